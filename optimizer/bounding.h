@@ -1,0 +1,21 @@
+// The bounding hierarchy: axis lists sorted by centroid, then groups divided
+// while a division lowers the surface-area cost estimate.
+#pragma once
+
+#include "mesh.h"
+
+uint32_t new_bound_node();
+void sort_axis_lists(uint32_t group);
+void refresh_bounds(uint32_t group);
+float tree_cost(uint32_t group);
+void subdivide(uint32_t group);
+// The cost change of the best cut of the group's list on `axis`, and the
+// link at which the second part starts (no_ref when fewer than two triangles).
+float best_division(uint32_t group, int axis, uint32_t &node);
+void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second);
+void free_bound_tree(uint32_t group);
+
+float tri_min(const TriRecord &t, int axis);
+float tri_max(const TriRecord &t, int axis);
+float tri_centre(const TriRecord &t, int axis);
+float box_area(float e1, float e2, float e3);

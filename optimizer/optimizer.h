@@ -1,0 +1,86 @@
+// The mesh optimizer's interface. A caller sets the options, names the two
+// output files, hands over triangles one at a time (each preceded by the
+// colour or named texture it carries), ends every object with
+// opt_end_object, and closes the scene with opt_close_scene.
+//
+// Errors never return: every call that fails prints its message through
+// fatal_error and ends the program with exit status 1.
+#pragma once
+
+#include <string>
+
+// Ends the program: fatal_error prints "\n", the message and "\n" on
+// standard output, flushes it, and throws OptExit{code}. The program's main
+// catches OptExit and returns `code`, so every file still open is flushed
+// and closed on the way out. Callers pass 1.
+struct OptExit {
+    int code;
+};
+[[noreturn]] void fatal_error(const std::string &message, int code);
+
+// ------------------------------------------------------------------ settings
+// Each setting keeps its value until set again and is read when it acts.
+
+// Output format: 0 the POV-Ray format (default), 1 the patch format (include
+// extension "vo", never a bounding tree). Set it before opt_set_outputs.
+// Anything else: "ERROR: Invalid parameter passed to opt_set_format."
+void opt_set_format(int format);
+
+// 1 silences every progress and statistics line of the optimizer; 0 (the
+// default) prints them. Else "ERROR: Invalid parameter passed to opt_set_quiet."
+void opt_set_quiet(int quiet);
+
+// Bound mode: 0 or 1 (default 0) build and write nested bounding boxes, 2
+// writes none and keeps the triangles in input order.
+// Else "ERROR: Invalid parameter passed to opt_set_bound."
+void opt_set_bound(int bound);
+
+// Smoothing angle in degrees, 0 to 180 inclusive (default 0: every triangle
+// flat). Faces that meet at less than the angle share averaged normals.
+// Outside the range, or NaN: "ERROR: Invalid parameter passed to opt_set_smooth."
+void opt_set_smooth(float angle);
+
+// Number of vertices the vertex table of each object is first allocated
+// for; 0 (the default) means 1000. No check; capacity never changes output.
+void opt_reserve_vertices(unsigned capacity);
+
+// Decimal places of written coordinates and of the degenerate-triangle test,
+// 0 to 9 (default 4). Else "ERROR: Invalid parameter passed to opt_set_dec."
+void opt_set_dec(int dec);
+
+// Names and creates (empties) the main file and the include file. An empty
+// include name is derived from the main name: everything from its first "."
+// (in the last path component) replaced by ".inc" (format 0) or ".vo"
+// (format 1). Equal names: "Main file and include file cannot have the same
+// name". A file that cannot be created: "Cannot open output file NAME".
+// Defaults when never called: "vexlit.pov" and "vexlit.inc".
+void opt_set_outputs(const std::string &main_name, const std::string &include_name);
+
+// ------------------------------------------------------------------ objects
+
+// Makes this colour the current selection of the object being received.
+void opt_use_colour(float red, float green, float blue);
+
+// Makes this named texture the current selection; the name is cleaned by
+// the identifier rule first.
+void opt_use_texture(const std::string &name);
+
+// Stores one triangle (x, y, z of each corner, in order) with the current
+// selection (white when nothing was selected). Returns 0 when stored, -1
+// when dropped as degenerate at the current decimal places.
+int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3,
+                     float y3, float z3);
+
+// Finishes the object received so far under `name` (cleaned by the
+// identifier rule): smoothing, bounding tree, and its text appended to both
+// files. Does nothing when no triangle was stored since the last object.
+void opt_end_object(const std::string &name);
+
+// Appends the final wrapper (include line, scene box, extents comment) to
+// the main file. Call once, after the last object.
+void opt_close_scene();
+
+// The scene extents over every written object: 1e37 as every minimum and
+// -1e37 as every maximum before the first one.
+void opt_get_extents(float &min_x, float &min_y, float &min_z, float &max_x, float &max_y,
+                     float &max_z);

@@ -1,0 +1,25 @@
+// The mesh store of the object being received: vertices found again through
+// a hash, the palette, the texture-name table, the triangle records and the
+// root group's three lists.
+#pragma once
+
+#include "mesh.h"
+
+// Opens the store: empty tables, empty hash, a new root group, box_counter 1,
+// box_weight 1.6, selection caches cleared.
+void store_init();
+// Releases the vertex hash (the vertex table stays); vertices no longer merge.
+void release_vertex_hash();
+// Releases every table and pool of the object and closes the store.
+void release_store();
+
+// Index of the vertex (x, y, z), added when absent; equal means all three
+// components compare equal (so -0 meets 0).
+uint32_t vertex_lookup(float x, float y, float z);
+// Index of the colour, searched from the newest entry back, added when absent.
+uint32_t palette_lookup(float red, float green, float blue);
+// Index of the name, searched from the newest entry back, added when absent.
+uint32_t texture_lookup(const std::string &name);
+// True when the triangle, rounded to the decimal places, has a cross
+// product shorter than 1e-8.
+bool is_degenerate(const float c[9]);
