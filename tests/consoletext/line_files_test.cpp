@@ -1,0 +1,181 @@
+#include "consoletext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+using namespace consoletext;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh directory per test, made the current directory for its length.
+class ConsoleTextFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        char pattern[] = "/tmp/consoletext-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    static void put(const std::string &name, const std::string &bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string &name) {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    static std::vector<std::string> read_all(const std::string &name) {
+        LineReader reader(name);
+        std::vector<std::string> lines;
+        while (!reader.at_end())
+            lines.push_back(reader.read_line());
+        return lines;
+    }
+    fs::path old_;
+    fs::path dir_;
+};
+
+struct ReadCase {
+    const char *what;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ConsoleTextFiles, ReadsLinesWithEitherLineEnd) {
+    const std::vector<ReadCase> cases = {
+        {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+        {"LF", "one\ntwo\n", {"one", "two"}},
+        {"last line without line end", "one\r\ntwo", {"one", "two"}},
+        {"mixed", "a\nb\r\nc", {"a", "b", "c"}},
+        {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+        {"lone CR stays", "a\rb\r\nc\r", {"a\rb", "c\r"}},
+        {"CR CR LF loses one CR", "a\r\r\n", {"a\r"}},
+        {"empty file", "", {}},
+        {"only a line end", "\n", {""}},
+        {"TAB and NUL kept", std::string("a\tb\0c\n", 6), {std::string("a\tb\0c", 5)}},
+    };
+    for (const auto &c : cases) {
+        put("in.txt", c.bytes);
+        EXPECT_EQ(read_all("in.txt"), c.lines) << c.what;
+    }
+}
+
+TEST_F(ConsoleTextFiles, ReadingPastTheEndIsAFailure) {
+    put("in.txt", "only\r\n");
+    LineReader reader("in.txt");
+    EXPECT_EQ(reader.read_line(), "only");
+    EXPECT_TRUE(reader.at_end());
+    EXPECT_THROW(reader.read_line(), TextFailure);
+}
+
+TEST_F(ConsoleTextFiles, MissingFileOrDirectoryCannotBeRead) {
+    EXPECT_THROW(LineReader("absent.txt"), TextFailure);
+    fs::create_directory("adir");
+    EXPECT_THROW(LineReader("adir"), TextFailure);
+}
+
+TEST_F(ConsoleTextFiles, WritesCrLfAndReplacesOrAppends) {
+    put("out.txt", "old contents that must go\r\n");
+    {
+        LineWriter w("out.txt", LineWriter::Mode::create);
+        w.write_line("first");
+        w.write_text("part");
+        w.write_line("");
+        w.close();
+    }
+    EXPECT_EQ(get("out.txt"), "first\r\npart\r\n");
+    {
+        LineWriter w("out.txt", LineWriter::Mode::append);
+        w.write_line("more");
+        w.close();
+    }
+    EXPECT_EQ(get("out.txt"), "first\r\npart\r\nmore\r\n");
+}
+
+TEST_F(ConsoleTextFiles, DestructorClosesWithoutClose) {
+    {
+        LineWriter w("out.txt", LineWriter::Mode::create);
+        w.write_line("kept");
+    }
+    EXPECT_EQ(get("out.txt"), "kept\r\n");
+}
+
+TEST_F(ConsoleTextFiles, UnopenableOutputIsAFailure) {
+    EXPECT_THROW(LineWriter("no-such-dir/out.txt", LineWriter::Mode::create), TextFailure);
+}
+
+TEST_F(ConsoleTextFiles, FullDiskSurfacesByCloseAtTheLatest) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // A short write stays in the buffer until close; a long one fails early.
+    for (const std::size_t size : {std::size_t{3}, std::size_t{1} << 20}) {
+        EXPECT_THROW(
+            {
+                LineWriter w("/dev/full", LineWriter::Mode::append);
+                w.write_line(std::string(size, 'x'));
+                w.close();
+            },
+            TextFailure)
+            << size;
+    }
+}
+
+TEST_F(ConsoleTextFiles, InputNameMatchesIgnoringCase) {
+    put("SCENE001.POV", "upper");
+    put("Scene001.pov", "mixed");
+    put("scene002.inc", "lower");
+    fs::create_directory("sub");
+    put("sub/Data.RAW", "sub");
+    EXPECT_EQ(resolve_input_name("Scene001.pov"), "Scene001.pov"); // exact first
+    EXPECT_EQ(resolve_input_name("scene001.POV"), "SCENE001.POV"); // first in byte order
+    EXPECT_EQ(resolve_input_name("SCENE002.INC"), "scene002.inc");
+    EXPECT_EQ(resolve_input_name("sub/data.raw"), "sub/Data.RAW");
+    EXPECT_EQ(resolve_input_name("./SUB/data.raw"), "./SUB/data.raw"); // directories exact
+    EXPECT_EQ(resolve_input_name("absent.pov"), "absent.pov");
+    EXPECT_EQ(resolve_input_name("nodir/x"), "nodir/x");
+    LineReader reader("SCENE002.INC");
+    EXPECT_EQ(reader.read_line(), "lower");
+}
+
+struct SameCase {
+    const char *a, *b;
+    bool same;
+};
+
+TEST_F(ConsoleTextFiles, SameFileNameComparesLastPartAndDirectory) {
+    fs::create_directory("here");
+    fs::create_directory("other");
+    const std::string here = (dir_ / "here").string();
+    fs::current_path("here");
+    const std::vector<SameCase> cases = {
+        {"x.pov", "X.POV", true},
+        {"./x.pov", "x.pov", true},
+        {"../here/x.pov", "x.pov", true},
+        {"x.pov", "y.pov", false},
+        {"../other/x.pov", "x.pov", false},
+        {"Walk001.POV", "walk001.pov", true},
+        {"missing/x.pov", "missing/X.pov", true},
+        {"missing/x.pov", "x.pov", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(same_file_name(c.a, c.b), c.same) << c.a << " vs " << c.b;
+    EXPECT_TRUE(same_file_name(here + "/x.pov", "x.pov"));
+}
+
+TEST_F(ConsoleTextFiles, DeleteIgnoresMissingFiles) {
+    put("work.lst", "x");
+    delete_file("work.lst");
+    EXPECT_FALSE(fs::exists("work.lst"));
+    EXPECT_NO_THROW(delete_file("work.lst"));
+}
+
+} // namespace
