@@ -1,0 +1,77 @@
+// The optimizer's settings: range-checked setters, the two output file names
+// (created empty here), and fatal_error, the message-and-exit routine.
+#include <cmath>
+#include <cstdio>
+
+#include "mesh.h"
+#include "optimizer.h"
+
+void fatal_error(const std::string &message, int code) {
+    // fwrite rather than %s: the message is printed whole, even with a NUL in it.
+    std::fputs("\n", stdout);
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    throw OptExit{code};
+}
+
+void opt_set_format(int format) {
+    if (format != 0 && format != 1)
+        fatal_error("ERROR: Invalid parameter passed to opt_set_format.", 1);
+    output_format = format;
+}
+
+void opt_set_quiet(int quiet) {
+    if (quiet != 0 && quiet != 1)
+        fatal_error("ERROR: Invalid parameter passed to opt_set_quiet.", 1);
+    quiet_flag = quiet;
+}
+
+void opt_set_bound(int bound) {
+    if (bound < 0 || bound > 2) fatal_error("ERROR: Invalid parameter passed to opt_set_bound.", 1);
+    bound_mode = bound;
+}
+
+void opt_set_smooth(float angle) {
+    // Written so that NaN fails too: a NaN angle would pass "below 0 or above 180".
+    if (!(angle >= 0.0f && angle <= 180.0f))
+        fatal_error("ERROR: Invalid parameter passed to opt_set_smooth.", 1);
+    smooth_angle = angle;
+}
+
+void opt_reserve_vertices(unsigned capacity) {
+    vertex_capacity = capacity;
+}
+
+void opt_set_dec(int dec) {
+    if (dec < 0 || dec > 9) fatal_error("ERROR: Invalid parameter passed to opt_set_dec.", 1);
+    decimal_places = dec;
+}
+
+namespace {
+
+// Creates (or empties) one output file; a file that cannot be created ends
+// the program with its own message, which has no leading line end.
+void create_empty_file(const std::string &name) {
+    std::FILE *file = std::fopen(name.c_str(), "w");
+    if (file == nullptr) {
+        std::printf("Cannot open output file %s\n", name.c_str());
+        std::fflush(stdout);
+        throw OptExit{1};
+    }
+    std::fclose(file);
+}
+
+} // namespace
+
+void opt_set_outputs(const std::string &main_name, const std::string &include_name) {
+    main_file_name = main_name;
+    if (!include_name.empty())
+        include_file_name = include_name;
+    else
+        include_file_name = default_extension(main_name, output_format == 1 ? "vo" : "inc", true);
+    if (main_file_name == include_file_name)
+        fatal_error("Main file and include file cannot have the same name", 1);
+    create_empty_file(main_file_name);
+    create_empty_file(include_file_name);
+}

@@ -1,0 +1,286 @@
+// The mesh store of the object being received: distinct vertices found again
+// through a hash that grows with the table, the palette and texture-name
+// tables searched from the newest entry back, the degenerate-triangle test,
+// and the triangle records linked into the root group's three lists.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "bounding.h"
+#include "mesh.h"
+#include "optimizer.h"
+#include "store.h"
+
+std::vector<uint32_t> vertex_buckets;
+std::vector<VertexLink> vertex_links;
+
+namespace {
+
+// The current selection. Nothing is selected when the store opens; a
+// triangle stored before any selection takes white.
+bool selection_made = false;
+int8_t selection_kind = 0;
+uint32_t selection_index = 0;
+// The compared values of the selection caches: the colour and the cleaned
+// name of the current selection.
+bool colour_cached = false;
+Vec3 cached_colour = {0.0f, 0.0f, 0.0f};
+bool texture_cached = false;
+std::string cached_texture;
+// Reused for cleaning texture names, so a selection allocates nothing once warm.
+std::string scratch_name;
+
+constexpr uint32_t min_buckets = 1024;
+constexpr uint32_t max_first_buckets = 1u << 20;
+
+[[noreturn]] void out_of_memory(const char *message) {
+    fatal_error(message, 1);
+}
+
+// Allocation failures of the standard containers: bad_alloc, or length_error
+// for a request beyond what a vector can hold.
+template <class F> void allocate_or_stop(const char *message, F &&allocate) {
+    try {
+        allocate();
+    } catch (const std::bad_alloc &) {
+        out_of_memory(message);
+    } catch (const std::length_error &) {
+        out_of_memory(message);
+    }
+}
+
+uint32_t first_vertex_capacity() {
+    return vertex_capacity == 0 ? 1000u : vertex_capacity;
+}
+
+// Equal coordinates must meet in one bucket: -0 compares equal to 0, so it
+// hashes as 0. (NaN compares equal to nothing, so its bucket does not matter.)
+uint32_t coordinate_bits(float v) {
+    if (v == 0.0f) v = 0.0f;
+    return std::bit_cast<uint32_t>(v);
+}
+
+uint64_t vertex_hash(float x, float y, float z) {
+    uint64_t h = coordinate_bits(x);
+    h = h * 0x9E3779B97F4A7C15ull ^ coordinate_bits(y);
+    h = h * 0xC2B2AE3D27D4EB4Full ^ coordinate_bits(z);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h;
+}
+
+uint32_t bucket_of(const Vec3 &v) {
+    return static_cast<uint32_t>(vertex_hash(v.x, v.y, v.z) & (vertex_buckets.size() - 1));
+}
+
+// Rebuilds the chains for `count` buckets (a power of two). Each chain keeps
+// its newest vertex at the head.
+void rehash(size_t count) {
+    allocate_or_stop("Insufficient memory for hash table.",
+                     [count] { vertex_buckets.assign(count, no_ref); });
+    for (uint32_t link = 0; link < vertex_links.size(); ++link) {
+        const uint32_t b = bucket_of(vertex_array[vertex_links[link].vtx]);
+        vertex_links[link].next_link = vertex_buckets[b];
+        vertex_buckets[b] = link;
+    }
+}
+
+template <class T> void release(std::vector<T> &v) {
+    std::vector<T>().swap(v);
+}
+
+void select(int8_t kind, uint32_t index) {
+    selection_made = true;
+    selection_kind = kind;
+    selection_index = index;
+}
+
+} // namespace
+
+void store_init() {
+    selection_made = false;
+    colour_cached = false;
+    texture_cached = false;
+    cached_texture.clear();
+    box_weight = 1.6f;
+
+    const uint32_t capacity = first_vertex_capacity();
+    allocate_or_stop("Insufficient memory for palette.", [] {
+        colour_array.clear();
+        colour_array.reserve(10);
+    });
+    allocate_or_stop("Insufficient memory for textures.", [] {
+        texture_names.clear();
+        texture_names.reserve(10);
+    });
+    allocate_or_stop("Insufficient memory for vertices.", [capacity] {
+        vertex_array.clear();
+        vertex_array.reserve(capacity);
+    });
+    allocate_or_stop("Insufficient memory for hash table.", [capacity] {
+        vertex_links.clear();
+        vertex_links.reserve(capacity);
+    });
+    rehash(std::bit_ceil(std::clamp(capacity, min_buckets, max_first_buckets)));
+
+    // The triangle pools start at about two triangles per vertex, the usual
+    // ratio of a closed mesh, and grow geometrically beyond.
+    tri_records.clear();
+    tri_links.clear();
+    bound_nodes.clear();
+    allocate_or_stop("Insufficient memory for new triangles.",
+                     [capacity] { tri_records.reserve(2 * size_t{capacity}); });
+    allocate_or_stop("Insufficient memory for triangles.",
+                     [capacity] { tri_links.reserve(6 * size_t{capacity} + 3); });
+    root_node = new_bound_node();
+
+    box_counter = 1;
+    store_open = true;
+}
+
+void release_vertex_hash() {
+    release(vertex_buckets);
+    release(vertex_links);
+}
+
+void release_store() {
+    release_vertex_hash();
+    release(vertex_array);
+    release(colour_array);
+    release(texture_names);
+    release(tri_records);
+    release(tri_links);
+    release(bound_nodes);
+    release(neighbour_lists);
+    release(neighbour_links);
+    root_node = no_ref;
+    store_open = false;
+}
+
+uint32_t vertex_lookup(float x, float y, float z) {
+    if (vertex_buckets.empty())
+        rehash(min_buckets); // the hash was released: new vertices start fresh chains
+    const Vec3 v = {x, y, z};
+    const uint32_t b = bucket_of(v);
+    for (uint32_t link = vertex_buckets[b]; link != no_ref; link = vertex_links[link].next_link) {
+        const Vec3 &w = vertex_array[vertex_links[link].vtx];
+        if (w.x == x && w.y == y && w.z == z) return vertex_links[link].vtx;
+    }
+
+    const auto index = static_cast<uint32_t>(vertex_array.size());
+    allocate_or_stop("Insufficient memory for vertices.\n", [&v] { vertex_array.push_back(v); });
+    const auto link = static_cast<uint32_t>(vertex_links.size());
+    allocate_or_stop("Insufficient memory for hash table.", [index, b] {
+        vertex_links.push_back({index, vertex_buckets[b]});
+    });
+    vertex_buckets[b] = link;
+    // Keep the chains short: double the buckets when the vertices outnumber them.
+    if (vertex_links.size() > vertex_buckets.size()) rehash(2 * vertex_buckets.size());
+    return index;
+}
+
+uint32_t palette_lookup(float red, float green, float blue) {
+    for (size_t i = colour_array.size(); i-- > 0;) {
+        const Vec3 &c = colour_array[i];
+        if (c.x == red && c.y == green && c.z == blue) return static_cast<uint32_t>(i);
+    }
+    allocate_or_stop("Insufficient memory to expand palette table.", [=] {
+        colour_array.push_back({red, green, blue});
+    });
+    return static_cast<uint32_t>(colour_array.size() - 1);
+}
+
+uint32_t texture_lookup(const std::string &name) {
+    for (size_t i = texture_names.size(); i-- > 0;)
+        if (texture_names[i] == name) return static_cast<uint32_t>(i);
+    if (texture_names.size() == texture_names.capacity())
+        allocate_or_stop("Insufficient memory to expand palette table.", [] {
+            texture_names.reserve(std::max<size_t>(10, 2 * texture_names.size()));
+        });
+    std::string copy;
+    allocate_or_stop("Insufficient memory for texture name.", [&] { copy = name; });
+    texture_names.push_back(std::move(copy)); // room was made above: no allocation
+    return static_cast<uint32_t>(texture_names.size() - 1);
+}
+
+bool is_degenerate(const float c[9]) {
+    // The rounding to the decimal places is done in double and stored as
+    // float; everything after it is single precision.
+    double p = 1.0;
+    for (int i = 0; i < decimal_places; ++i)
+        p *= 10.0;
+    float r[9];
+    for (int i = 0; i < 9; ++i)
+        r[i] = static_cast<float>(std::floor(static_cast<double>(c[i]) * p + 0.5) / p);
+    const Vec3 a = {r[0] - r[3], r[1] - r[4], r[2] - r[5]};
+    const Vec3 b = {r[0] - r[6], r[1] - r[7], r[2] - r[8]};
+    Vec3 n;
+    vec_cross(n, a, b);
+    return vec_length(n) < 1e-8;
+}
+
+void opt_use_colour(float red, float green, float blue) {
+    if (!store_open) store_init();
+    if (selection_made && selection_kind == 0 && colour_cached && cached_colour.x == red &&
+        cached_colour.y == green && cached_colour.z == blue)
+        return;
+    select(0, palette_lookup(red, green, blue));
+    cached_colour = {red, green, blue};
+    colour_cached = true;
+}
+
+void opt_use_texture(const std::string &name) {
+    if (!store_open) store_init();
+    allocate_or_stop("Insufficient memory for texture name.", [&name] {
+        scratch_name.assign(name);
+        make_identifier(scratch_name);
+    });
+    if (selection_made && selection_kind == 1 && texture_cached && scratch_name == cached_texture)
+        return;
+    select(1, texture_lookup(scratch_name));
+    texture_cached = false;
+    allocate_or_stop("Insufficient memory for texture name.",
+                     [] { cached_texture.assign(scratch_name); });
+    texture_cached = true;
+}
+
+int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                     float z3) {
+    const float c[9] = {x1, y1, z1, x2, y2, z2, x3, y3, z3};
+    if (is_degenerate(c)) return -1;
+    if (!store_open) store_init();
+
+    const auto tri = static_cast<uint32_t>(tri_records.size());
+    allocate_or_stop("Insufficient memory for new triangles.",
+                     [] { tri_records.push_back(TriRecord{}); });
+    const uint32_t v0 = vertex_lookup(x1, y1, z1);
+    const uint32_t v1 = vertex_lookup(x2, y2, z2);
+    const uint32_t v2 = vertex_lookup(x3, y3, z3);
+    if (!selection_made) {
+        // Nothing selected since the store opened: white, a palette entry
+        // like any other, so the writer declares it.
+        select(0, palette_lookup(1.0f, 1.0f, 1.0f));
+        cached_colour = {1.0f, 1.0f, 1.0f};
+        colour_cached = true;
+    }
+    TriRecord &record = tri_records[tri];
+    record.vtx[0] = v0;
+    record.vtx[1] = v1;
+    record.vtx[2] = v2;
+    record.shade = selection_index;
+    record.shade_kind = selection_kind;
+    record.side_mark = 0;
+
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto link = static_cast<uint32_t>(tri_links.size());
+        allocate_or_stop("Insufficient memory for triangles.", [=] {
+            tri_links.push_back({tri, link, link});
+        });
+        list_append(bound_nodes[root_node].axis_lists[axis], link);
+    }
+    ++bound_nodes[root_node].tri_count;
+    return 0;
+}

@@ -1,0 +1,84 @@
+// The identifier rule for names and the extension rule for file names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mesh.h"
+
+namespace {
+
+struct IdentifierCase {
+    std::string input;
+    std::string expected;
+};
+
+const std::vector<IdentifierCase> identifier_cases = {
+    {"\"Chair\"", "Chair"},
+    {"3D-Box", "N3D_Box"},
+    {"Big.Chair", "Big_Chair"},
+    {"  \" \"Lamp", "Lamp"},         // leading spaces and quotes, mixed
+    {"Lamp\" \t\n\v\f\r\"", "Lamp"}, // trailing quotes and every blank
+    {"\tLamp", "_Lamp"},             // only spaces and quotes go at the front
+    {"Lamp\x7f\xc8", "Lamp"},        // trailing bytes outside 32..126
+    {"La\xc8mp", "La_mp"},           // inside, such a byte is replaced
+    {std::string("ab\0", 3), "ab"},  // a trailing NUL is unprintable
+    {std::string("a\0b", 3), "a_b"}, // an inner NUL is replaced
+    {" 9lives", "N9lives"},          // the N goes in after the trimming
+    {"\"7\"", "N7"},
+    {".5", "_5"},
+    {"-box", "_box"},
+    {"_x_", "_x_"},
+    {"", ""},
+    {"\"\"", ""},
+    {"   ", ""},
+    {"a b", "a_b"},
+};
+
+TEST(MakeIdentifier, CleansNamesByTheRule) {
+    for (const IdentifierCase &c : identifier_cases) {
+        std::string name = c.input;
+        make_identifier(name);
+        EXPECT_EQ(name, c.expected) << "input \"" << c.input << "\"";
+    }
+}
+
+TEST(MakeIdentifier, CleaningTwiceEqualsCleaningOnce) {
+    for (const IdentifierCase &c : identifier_cases) {
+        std::string name = c.input;
+        make_identifier(name);
+        make_identifier(name);
+        EXPECT_EQ(name, c.expected) << "input \"" << c.input << "\"";
+    }
+}
+
+struct ExtensionCase {
+    std::string name;
+    std::string ext;
+    bool replace;
+    std::string expected;
+};
+
+TEST(DefaultExtension, AppendsOrReplacesInTheLastComponent) {
+    const std::vector<ExtensionCase> cases = {
+        {"chess", "raw", false, "chess.raw"},
+        {"chess.raw", "pov", true, "chess.pov"},
+        {"chess.raw", "pov", false, "chess.raw"},
+        {"a.b.c", "inc", true, "a.inc"},
+        {"chess.raw", "", true, "chess"},
+        {"chess", "", true, "chess"},
+        {"chess", "", false, "chess"},
+        {".hidden", "pov", true, ".pov"},
+        {"../data/x.raw", "pov", true, "../data/x.pov"},
+        {"../chess", "raw", false, "../chess.raw"},
+        {"dir.d/chess", "raw", false, "dir.d/chess.raw"},
+        {"dir.d/chess", "inc", true, "dir.d/chess.inc"},
+        {"/abs/a.b/c.d.e", "inc", true, "/abs/a.b/c.inc"},
+        {"..", "pov", false, ".."},
+    };
+    for (const ExtensionCase &c : cases)
+        EXPECT_EQ(default_extension(c.name, c.ext, c.replace), c.expected)
+            << c.name << " with \"" << c.ext << "\", replace " << c.replace;
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The optimizer's settings: every range check ends the program with its own
+// message, and opt_set_outputs names, checks and creates the two files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "mesh.h"
+#include "optimizer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `call`, which must end the program: returns what it printed and
+// checks the exit status 1.
+std::string exit_text(const std::function<void()> &call) {
+    testing::internal::CaptureStdout();
+    int code = -1;
+    EXPECT_THROW(
+        {
+            try {
+                call();
+            } catch (const OptExit &e) {
+                code = e.code;
+                throw;
+            }
+        },
+        OptExit);
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    return text;
+}
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each test runs in an empty directory of its own with the default settings.
+class Settings : public testing::Test {
+  protected:
+    void SetUp() override {
+        old_dir_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "settings_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);
+        reset();
+    }
+    void TearDown() override {
+        reset();
+        fs::current_path(old_dir_);
+        fs::remove_all(dir_);
+    }
+    static void reset() {
+        output_format = 0;
+        quiet_flag = 0;
+        bound_mode = 0;
+        smooth_angle = 0.0f;
+        vertex_capacity = 0;
+        decimal_places = 4;
+        main_file_name = "vexlit.pov";
+        include_file_name = "vexlit.inc";
+    }
+    fs::path old_dir_, dir_;
+};
+
+TEST(FatalError, PrintsTheMessageBetweenLineEndsAndExits) {
+    EXPECT_EQ(exit_text([] { fatal_error("Too many textures", 1); }), "\nToo many textures\n");
+}
+
+struct RangeCase {
+    const char *what;
+    std::function<void()> call;
+    const char *message;
+};
+
+TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<RangeCase> cases = {
+        {"format 2", [] { opt_set_format(2); }, "opt_set_format"},
+        {"format -1", [] { opt_set_format(-1); }, "opt_set_format"},
+        {"quiet 2", [] { opt_set_quiet(2); }, "opt_set_quiet"},
+        {"quiet -1", [] { opt_set_quiet(-1); }, "opt_set_quiet"},
+        {"bound 3", [] { opt_set_bound(3); }, "opt_set_bound"},
+        {"bound -1", [] { opt_set_bound(-1); }, "opt_set_bound"},
+        {"smooth -0.5", [] { opt_set_smooth(-0.5f); }, "opt_set_smooth"},
+        {"smooth 180.5", [] { opt_set_smooth(180.5f); }, "opt_set_smooth"},
+        {"smooth NaN", [nan] { opt_set_smooth(nan); }, "opt_set_smooth"},
+        {"smooth -NaN", [nan] { opt_set_smooth(-nan); }, "opt_set_smooth"},
+        {"smooth inf", [inf] { opt_set_smooth(inf); }, "opt_set_smooth"},
+        {"dec -1", [] { opt_set_dec(-1); }, "opt_set_dec"},
+        {"dec 10", [] { opt_set_dec(10); }, "opt_set_dec"},
+    };
+    for (const RangeCase &c : cases) {
+        EXPECT_EQ(exit_text(c.call),
+                  std::string("\nERROR: Invalid parameter passed to ") + c.message + ".\n")
+            << c.what;
+    }
+    // A refused value leaves the setting as it was.
+    EXPECT_EQ(output_format, 0);
+    EXPECT_EQ(quiet_flag, 0);
+    EXPECT_EQ(bound_mode, 0);
+    EXPECT_EQ(smooth_angle, 0.0f);
+    EXPECT_EQ(decimal_places, 4);
+}
+
+TEST_F(Settings, ValuesInRangeAreStored) {
+    opt_set_format(1);
+    EXPECT_EQ(output_format, 1);
+    opt_set_format(0);
+    EXPECT_EQ(output_format, 0);
+    opt_set_quiet(1);
+    EXPECT_EQ(quiet_flag, 1);
+    opt_set_quiet(0);
+    EXPECT_EQ(quiet_flag, 0);
+    for (int bound : {2, 1, 0}) {
+        opt_set_bound(bound);
+        EXPECT_EQ(bound_mode, bound);
+    }
+    for (float angle : {180.0f, 0.0f, 60.0f, -0.0f}) {
+        opt_set_smooth(angle);
+        EXPECT_EQ(smooth_angle, angle);
+    }
+    for (int dec : {9, 0, 4}) {
+        opt_set_dec(dec);
+        EXPECT_EQ(decimal_places, dec);
+    }
+    // No check at all on the vertex capacity.
+    opt_reserve_vertices(65535);
+    EXPECT_EQ(vertex_capacity, 65535u);
+    opt_reserve_vertices(0);
+    EXPECT_EQ(vertex_capacity, 0u);
+}
+
+struct OutputCase {
+    int format;
+    std::string main_name;
+    std::string include_name; // as passed
+    std::string expected_include;
+};
+
+TEST_F(Settings, OutputsDeriveTheIncludeNameAndCreateBothFilesEmpty) {
+    fs::create_directory("dir.d");
+    const std::vector<OutputCase> cases = {
+        {0, "out.pov", "", "out.inc"},
+        {1, "out.pov", "", "out.vo"},
+        {0, "out", "", "out.inc"},
+        {0, "a.b.c", "", "a.inc"},
+        {0, "dir.d/scene", "", "dir.d/scene.inc"},
+        {1, "dir.d/scene.pov", "", "dir.d/scene.vo"},
+        {0, "out.pov", "parts.txt", "parts.txt"},
+    };
+    for (const OutputCase &c : cases) {
+        output_format = c.format;
+        // Earlier contents must go: the files are created empty.
+        std::ofstream(c.main_name) << "old";
+        std::ofstream(c.expected_include) << "old";
+        opt_set_outputs(c.main_name, c.include_name);
+        EXPECT_EQ(main_file_name, c.main_name);
+        EXPECT_EQ(include_file_name, c.expected_include) << c.main_name;
+        EXPECT_TRUE(fs::exists(c.main_name));
+        EXPECT_EQ(read_file(c.main_name), "") << c.main_name;
+        EXPECT_EQ(read_file(c.expected_include), "") << c.expected_include;
+    }
+}
+
+TEST_F(Settings, LaterFormatDoesNotRenameTheIncludeFile) {
+    opt_set_outputs("out.pov", "");
+    opt_set_format(1);
+    EXPECT_EQ(include_file_name, "out.inc");
+}
+
+TEST_F(Settings, EqualNamesAreRefusedBeforeAnyFileIsCreated) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"x.inc", ""}, // the derived include name is the main name itself
+        {"a.pov", "a.pov"},
+    };
+    for (const auto &[main_name, include_name] : cases) {
+        EXPECT_EQ(exit_text([&] { opt_set_outputs(main_name, include_name); }),
+                  "\nMain file and include file cannot have the same name\n");
+        EXPECT_FALSE(fs::exists(main_name)) << main_name;
+    }
+    // Letter case counts: these are two files.
+    opt_set_outputs("A.pov", "a.pov");
+    EXPECT_TRUE(fs::exists("A.pov"));
+    EXPECT_TRUE(fs::exists("a.pov"));
+}
+
+TEST_F(Settings, AFileThatCannotBeCreatedEndsTheProgram) {
+    EXPECT_EQ(exit_text([] { opt_set_outputs("no_such_dir/out.pov", ""); }),
+              "Cannot open output file no_such_dir/out.pov\n");
+    // The main file is created first; then the include file fails with its own name.
+    EXPECT_EQ(exit_text([] { opt_set_outputs("out.pov", "no_such_dir/out.inc"); }),
+              "Cannot open output file no_such_dir/out.inc\n");
+    EXPECT_TRUE(fs::exists("out.pov"));
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+// The mesh store: vertices merged through the hash, the degenerate-triangle
+// test, the palette and texture tables, the selection, the root group's
+// lists, and the memory messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "mesh.h"
+#include "optimizer.h"
+#include "store.h"
+
+// Allocation failures on demand: the next operator new after arming throws.
+// The replacement allocates with malloc, so its delete frees with free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+bool fail_next_allocation = false;
+}
+void *operator new(std::size_t size) {
+    if (fail_next_allocation) {
+        fail_next_allocation = false;
+        throw std::bad_alloc();
+    }
+    if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+std::string exit_text(const std::function<void()> &call) {
+    testing::internal::CaptureStdout();
+    int code = -1;
+    EXPECT_THROW(
+        {
+            try {
+                call();
+            } catch (const OptExit &e) {
+                code = e.code;
+                throw;
+            }
+        },
+        OptExit);
+    fail_next_allocation = false;
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    return text;
+}
+
+class Store : public testing::Test {
+  protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
+        release_store();
+        decimal_places = 4;
+        vertex_capacity = 0;
+    }
+};
+
+int put(const std::vector<float> &c) {
+    return opt_put_triangle(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
+}
+
+// The triangles of a list, from first to last.
+std::vector<uint32_t> list_triangles(uint32_t sentinel) {
+    std::vector<uint32_t> tris;
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
+        tris.push_back(tri_links[link].tri_ref);
+    return tris;
+}
+
+TEST_F(Store, TrianglesSharingAnEdgeShareTheirVertices) {
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    ASSERT_EQ(put({1, 0, 0, 1, 1, 0, 0, 1, 0}), 0);
+    ASSERT_EQ(vertex_array.size(), 4u);
+    ASSERT_EQ(tri_records.size(), 2u);
+    const uint32_t first[3] = {0, 1, 2}, second[3] = {1, 3, 2};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(tri_records[0].vtx[k], first[k]);
+        EXPECT_EQ(tri_records[1].vtx[k], second[k]);
+    }
+    EXPECT_TRUE(vec_equal(vertex_array[3], {1, 1, 0}));
+}
+
+struct MergeCase {
+    const char *what;
+    Vec3 a, b;
+    bool merged;
+};
+
+TEST_F(Store, VerticesMergeOnlyWhenTheirFloatsCompareEqual) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<MergeCase> cases = {
+        {"equal beyond single precision", {1.0f, 2, 3}, {1.00000001f, 2, 3}, true},
+        {"0.1 and 0.1001", {0.1f, 0, 0}, {0.1001f, 0, 0}, false},
+        {"-0 meets 0 in x", {-0.0f, 5, 5}, {0.0f, 5, 5}, true},
+        {"-0 meets 0 everywhere", {0.0f, 0.0f, 0.0f}, {-0.0f, -0.0f, -0.0f}, true},
+        {"one ulp apart", {1.0f, 1, 1}, {std::nextafter(1.0f, 2.0f), 1, 1}, false},
+        {"components swapped", {1, 2, 3}, {1, 3, 2}, false},
+        {"infinities", {inf, 0, 0}, {inf, 0, 0}, true},
+        {"NaN equals nothing", {nan, 0, 0}, {nan, 0, 0}, false},
+    };
+    for (const MergeCase &c : cases) {
+        release_store();
+        store_init();
+        const uint32_t a = vertex_lookup(c.a.x, c.a.y, c.a.z);
+        const uint32_t b = vertex_lookup(c.b.x, c.b.y, c.b.z);
+        EXPECT_EQ(a, 0u) << c.what;
+        EXPECT_EQ(b, c.merged ? 0u : 1u) << c.what;
+        EXPECT_EQ(vertex_array.size(), c.merged ? 1u : 2u) << c.what;
+    }
+}
+
+TEST_F(Store, StoredVerticesKeepTheirCoordinatesUnrounded) {
+    ASSERT_EQ(put({0.123456789f, 0, -0.0f, 1, 0, 0, 0, 1, 0}), 0);
+    EXPECT_EQ(vertex_array[0].x, 0.123456789f);
+    EXPECT_TRUE(std::signbit(vertex_array[0].z)); // the first value of a vertex is kept
+}
+
+TEST_F(Store, AGridOfNinetyThousandVerticesIsStoredWholeAndMerged) {
+    // Beyond the 65,535 of 16-bit indices: every corner written out again,
+    // as a RAW file does, must find its vertex.
+    const int n = 300;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float x = static_cast<float>(i), y = static_cast<float>(j);
+            ASSERT_EQ(put({x, y, 0, x + 1, y, 0, x, y + 1, 0}), 0);
+            ASSERT_EQ(put({x + 1, y, 0, x + 1, y + 1, 0, x, y + 1, 0}), 0);
+        }
+    EXPECT_EQ(vertex_array.size(), size_t{(n + 1) * (n + 1)});
+    EXPECT_EQ(tri_records.size(), size_t{2 * n * n});
+    EXPECT_EQ(bound_nodes[root_node].tri_count, uint32_t{2 * n * n});
+    // Every corner refers to its own coordinates.
+    size_t t = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int half = 0; half < 2; ++half, ++t) {
+                const float x = static_cast<float>(i), y = static_cast<float>(j);
+                const Vec3 corners[2][3] = {{{x, y, 0}, {x + 1, y, 0}, {x, y + 1, 0}},
+                                            {{x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}}};
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_TRUE(vec_equal(vertex_array[tri_records[t].vtx[k]], corners[half][k]))
+                        << "triangle " << t << " corner " << k;
+            }
+}
+
+TEST_F(Store, AfterTheHashIsReleasedVerticesNoLongerMerge) {
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    release_vertex_hash();
+    EXPECT_EQ(vertex_array.size(), 3u); // the table stays
+    EXPECT_EQ(vertex_lookup(0, 0, 0), 3u);
+}
+
+TEST_F(Store, TheSpecifiedDegenerateTrianglesAreDropped) {
+    EXPECT_EQ(put({0, 0, 0, 1, 1, 1, 2, 2, 2}), -1);
+    EXPECT_FALSE(store_open); // a dropped triangle does not open the store
+    EXPECT_EQ(put({0, 0, 0, 0.00004f, 0, 0, 0, 0.00004f, 0}), -1);
+    EXPECT_FALSE(store_open);
+    EXPECT_EQ(put({0, 0, 0, 0.001f, 0, 0, 0, 0.001f, 0}), 0);
+    EXPECT_TRUE(store_open);
+    EXPECT_EQ(put({5, 5, 5, 5, 5, 5, 5, 5, 5}), -1);
+    EXPECT_EQ(tri_records.size(), 1u);
+    EXPECT_EQ(vertex_array.size(), 3u); // nothing of a dropped triangle is stored
+}
+
+TEST_F(Store, TheDegenerateTestRoundsToTheDecimalPlaces) {
+    // A triangle of base 100 and height h: h = 0.6 units of the last place
+    // rounds up to one unit and is kept, h = 0.4 units rounds to 0 and is
+    // dropped (unrounded, both would be kept).
+    for (int dec = 0; dec <= 9; ++dec) {
+        const double unit = std::pow(10.0, -dec);
+        const auto kept = static_cast<float>(0.6 * unit);
+        const auto dropped = static_cast<float>(0.4 * unit);
+        decimal_places = dec;
+        EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, kept, 0}), 0) << "dec " << dec;
+        EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, dropped, 0}), -1) << "dec " << dec;
+        EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -dropped, 0}), -1) << "dec " << dec;
+        EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -kept, 0}), 0) << "dec " << dec;
+    }
+    // Halves round up: 0.5 to 1 (kept), -0.5 to 0 (dropped), -1.5 to -1 (kept).
+    decimal_places = 0;
+    EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, 0.5f, 0}), 0);
+    EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -0.5f, 0}), -1);
+    EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -1.5f, 0}), 0);
+}
+
+TEST_F(Store, TheDegenerateThresholdIsACrossProductOf1e8) {
+    // At dec 9 rounding changes nothing here: legs of 9e-5 give a cross
+    // product of 8.1e-9 (dropped), legs of 2e-4 give 4e-8 (kept).
+    decimal_places = 9;
+    EXPECT_EQ(put({0, 0, 0, 9e-5f, 0, 0, 0, 9e-5f, 0}), -1);
+    EXPECT_EQ(put({0, 0, 0, 2e-4f, 0, 0, 0, 2e-4f, 0}), 0);
+    // A long thin sliver: 1000 by 1e-9 is 1e-6, kept.
+    EXPECT_EQ(put({0, 0, 0, 1000, 0, 0, 0, 1e-9f, 0}), 0);
+}
+
+TEST_F(Store, ColoursGetPaletteIndicesInOrderOfFirstUse) {
+    const std::vector<Vec3> colours = {{1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t expected[] = {0, 1, 0, 0, 1};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        opt_use_colour(colours[i].x, colours[i].y, colours[i].z);
+        const float x = static_cast<float>(i);
+        ASSERT_EQ(put({x, 0, 0, x + 1, 0, 0, x, 1, 0}), 0);
+        EXPECT_EQ(tri_records[i].shade, expected[i]) << i;
+        EXPECT_EQ(tri_records[i].shade_kind, 0) << i;
+    }
+    EXPECT_EQ(colour_array.size(), 2u);
+}
+
+TEST_F(Store, ThePaletteGrowsBeyondTenColours) {
+    for (int i = 0; i < 11; ++i)
+        opt_use_colour(static_cast<float>(i) / 10.0f, 0, 0);
+    ASSERT_EQ(colour_array.size(), 11u);
+    EXPECT_EQ(colour_array[10].x, 1.0f);
+    opt_use_colour(0.5f, 0, 0); // found again, from the newest entry back
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    EXPECT_EQ(tri_records[0].shade, 5u);
+    EXPECT_EQ(colour_array.size(), 11u);
+}
+
+TEST_F(Store, TexturesGetNameIndicesAndAreCleaned) {
+    const std::vector<std::string> names = {"wood", "stone", "wood", "\"wood\"", "7up", "N7up"};
+    const uint32_t expected[] = {0, 1, 0, 0, 2, 2};
+    for (size_t i = 0; i < names.size(); ++i) {
+        opt_use_texture(names[i]);
+        const float x = static_cast<float>(i);
+        ASSERT_EQ(put({x, 0, 0, x + 1, 0, 0, x, 1, 0}), 0);
+        EXPECT_EQ(tri_records[i].shade, expected[i]) << names[i];
+        EXPECT_EQ(tri_records[i].shade_kind, 1) << names[i];
+    }
+    EXPECT_EQ(texture_names, (std::vector<std::string>{"wood", "stone", "N7up"}));
+    EXPECT_TRUE(colour_array.empty());
+}
+
+TEST_F(Store, ATextureSelectedAgainAfterAColourIsTheTexture) {
+    opt_use_texture("wood");
+    opt_use_colour(1, 0, 0);
+    opt_use_texture("wood");
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    EXPECT_EQ(tri_records[0].shade_kind, 1);
+    EXPECT_EQ(tri_records[0].shade, 0u);
+    // And a colour again after the texture is the colour.
+    opt_use_colour(1, 0, 0);
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 0, 1}), 0);
+    EXPECT_EQ(tri_records[1].shade_kind, 0);
+    EXPECT_EQ(tri_records[1].shade, 0u);
+}
+
+TEST_F(Store, IndicesRestartForEveryObject) {
+    opt_use_colour(0, 0, 1);
+    opt_use_colour(1, 0, 0);
+    opt_use_texture("wood");
+    opt_use_texture("stone");
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    release_store(); // the object is finished
+
+    // The same colour and name as the last selection: the caches were
+    // cleared, so both are entered into the new object's empty tables.
+    opt_use_colour(1, 0, 0);
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    opt_use_texture("stone");
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 0, 1}), 0);
+    ASSERT_EQ(colour_array.size(), 1u);
+    EXPECT_TRUE(vec_equal(colour_array[0], {1, 0, 0}));
+    EXPECT_EQ(texture_names, std::vector<std::string>{"stone"});
+    EXPECT_EQ(tri_records[0].shade_kind, 0);
+    EXPECT_EQ(tri_records[0].shade, 0u);
+    EXPECT_EQ(tri_records[1].shade_kind, 1);
+    EXPECT_EQ(tri_records[1].shade, 0u);
+    EXPECT_EQ(tri_records[0].vtx[0], 0u); // vertex indices restart too
+}
+
+TEST_F(Store, ATriangleWithNothingSelectedIsWhite) {
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    ASSERT_EQ(colour_array.size(), 1u);
+    EXPECT_TRUE(vec_equal(colour_array[0], {1, 1, 1}));
+    EXPECT_EQ(tri_records[0].shade_kind, 0);
+    EXPECT_EQ(tri_records[0].shade, 0u);
+    opt_use_colour(0, 0, 1);
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 0, 1}), 0);
+    EXPECT_EQ(tri_records[1].shade, 1u);
+
+    // The next object does not inherit the last selection of this one.
+    opt_use_texture("wood");
+    release_store();
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    ASSERT_EQ(colour_array.size(), 1u);
+    EXPECT_TRUE(vec_equal(colour_array[0], {1, 1, 1}));
+    EXPECT_EQ(tri_records[0].shade_kind, 0);
+    EXPECT_TRUE(texture_names.empty());
+}
+
+TEST_F(Store, SelectionsBeforeTheFirstTriangleAreKeptInTheirTables) {
+    // A colour selected for a triangle that is then dropped stays in the palette.
+    opt_use_colour(0, 1, 0);
+    EXPECT_TRUE(store_open);
+    EXPECT_EQ(put({0, 0, 0, 1, 1, 1, 2, 2, 2}), -1);
+    opt_use_colour(1, 0, 0);
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    EXPECT_EQ(colour_array.size(), 2u);
+    EXPECT_EQ(tri_records[0].shade, 1u);
+}
+
+TEST_F(Store, InitialisationOpensAnEmptyStoreWithARootGroup) {
+    box_counter = 7;
+    box_weight = 3.0f;
+    store_init();
+    EXPECT_TRUE(store_open);
+    EXPECT_EQ(box_counter, 1u);
+    EXPECT_EQ(box_weight, 1.6f);
+    EXPECT_TRUE(vertex_array.empty());
+    EXPECT_GE(vertex_array.capacity(), 1000u);
+    EXPECT_TRUE(colour_array.empty());
+    EXPECT_TRUE(texture_names.empty());
+    const BoundNode &root = bound_nodes[root_node];
+    EXPECT_EQ(root.tri_count, 0u);
+    EXPECT_TRUE(vec_equal(root.box_min, {1e37f, 1e37f, 1e37f}));
+    EXPECT_TRUE(vec_equal(root.box_max, {-1e37f, -1e37f, -1e37f}));
+    for (uint32_t sentinel : root.axis_lists)
+        EXPECT_TRUE(list_triangles(sentinel).empty());
+
+    release_store();
+    vertex_capacity = 5000;
+    store_init();
+    EXPECT_GE(vertex_array.capacity(), 5000u);
+}
+
+TEST_F(Store, EveryRootListHoldsTheTrianglesInInputOrder) {
+    ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+    ASSERT_EQ(put({0, 0, 0, 1, 1, 1, 2, 2, 2}), -1);
+    ASSERT_EQ(put({5, 0, 0, 6, 0, 0, 5, 1, 0}), 0);
+    ASSERT_EQ(put({-5, 0, 0, -6, 0, 0, -5, 1, 0}), 0);
+    const BoundNode &root = bound_nodes[root_node];
+    EXPECT_EQ(root.tri_count, 3u);
+    for (uint32_t sentinel : root.axis_lists) {
+        EXPECT_EQ(list_triangles(sentinel), (std::vector<uint32_t>{0, 1, 2}));
+        EXPECT_EQ(tri_links[list_last(sentinel)].tri_ref, 2u);
+    }
+    for (const TriRecord &t : tri_records)
+        EXPECT_EQ(t.side_mark, 0);
+    // Three distinct list nodes per triangle.
+    EXPECT_NE(list_first(root.axis_lists[0]), list_first(root.axis_lists[1]));
+}
+
+struct MemoryCase {
+    const char *what;
+    std::function<void()> setup;
+    std::function<void()> call; // its first allocation fails
+    const char *message;
+};
+
+TEST_F(Store, MemoryFailuresEndTheProgramWithTheirMessages) {
+    const std::string long_a(300, 'a'), long_b(300, 'b');
+    const std::vector<MemoryCase> cases = {
+        {"palette at initialisation", [] {}, [] { opt_use_colour(1, 0, 0); },
+         "Insufficient memory for palette."},
+        {"vertex table enlarged",
+         [] {
+             store_init();
+             for (int i = 0; i < 1000; ++i)
+                 vertex_lookup(static_cast<float>(i), 0, 0);
+         },
+         [] { vertex_lookup(-1, 0, 0); }, "Insufficient memory for vertices.\n"},
+        {"palette enlarged",
+         [] {
+             for (int i = 0; i < 10; ++i)
+                 opt_use_colour(static_cast<float>(i), 0, 0);
+         },
+         [] { opt_use_colour(-1, 0, 0); }, "Insufficient memory to expand palette table."},
+        {"texture table enlarged",
+         [] {
+             for (int i = 0; i < 10; ++i)
+                 opt_use_texture("t" + std::to_string(i));
+         },
+         [] { opt_use_texture("t10"); }, "Insufficient memory to expand palette table."},
+        {"texture name selected", [] { store_init(); }, [long_a] { opt_use_texture(long_a); },
+         "Insufficient memory for texture name."},
+        {"texture name copied into the table", [long_a] { opt_use_texture(long_a); },
+         [long_b] { opt_use_texture(long_b); }, "Insufficient memory for texture name."},
+    };
+    for (const MemoryCase &c : cases) {
+        release_store();
+        c.setup();
+        const std::string text = exit_text([&] {
+            fail_next_allocation = true;
+            c.call();
+        });
+        EXPECT_EQ(text, std::string("\n") + c.message + "\n") << c.what;
+    }
+}
+
+} // namespace
