@@ -1,0 +1,343 @@
+// The optimized scene writer: one object's texture declarations into the
+// main file, its geometry into the include file (POV-Ray composites with
+// bounding boxes, or the flat patch format), and the final wrapper. Numbers
+// are formatted exactly as the C formats "%.Nf" print them.
+#include "writer.h"
+
+#include <cstdio>
+
+#include "number_format.h"
+#include "optimizer.h"
+#include "output_file.h"
+#include "smoothing.h"
+
+namespace {
+
+// From this palette size on, the POV-Ray format writes colours in-line.
+constexpr std::size_t inline_palette_size = 400;
+constexpr int normal_decimals = 3;
+constexpr int colour_decimals = 3;
+
+bool smoothing_on() { return smooth_angle > 0.0f; }
+
+template <typename Visit> void for_each_triangle(uint32_t node, Visit visit)
+{
+    const uint32_t sentinel = bound_nodes[node].axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
+        visit(tri_records[tri_links[link].tri_ref]);
+}
+
+// "red green blue" with the colour format, separated by `between`.
+void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
+                  std::string_view before_blue)
+{
+    file.write_fixed(c.x, colour_decimals);
+    file.write(before_green);
+    file.write_fixed(c.y, colour_decimals);
+    file.write(before_blue);
+    file.write_fixed(c.z, colour_decimals);
+}
+
+void write_generated_name(OutputFile &file, uint32_t shade)
+{
+    file.write(object_name);
+    file.write("_C");
+    file.write_unsigned(shade + 1);
+}
+
+void write_base_texture_body(OutputFile &file)
+{
+    file.write("    ambient 0.1\n"
+               "    diffuse 0.7\n"
+               "    phong 1.0\n"
+               "    phong_size 70.0\n");
+}
+
+// A leaf is uniform when every triangle has the first one's texture.
+bool leaf_is_uniform(uint32_t node, const TriRecord &first)
+{
+    bool uniform = true;
+    for_each_triangle(node, [&](const TriRecord &t) {
+        if (t.shade != first.shade || t.shade_kind != first.shade_kind)
+            uniform = false;
+    });
+    return uniform;
+}
+
+void write_corner(OutputFile &file, const TriRecord &t, int k)
+{
+    write_vector(file, vertex_array[t.vtx[k]], decimal_places);
+}
+
+void write_extents_line(OutputFile &file, std::string_view head, float min, float max)
+{
+    file.write(head);
+    file.write(fixed_text(min, 4, 8));
+    file.write("  Max: ");
+    file.write(fixed_text(max, 4, 8));
+    file.write('\n');
+}
+
+} // namespace
+
+void write_vector(OutputFile &file, const Vec3 &v, int decimals)
+{
+    const int n = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
+    file.write_fixed(v.x, n);
+    file.write(' ');
+    file.write_fixed(v.y, n);
+    file.write(' ');
+    file.write_fixed(v.z, n);
+}
+
+void write_pov_textures(OutputFile &file)
+{
+    if (colour_array.size() >= inline_palette_size) {
+        file.write("/* Too many textures, textures generated in-line */\n\n");
+        file.write("#declare ");
+        file.write(object_name);
+        file.write(" = texture {\n");
+        write_base_texture_body(file);
+        file.write("}\n\n");
+        return;
+    }
+    if (colour_array.empty())
+        return;
+    file.write("/* Texture declarations for object '");
+    file.write(object_name);
+    file.write("' */\n");
+    for (std::size_t i = 0; i < colour_array.size(); ++i) {
+        file.write("#declare ");
+        write_generated_name(file, static_cast<uint32_t>(i));
+        file.write(" = texture {\n");
+        write_base_texture_body(file);
+        file.write("    color red ");
+        write_colour(file, colour_array[i], " green ", " blue ");
+        file.write("\n}\n\n");
+    }
+}
+
+void write_patch_textures(OutputFile &file)
+{
+    if (colour_array.empty())
+        return;
+    file.write("/* Texture declarations for object '");
+    file.write(object_name);
+    file.write("' */\n");
+    for (std::size_t i = 0; i < colour_array.size(); ++i) {
+        file.write("#define ");
+        write_generated_name(file, static_cast<uint32_t>(i));
+        file.write(" \\ \n");
+        file.write("    surface {           \\ \n");
+        file.write("        diffuse ");
+        write_colour(file, colour_array[i], " ", " ");
+        file.write(" \\ \n");
+        file.write("        shine 70 white  \\ \n");
+        file.write("    }\n\n");
+    }
+}
+
+void write_texture_ref(OutputFile &file, const TriRecord &t)
+{
+    file.write("texture { ");
+    if (t.shade_kind == 1) {
+        file.write(texture_names[t.shade]);
+    } else if (colour_array.size() >= inline_palette_size) {
+        file.write(object_name);
+        file.write(" color red ");
+        write_colour(file, colour_array[t.shade], " green ", " blue ");
+    } else {
+        write_generated_name(file, t.shade);
+    }
+    file.write(" }");
+}
+
+void write_texture_switch(OutputFile &file, const TriRecord &t)
+{
+    file.write('\n');
+    if (t.shade_kind == 1)
+        file.write(texture_names[t.shade]);
+    else
+        write_generated_name(file, t.shade);
+    file.write(" /* New texture */\n\n");
+}
+
+void write_node_bounds(OutputFile &file, uint32_t node)
+{
+    const BoundNode &g = bound_nodes[node];
+    if (g.tri_count < 2)
+        return;
+    file.write("\n\tbounded_by { box { <");
+    write_vector(file, g.box_min, decimal_places + 1);
+    file.write("> <");
+    write_vector(file, g.box_max, decimal_places + 1);
+    file.write("> } }\n");
+}
+
+void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union)
+{
+    file.write(in_union ? "\t\t" : "\tobject { ");
+    Vec3 normals[3];
+    bool flat = true;
+    if (smoothing_on()) {
+        vertex_normals(t, normals);
+        flat = vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]);
+    }
+    if (flat) {
+        file.write("triangle { <");
+        write_corner(file, t, 0);
+        file.write("> <");
+        write_corner(file, t, 1);
+        file.write("> <");
+        write_corner(file, t, 2);
+        file.write("> }");
+    } else {
+        file.write("smooth_triangle { <");
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0)
+                file.write("> <");
+            write_corner(file, t, k);
+            file.write("> <");
+            write_vector(file, normals[k], normal_decimals);
+        }
+        file.write("> }");
+    }
+    if (!in_union) {
+        file.write(' ');
+        write_texture_ref(file, t);
+        file.write(" }");
+    }
+    file.write('\n');
+}
+
+void write_pov_node(OutputFile &file, uint32_t node, int depth)
+{
+    if (depth == 1) {
+        file.write("\n/* Object '");
+        file.write(object_name);
+        file.write("' */\n");
+    }
+    file.write("composite {\n");
+    const BoundNode &g = bound_nodes[node];
+    if (g.first_child != no_ref) {
+        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+            write_pov_node(file, child, depth + 1);
+    } else {
+        const uint32_t sentinel = g.axis_lists[0];
+        const uint32_t first_link = list_first(sentinel);
+        if (first_link != sentinel) {
+            const TriRecord first = tri_records[tri_links[first_link].tri_ref];
+            const bool uniform = leaf_is_uniform(node, first);
+            if (uniform)
+                file.write("\tobject {\n\t\tunion {\n");
+            for_each_triangle(node, [&](const TriRecord &t) { write_pov_triangle(file, t, uniform); });
+            if (uniform) {
+                file.write("\t\t}\n\n\t\t");
+                write_texture_ref(file, first);
+                file.write("\n\t}\n");
+            }
+        }
+    }
+    write_node_bounds(file, node);
+    file.write("}\n");
+}
+
+void write_patch(OutputFile &file, const TriRecord &t)
+{
+    Vec3 normals[3];
+    if (smoothing_on()) {
+        vertex_normals(t, normals);
+    } else {
+        // Without smoothing lists there are no vertex normals: every corner
+        // takes the face normal.
+        normals[0] = normals[1] = normals[2] = face_normal(t);
+    }
+    file.write("patch {\n");
+    for (int k = 0; k < 3; ++k) {
+        file.write("\tvertex ");
+        write_corner(file, t, k);
+        file.write(" normal ");
+        write_vector(file, normals[k], normal_decimals);
+        file.write('\n');
+    }
+    file.write("}\n\n");
+}
+
+void write_patch_object(OutputFile &file, uint32_t root)
+{
+    file.write("\n/* Object '");
+    file.write(object_name);
+    file.write("' */\n");
+    if (bound_nodes[root].first_child != no_ref)
+        fatal_error("Internal error", 1);
+    int64_t last_shade = -1;
+    int last_kind = -1;
+    for_each_triangle(root, [&](const TriRecord &t) {
+        if (t.shade != last_shade || t.shade_kind != last_kind) {
+            write_texture_switch(file, t);
+            last_shade = t.shade;
+            last_kind = t.shade_kind;
+        }
+        write_patch(file, t);
+    });
+}
+
+void write_final_wrapper(OutputFile &file)
+{
+    if (output_format == 1) {
+        file.write("#include ");
+        file.write(include_file_name);
+        file.write("\n\n/*\n    Scene extents\n");
+        write_extents_line(file, "    X - Min: ", scene_min.x, scene_max.x);
+        write_extents_line(file, "    Y - Min: ", scene_min.y, scene_max.y);
+        write_extents_line(file, "    Z - Min: ", scene_min.z, scene_max.z);
+        file.write("*/\n\n");
+        return;
+    }
+    file.write("composite {  /* All Objects */\n");
+    file.write("    #include \"");
+    file.write(include_file_name);
+    file.write("\"\n");
+    if (objects_written > 2) {
+        file.write("\n    bounded_by {\n        box { <");
+        write_vector(file, scene_min, 4);
+        file.write("> <");
+        write_vector(file, scene_max, 4);
+        file.write("> }\n    }\n");
+    }
+    file.write("\n    /*\n        Scene extents\n");
+    write_extents_line(file, "        X - Min: ", scene_min.x, scene_max.x);
+    write_extents_line(file, "        Y - Min: ", scene_min.y, scene_max.y);
+    write_extents_line(file, "        Z - Min: ", scene_min.z, scene_max.z);
+    file.write("    */\n}\n\n");
+}
+
+void write_object_files()
+{
+    if (!quiet_flag) {
+        std::printf("\nWriting files %s and %s\n", main_file_name.c_str(),
+                    include_file_name.c_str());
+    }
+    {
+        OutputFile main_file(main_file_name);
+        if (output_format == 1)
+            write_patch_textures(main_file);
+        else
+            write_pov_textures(main_file);
+        main_file.close();
+    }
+    {
+        OutputFile include_file(include_file_name);
+        if (output_format == 1)
+            write_patch_object(include_file, root_node);
+        else
+            write_pov_node(include_file, root_node, 1);
+        include_file.close();
+    }
+    if (!quiet_flag) {
+        std::printf("Triangles: %u, ", bound_nodes[root_node].tri_count);
+        std::printf("Vertices: %u, ", static_cast<unsigned>(vertex_array.size()));
+        std::printf("Bounding index: %.2f\n\n",
+                    static_cast<double>(cost_before) / static_cast<double>(cost_after));
+    }
+}

@@ -1,0 +1,462 @@
+// The scene writer's pieces on hand-built objects: number text of vectors,
+// texture declarations and references (in-line from 400 colours), uniform
+// leaves, node boxes, nested composites, the patch format and the final
+// wrapper. Expected texts are written out in full.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bounding.h"
+#include "mesh.h"
+#include "optimizer.h"
+#include "output_file.h"
+#include "writer.h"
+
+namespace {
+
+void reset_state()
+{
+    output_format = 0;
+    quiet_flag = 1;
+    bound_mode = 0;
+    smooth_angle = 0.0f;
+    decimal_places = 4;
+    store_open = false;
+    vertex_array.clear();
+    colour_array.clear();
+    texture_names.clear();
+    tri_records.clear();
+    tri_links.clear();
+    bound_nodes.clear();
+    neighbour_lists.clear();
+    neighbour_links.clear();
+    object_name = "obj";
+    objects_written = 0;
+    scene_min = {1e37f, 1e37f, 1e37f};
+    scene_max = {-1e37f, -1e37f, -1e37f};
+}
+
+// Appends a triangle with its own three vertices to the lists of a leaf.
+const TriRecord &add_triangle(uint32_t node, Vec3 a, Vec3 b, Vec3 c, uint32_t shade = 0,
+                              int8_t kind = 0)
+{
+    const auto first = static_cast<uint32_t>(vertex_array.size());
+    vertex_array.insert(vertex_array.end(), {a, b, c});
+    const auto tri = static_cast<uint32_t>(tri_records.size());
+    tri_records.push_back({{first, first + 1, first + 2}, shade, kind, 0});
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto link = static_cast<uint32_t>(tri_links.size());
+        tri_links.push_back({tri, link, link});
+        list_append(bound_nodes[node].axis_lists[axis], link);
+    }
+    ++bound_nodes[node].tri_count;
+    return tri_records.back();
+}
+
+void set_box(uint32_t node, Vec3 min, Vec3 max)
+{
+    bound_nodes[node].box_min = min;
+    bound_nodes[node].box_max = max;
+}
+
+// Turns a leaf into an inner group whose children are the given nodes.
+void adopt(uint32_t parent, const std::vector<uint32_t> &children)
+{
+    BoundNode &p = bound_nodes[parent];
+    for (uint32_t &sentinel : p.axis_lists)
+        sentinel = no_ref;
+    p.first_child = children.front();
+    p.tri_count = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        bound_nodes[children[i]].parent = parent;
+        bound_nodes[children[i]].next_link = i + 1 < children.size() ? children[i + 1] : no_ref;
+        bound_nodes[parent].tri_count += bound_nodes[children[i]].tri_count;
+    }
+}
+
+class WriterTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        reset_state();
+        char pattern[] = "/tmp/writer_test_XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir_);
+        reset_state();
+    }
+
+    // What one writer call appends to a fresh file.
+    std::string written(const std::function<void(OutputFile &)> &write)
+    {
+        const std::string path = dir_ + "/out.txt";
+        std::filesystem::remove(path);
+        {
+            OutputFile file(path);
+            write(file);
+            file.close();
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string dir_;
+};
+
+const char *const texture_body = "    ambient 0.1\n"
+                                 "    diffuse 0.7\n"
+                                 "    phong 1.0\n"
+                                 "    phong_size 70.0\n";
+
+} // namespace
+
+TEST_F(WriterTest, VectorDecimalsAreClampedToZeroToNine)
+{
+    struct Case {
+        Vec3 v;
+        int decimals;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        {{1.5f, -2.0f, 0.25f}, 4, "1.5000 -2.0000 0.2500"},
+        {{1.5f, -2.0f, 0.25f}, 5, "1.50000 -2.00000 0.25000"},
+        {{1.5f, -2.0f, 0.25f}, 0, "2 -2 0"},
+        {{1.5f, -2.0f, 0.25f}, -3, "2 -2 0"},
+        {{1.5f, -2.0f, 0.25f}, 10, "1.500000000 -2.000000000 0.250000000"},
+        {{0.0f, 0.0f, -1.0f}, 3, "0.000 0.000 -1.000"},
+        {{-0.0f, 0.0f, -0.0f}, 3, "-0.000 0.000 -0.000"},
+        {{0.1f, 2.675f, 1e37f}, 2, "0.10 2.67 9999999933815812510711506376257961984.00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(written([&](OutputFile &f) { write_vector(f, c.v, c.decimals); }), c.text)
+            << c.decimals;
+}
+
+TEST_F(WriterTest, TextureReferenceByKindAndPaletteSize)
+{
+    texture_names = {"Wood", "Stone"};
+    struct Case {
+        size_t palette;
+        TriRecord t;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        {1, {{0, 0, 0}, 0, 0, 0}, "texture { obj_C1 }"},
+        {399, {{0, 0, 0}, 398, 0, 0}, "texture { obj_C399 }"},
+        {399, {{0, 0, 0}, 1, 1, 0}, "texture { Stone }"},
+        {400, {{0, 0, 0}, 2, 0, 0}, "texture { obj color red 0.500 green 0.250 blue 1.000 }"},
+        {400, {{0, 0, 0}, 0, 1, 0}, "texture { Wood }"},
+        {0, {{0, 0, 0}, 1, 1, 0}, "texture { Stone }"},
+    };
+    for (const Case &c : cases) {
+        colour_array.assign(c.palette, Vec3{0.5f, 0.25f, 1.0f});
+        EXPECT_EQ(written([&](OutputFile &f) { write_texture_ref(f, c.t); }), c.text);
+    }
+}
+
+TEST_F(WriterTest, PovTexturesOneDeclarationPerColourBelow400)
+{
+    object_name = "roof";
+    colour_array = {{1.0f, 1.0f, 1.0f}, {0.2f, 0.0005f, 0.9999f}};
+    EXPECT_EQ(written(write_pov_textures),
+              std::string("/* Texture declarations for object 'roof' */\n"
+                          "#declare roof_C1 = texture {\n") +
+                  texture_body +
+                  "    color red 1.000 green 1.000 blue 1.000\n"
+                  "}\n\n"
+                  "#declare roof_C2 = texture {\n" +
+                  texture_body +
+                  "    color red 0.200 green 0.001 blue 1.000\n"
+                  "}\n\n");
+}
+
+TEST_F(WriterTest, PovTexturesAt399And400Colours)
+{
+    colour_array.assign(399, Vec3{0.0f, 0.0f, 0.0f});
+    const std::string text = written(write_pov_textures);
+    EXPECT_EQ(text.rfind("/* Texture declarations for object 'obj' */\n", 0), 0u);
+    EXPECT_NE(text.find("#declare obj_C399 = texture {\n"), std::string::npos);
+    EXPECT_EQ(text.find("#declare obj_C400"), std::string::npos);
+
+    colour_array.assign(400, Vec3{0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(written(write_pov_textures),
+              std::string("/* Too many textures, textures generated in-line */\n\n"
+                          "#declare obj = texture {\n") +
+                  texture_body + "}\n\n");
+
+    colour_array.clear();
+    EXPECT_EQ(written(write_pov_textures), "");
+}
+
+TEST_F(WriterTest, UniformLeafIsOneUnionWithOneTexture)
+{
+    const uint32_t root = new_bound_node();
+    add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    add_triangle(root, {0, 0, 1}, {1, 0, 1}, {0, 1, 1});
+    set_box(root, {0, 0, 0}, {1, 1, 1});
+    colour_array = {{1, 1, 1}};
+    EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
+              "\n/* Object 'obj' */\n"
+              "composite {\n"
+              "\tobject {\n"
+              "\t\tunion {\n"
+              "\t\ttriangle { <0.0000 0.0000 0.0000> <1.0000 0.0000 0.0000> <0.0000 1.0000 "
+              "0.0000> }\n"
+              "\t\ttriangle { <0.0000 0.0000 1.0000> <1.0000 0.0000 1.0000> <0.0000 1.0000 "
+              "1.0000> }\n"
+              "\t\t}\n"
+              "\n"
+              "\t\ttexture { obj_C1 }\n"
+              "\t}\n"
+              "\n"
+              "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 1.00000 1.00000> } }\n"
+              "}\n");
+}
+
+TEST_F(WriterTest, LeafOfOneTriangleIsUniformWithoutBox)
+{
+    const uint32_t root = new_bound_node();
+    add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1);
+    set_box(root, {0, 0, 0}, {1, 1, 0});
+    texture_names = {"Gold"};
+    decimal_places = 0;
+    EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
+              "\n/* Object 'obj' */\n"
+              "composite {\n"
+              "\tobject {\n"
+              "\t\tunion {\n"
+              "\t\ttriangle { <0 0 0> <1 0 0> <0 1 0> }\n"
+              "\t\t}\n"
+              "\n"
+              "\t\ttexture { Gold }\n"
+              "\t}\n"
+              "}\n");
+}
+
+TEST_F(WriterTest, SameShadeOfAnotherKindIsNotUniform)
+{
+    const uint32_t root = new_bound_node();
+    add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0);
+    add_triangle(root, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}, 0, 1);
+    set_box(root, {0, 0, 0}, {3, 1, 0});
+    colour_array = {{1, 0, 0}};
+    texture_names = {"Gold"};
+    decimal_places = 0;
+    EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
+              "\n/* Object 'obj' */\n"
+              "composite {\n"
+              "\tobject { triangle { <0 0 0> <1 0 0> <0 1 0> } texture { obj_C1 } }\n"
+              "\tobject { triangle { <2 0 0> <3 0 0> <2 1 0> } texture { Gold } }\n"
+              "\n"
+              "\tbounded_by { box { <0.0 0.0 0.0> <3.0 1.0 0.0> } }\n"
+              "}\n");
+}
+
+TEST_F(WriterTest, NestedNodesCloseWithTheirOwnBoxes)
+{
+    // Root with a leaf of two triangles and a leaf of one.
+    const uint32_t root = new_bound_node();
+    const uint32_t left = new_bound_node();
+    const uint32_t right = new_bound_node();
+    add_triangle(left, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    add_triangle(left, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, 1);
+    add_triangle(right, {10, 0, 0}, {11, 0, 0}, {10, 1, 0});
+    set_box(left, {0, 0, 0}, {1, 1, 0});
+    set_box(right, {10, 0, 0}, {11, 1, 0});
+    set_box(root, {0, 0, 0}, {11, 1, 0});
+    adopt(root, {left, right});
+    colour_array = {{1, 1, 1}, {0, 0, 1}};
+    decimal_places = 0;
+    EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
+              "\n/* Object 'obj' */\n"
+              "composite {\n"
+              "composite {\n"
+              "\tobject { triangle { <0 0 0> <1 0 0> <0 1 0> } texture { obj_C1 } }\n"
+              "\tobject { triangle { <1 0 0> <1 1 0> <0 1 0> } texture { obj_C2 } }\n"
+              "\n"
+              "\tbounded_by { box { <0.0 0.0 0.0> <1.0 1.0 0.0> } }\n"
+              "}\n"
+              "composite {\n"
+              "\tobject {\n"
+              "\t\tunion {\n"
+              "\t\ttriangle { <10 0 0> <11 0 0> <10 1 0> }\n"
+              "\t\t}\n"
+              "\n"
+              "\t\ttexture { obj_C1 }\n"
+              "\t}\n"
+              "}\n"
+              "\n"
+              "\tbounded_by { box { <0.0 0.0 0.0> <11.0 1.0 0.0> } }\n"
+              "}\n");
+}
+
+TEST_F(WriterTest, PatchTexturesAreMacros)
+{
+    object_name = "roof";
+    colour_array = {{1.0f, 0.5f, 0.0f}};
+    EXPECT_EQ(written(write_patch_textures), "/* Texture declarations for object 'roof' */\n"
+                                             "#define roof_C1 \\ \n"
+                                             "    surface {           \\ \n"
+                                             "        diffuse 1.000 0.500 0.000 \\ \n"
+                                             "        shine 70 white  \\ \n"
+                                             "    }\n\n");
+    colour_array.clear();
+    EXPECT_EQ(written(write_patch_textures), "");
+}
+
+TEST_F(WriterTest, PatchRunsShareTextureLinesAndUseFaceNormalsWithoutSmoothing)
+{
+    const uint32_t root = new_bound_node();
+    add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0);
+    add_triangle(root, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 0, 0);
+    add_triangle(root, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0, 1);
+    add_triangle(root, {0, 0, 0}, {0, 0, 2}, {2, 0, 0}, 0, 0);
+    colour_array = {{1, 1, 1}};
+    texture_names = {"Gold"};
+    decimal_places = 1;
+    const std::string down = "patch {\n"
+                             "\tvertex 0.0 0.0 0.0 normal 0.000 0.000 -1.000\n"
+                             "\tvertex 1.0 0.0 0.0 normal 0.000 0.000 -1.000\n"
+                             "\tvertex 0.0 1.0 0.0 normal 0.000 0.000 -1.000\n"
+                             "}\n\n";
+    const std::string up = "patch {\n"
+                           "\tvertex 0.0 0.0 0.0 normal 0.000 0.000 1.000\n"
+                           "\tvertex 0.0 1.0 0.0 normal 0.000 0.000 1.000\n"
+                           "\tvertex 1.0 0.0 0.0 normal 0.000 0.000 1.000\n"
+                           "}\n\n";
+    const std::string wall1 = "patch {\n"
+                              "\tvertex 0.0 0.0 0.0 normal 0.000 -1.000 0.000\n"
+                              "\tvertex 0.0 0.0 1.0 normal 0.000 -1.000 0.000\n"
+                              "\tvertex 1.0 0.0 0.0 normal 0.000 -1.000 0.000\n"
+                              "}\n\n";
+    const std::string wall2 = "patch {\n"
+                              "\tvertex 0.0 0.0 0.0 normal 0.000 -1.000 0.000\n"
+                              "\tvertex 0.0 0.0 2.0 normal 0.000 -1.000 0.000\n"
+                              "\tvertex 2.0 0.0 0.0 normal 0.000 -1.000 0.000\n"
+                              "}\n\n";
+    EXPECT_EQ(written([&](OutputFile &f) { write_patch_object(f, root); }),
+              "\n/* Object 'obj' */\n"
+              "\nobj_C1 /* New texture */\n\n" +
+                  down + up + "\nGold /* New texture */\n\n" + wall1 +
+                  "\nobj_C1 /* New texture */\n\n" + wall2);
+}
+
+TEST_F(WriterTest, PatchObjectWithChildrenIsAnInternalError)
+{
+    const uint32_t root = new_bound_node();
+    const uint32_t leaf = new_bound_node();
+    add_triangle(leaf, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    adopt(root, {leaf});
+    const std::string path = dir_ + "/patch.txt";
+    testing::internal::CaptureStdout();
+    try {
+        OutputFile file(path);
+        write_patch_object(file, root);
+        ADD_FAILURE() << "no fatal error";
+    } catch (const OptExit &e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nInternal error\n");
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "\n/* Object 'obj' */\n");
+}
+
+TEST_F(WriterTest, FinalWrapperBoxOnlyFromThreeObjects)
+{
+    include_file_name = "vexlit.inc";
+    scene_min = {-1, -2, 0};
+    scene_max = {4, 2, 3};
+    const std::string comment = "\n"
+                                "    /*\n"
+                                "        Scene extents\n"
+                                "        X - Min:  -1.0000  Max:   4.0000\n"
+                                "        Y - Min:  -2.0000  Max:   2.0000\n"
+                                "        Z - Min:   0.0000  Max:   3.0000\n"
+                                "    */\n"
+                                "}\n\n";
+    objects_written = 3;
+    EXPECT_EQ(written(write_final_wrapper),
+              "composite {  /* All Objects */\n"
+              "    #include \"vexlit.inc\"\n"
+              "\n"
+              "    bounded_by {\n"
+              "        box { <-1.0000 -2.0000 0.0000> <4.0000 2.0000 3.0000> }\n"
+              "    }\n" +
+                  comment);
+    objects_written = 2;
+    EXPECT_EQ(written(write_final_wrapper),
+              "composite {  /* All Objects */\n"
+              "    #include \"vexlit.inc\"\n" +
+                  comment);
+}
+
+TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents)
+{
+    include_file_name = "../scenes/x.inc";
+    const std::string big = "9999999933815812510711506376257961984.0000";
+    std::string comment;
+    for (const char *axis : {"X", "Y", "Z"})
+        comment += std::string("        ") + axis + " - Min: " + big + "  Max: -" + big + "\n";
+    EXPECT_EQ(written(write_final_wrapper), "composite {  /* All Objects */\n"
+                                            "    #include \"../scenes/x.inc\"\n"
+                                            "\n"
+                                            "    /*\n"
+                                            "        Scene extents\n" +
+                                                comment + "    */\n}\n\n");
+}
+
+TEST_F(WriterTest, PatchFinalWrapperHasNoCompositeEvenForManyObjects)
+{
+    output_format = 1;
+    include_file_name = "x.vo";
+    objects_written = 5;
+    scene_min = {-0.0f, 0.5f, -12.25f};
+    scene_max = {100.0f, 0.5f, 1234.5f};
+    EXPECT_EQ(written(write_final_wrapper), "#include x.vo\n"
+                                            "\n"
+                                            "/*\n"
+                                            "    Scene extents\n"
+                                            "    X - Min:  -0.0000  Max: 100.0000\n"
+                                            "    Y - Min:   0.5000  Max:   0.5000\n"
+                                            "    Z - Min: -12.2500  Max: 1234.5000\n"
+                                            "*/\n\n");
+}
+
+TEST_F(WriterTest, FailedWriteIsReportedAtClose)
+{
+    testing::internal::CaptureStdout();
+    try {
+        OutputFile file("/dev/full");
+        file.write("text that cannot be stored");
+        file.close();
+        ADD_FAILURE() << "no fatal error";
+    } catch (const OptExit &e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError writing output file.\n");
+}
+
+TEST_F(WriterTest, FileThatCannotBeOpenedForAppending)
+{
+    testing::internal::CaptureStdout();
+    try {
+        OutputFile file(dir_ + "/missing/dir/x.pov");
+        ADD_FAILURE() << "no fatal error";
+    } catch (const OptExit &e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError opening output file.\n");
+}
