@@ -1,0 +1,68 @@
+// Mesh files in the formats that assimp imports (OBJ, PLY, STL, glTF, 3DS,
+// FBX, COLLADA, ...), handed out as the same records the RAW reader gives, so
+// the driver feeds the optimizer alike from either.
+#pragma once
+
+#include "raw_reader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// True when `name` goes to assimp rather than to the RAW reader: its last
+// path component has an extension (the part after its last '.') that assimp
+// imports, letter case ignored. A name without an extension (which becomes
+// .raw), .raw itself and every extension that assimp does not know (chess.dat)
+// stay with the RAW reader.
+bool imports_with_assimp(const std::string &name);
+
+// One imported file. The whole scene is read when the object is made; the
+// records are then handed out one per call, like RawReader::read_record:
+//   - per scene node that holds at least one triangle, in depth-first order
+//     (parent before children, children in order): one raw_object_name
+//     record, so the first object is named like a RAW file that starts with
+//     an object name; the name is the node's, else its first mesh's, else the
+//     file's base name (last path component cut at its first '.'), cleaned by
+//     make_identifier. Names that assimp invents for unnamed content (OBJ's
+//     "defaultobject", glTF's "nodes[2]", "<3DSRoot>") count as empty;
+//   - then one raw_colour_triangle record per triangle of that node's meshes,
+//     meshes in node order and faces in file order; positions have every node
+//     transform from the root down applied and are rounded to single precision
+//     (an identity chain passes them through unchanged, -0 included); with
+//     exchange_yz each vertex has y and z swapped; the colour is the mesh's
+//     material diffuse colour, white when the mesh has no material of its own
+//     (assimp's placeholder "DefaultMaterial") or the material no diffuse
+//     colour;
+//   - raw_end after the last triangle, and for every later call.
+// Only triangulation is asked of assimp: welding, normals and the rest are
+// the optimizer's. Points and lines are dropped and counted.
+class MeshImport {
+  public:
+    // Imports `path` (the name as it exists on disk; .mtl files and external
+    // buffers are found beside it). exchange_yz as the -x option. A file of
+    // zero bytes holds no triangles in any format: it opens with no records.
+    MeshImport(const std::string &path, bool exchange_yz);
+    ~MeshImport();
+    MeshImport(const MeshImport &) = delete;
+    MeshImport &operator=(const MeshImport &) = delete;
+
+    // False when assimp could not read the file; error() then says why, in
+    // assimp's words (the caller prints "Error opening input file NAME" and
+    // this reason on the next line, and exits with status 1). A file that
+    // did not open has no records: read_record returns raw_end.
+    bool is_open() const;
+    const std::string &error() const;
+
+    // The next record, as RawReader::read_record fills it: object_name for
+    // raw_object_name; red, green, blue and coords for raw_colour_triangle.
+    RawResult read_record(RawRecord &record);
+
+    // Counts over the whole file, known once it is open.
+    uint64_t triangle_count() const;
+    uint64_t points_dropped() const;
+    uint64_t lines_dropped() const;
+
+  private:
+    struct Scene;
+    std::unique_ptr<Scene> scene_;
+};

@@ -1,0 +1,322 @@
+// Mesh files read through assimp: which names go to it, and the records it
+// hands out for small hand-written fixtures, record by record.
+#include <gtest/gtest.h>
+
+#ifndef MERIVOX_HAVE_ASSIMP
+
+TEST(MeshImport, NeedsAssimp) { GTEST_SKIP() << "built without assimp"; }
+
+#else
+
+#include "mesh_import.h"
+#include "raw_reader.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string import_dir = std::string(TEST_DATA_DIR) + "/merivox/import/";
+
+// One record as the driver sees it. Floats compare by their bits, so -0 and
+// 0 differ as they do in the written scene.
+struct Record {
+    RawResult kind = raw_end;
+    std::string name;
+    std::array<float, 3> colour{};
+    std::array<float, 9> coords{};
+
+    bool operator==(const Record &other) const {
+        if (kind != other.kind || name != other.name)
+            return false;
+        for (size_t i = 0; i < 3; ++i)
+            if (std::bit_cast<uint32_t>(colour[i]) != std::bit_cast<uint32_t>(other.colour[i]))
+                return false;
+        for (size_t i = 0; i < 9; ++i)
+            if (std::bit_cast<uint32_t>(coords[i]) != std::bit_cast<uint32_t>(other.coords[i]))
+                return false;
+        return true;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Record &r) {
+    if (r.kind == raw_object_name)
+        return out << "name " << r.name;
+    out << "triangle colour";
+    for (float c : r.colour)
+        out << ' ' << c;
+    out << " corners";
+    for (float c : r.coords)
+        out << ' ' << (std::signbit(c) && c == 0 ? "-0" : std::to_string(c));
+    return out;
+}
+
+Record name(const std::string &n) { return {raw_object_name, n, {}, {}}; }
+Record tri(std::array<float, 3> colour, std::array<float, 9> coords) {
+    return {raw_colour_triangle, "", colour, coords};
+}
+const std::array<float, 3> white{1, 1, 1};
+
+Record take(const RawRecord &raw, RawResult kind) {
+    Record r;
+    r.kind = kind;
+    if (kind == raw_object_name)
+        r.name = raw.object_name;
+    if (kind == raw_colour_triangle) {
+        r.colour = {raw.red, raw.green, raw.blue};
+        for (size_t i = 0; i < 9; ++i)
+            r.coords[i] = raw.coords[i];
+    }
+    return r;
+}
+
+// Every record up to raw_end (which is not included).
+template <class Reader> std::vector<Record> read_all(Reader &reader) {
+    std::vector<Record> records;
+    RawRecord raw;
+    for (RawResult kind; (kind = reader.read_record(raw)) != raw_end;)
+        records.push_back(take(raw, kind));
+    return records;
+}
+
+std::vector<Record> import_all(const std::string &file, bool exchange_yz = false) {
+    MeshImport import(import_dir + file, exchange_yz);
+    EXPECT_TRUE(import.is_open()) << import.error();
+    return read_all(import);
+}
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+std::vector<Record> raw_read_all(const std::string &file, int format, bool exchange_yz) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen((import_dir + file).c_str(), "rb"));
+    EXPECT_NE(f, nullptr) << file;
+    if (!f)
+        return {};
+    RawReader reader(f.get(), format, exchange_yz);
+    return read_all(reader);
+}
+
+// ---------------------------------------------------------------- which reader
+
+TEST(ImportsWithAssimp, ExtensionsAssimpKnowsGoToItAndEveryOtherNameStaysRaw) {
+    struct Case {
+        const char *name;
+        bool assimp;
+    } cases[] = {
+        {"model.obj", true},
+        {"MODEL.OBJ", true},      // letter case ignored
+        {"part.Stl", true},
+        {"scan.ply", true},
+        {"scene.gltf", true},
+        {"scene.glb", true},
+        {"duck.dae", true},
+        {"../data/model.obj", true},
+        {"scene.raw.obj", true},  // the last extension decides
+        {"chess", false},         // becomes chess.raw
+        {"chess.raw", false},     // assimp reads .raw too, but these are ours
+        {"CHESS.RAW", false},
+        {"chess.dat", false},     // unknown to assimp: RAW as ever
+        {"chess.txt", false},
+        {"bunny.obj.raw", false},
+        {"models.obj/chess", false}, // a dot in the directory part is no extension
+        {"chess.", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(imports_with_assimp(c.name), c.assimp) << c.name;
+}
+
+// ---------------------------------------------------------------- fixtures
+
+const std::array<float, 3> red{1, 0, 0}, blue{0, 0.25f, 0.5f}, violet{0.5f, 0.25f, 1};
+
+// One fixture read record by record; the label says what assimp was seen to
+// do with it.
+struct FixtureCase {
+    const char *label;
+    const char *file;
+    bool exchange_yz;
+    std::vector<Record> records;
+};
+
+class MeshImportFixture : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(MeshImportFixture, GivesTheseRecords) {
+    const FixtureCase &c = GetParam();
+    std::vector<Record> got = import_all(c.file, c.exchange_yz);
+    ASSERT_EQ(got.size(), c.records.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], c.records[i]) << "record " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeshImport, MeshImportFixture,
+    testing::Values(
+        FixtureCase{"ObjObjectsNamedByOLinesColouredByMtlDiffuseQuadFannedFromFirstCorner",
+                    "two_objects.obj", false,
+                    {name("Box"),
+                     tri(red, {0, 0, 0, 1, 0, 0, 0, 1, 0}),
+                     tri(red, {0, 0, 0, 0, 1, 0, 0, 0, 1}),
+                     name("Roof"),
+                     tri(blue, {2, 0, -0.5f, 3, 0, -0.5f, 3, 2, -0.5f}),
+                     tri(blue, {2, 0, -0.5f, 3, 2, -0.5f, 2, 2, -0.5f})}},
+        // The point and the line between the faces are dropped.
+        FixtureCase{"ObjDefaultobjectTakesBaseNameGreyDefaultMaterialIsWhiteMinusZeroKept",
+                    "no_object.obj", false,
+                    {name("no_object"),
+                     tri(white, {-0.0f, 0.5f, 0, 1, 0, 0, 0, 1, 0}),
+                     tri(white, {0, 1, 0, 1, 0, 0, -0.0f, 0.5f, 0})}},
+        FixtureCase{"StlSolidNameNamesTheObjectAndItIsWhite", "wedge.stl", false,
+                    {name("wedge"),
+                     tri(white, {0, 0, 0, 0, 1, 0, 1, 0, 0}),
+                     tri(white, {0, 0, 0, 1, 0, 0, 0, 0, 2.5f})}},
+        FixtureCase{"PlyUnnamedNodeAndMeshTakeBaseNameVertexColoursIgnored", "coloured.ply", false,
+                    {name("coloured"),
+                     tri(white, {0, 0, 0, 1, 0, 0, 1, 1, 0}),
+                     tri(white, {0, 0, 0, 1, 1, 0, 0, 1, 0})}},
+        // Top is scaled by 2 inside Base's translation by 10 (scale first)
+        // and has no material; glTF's unnamed third node ("nodes[2]" to
+        // assimp) takes its mesh's name, cleaned.
+        FixtureCase{"GltfTransformsAccumulateParentFirstUnnamedNodeTakesMeshName", "nodes.gltf",
+                    false,
+                    {name("Base"),
+                     tri(violet, {10, 0, 0, 11, 0, 0, 10, 1, 0}),
+                     name("Top"),
+                     tri(white, {10, 0, 0, 12, 0, 0, 10, 2, 0}),
+                     name("N3D_Wedge"),
+                     tri(violet, {0, 0, 0, 1, 0, 0, 0, 1, 0})}},
+        FixtureCase{"GltfExchangeYzSwapsEachCornerAfterTheTransforms", "nodes.gltf", true,
+                    {name("Base"),
+                     tri(violet, {10, 0, 0, 11, 0, 0, 10, 0, 1}),
+                     name("Top"),
+                     tri(white, {10, 0, 0, 12, 0, 0, 10, 0, 2}),
+                     name("N3D_Wedge"),
+                     tri(violet, {0, 0, 0, 1, 0, 0, 0, 0, 1})}}),
+    [](const testing::TestParamInfo<FixtureCase> &param) { return std::string(param.param.label); });
+
+TEST(MeshImport, CountsTrianglesAndTheDroppedPointsAndLines) {
+    struct Case {
+        const char *file;
+        uint64_t triangles, points, lines;
+    } cases[] = {
+        {"two_objects.obj", 4, 0, 0},
+        {"no_object.obj", 2, 1, 1},
+        {"lines_only.obj", 0, 1, 1},
+        {"nodes.gltf", 3, 0, 0},
+    };
+    for (const Case &c : cases) {
+        MeshImport import(import_dir + c.file, false);
+        ASSERT_TRUE(import.is_open()) << c.file << ": " << import.error();
+        EXPECT_EQ(import.triangle_count(), c.triangles) << c.file;
+        EXPECT_EQ(import.points_dropped(), c.points) << c.file;
+        EXPECT_EQ(import.lines_dropped(), c.lines) << c.file;
+    }
+}
+
+TEST(MeshImport, FileWithoutTrianglesEndsAtOnceAndStaysEnded) {
+    std::string empty = testing::TempDir() + "mesh_import_empty.stl";
+    std::ofstream(empty).close(); // zero bytes, which assimp itself refuses
+    for (const std::string &path : {import_dir + "lines_only.obj", empty}) {
+        MeshImport import(path, false);
+        ASSERT_TRUE(import.is_open()) << path << ": " << import.error();
+        RawRecord raw;
+        EXPECT_EQ(import.read_record(raw), raw_end) << path;
+        EXPECT_EQ(import.read_record(raw), raw_end) << path;
+    }
+    std::filesystem::remove(empty);
+}
+
+TEST(MeshImport, ReadsOnAfterTheEndAsRawEnd) {
+    MeshImport import(import_dir + "wedge.stl", false);
+    ASSERT_EQ(read_all(import).size(), 3u);
+    RawRecord raw;
+    EXPECT_EQ(import.read_record(raw), raw_end);
+}
+
+TEST(MeshImport, UnreadableFileGivesAssimpsReasonAndNoRecords) {
+    struct Case {
+        const char *file;
+        const char *reason_part; // as assimp words it
+    } cases[] = {
+        {"not_a_mesh.stl", "STL"},
+        {"no_such_file.obj", "Unable to open file"},
+    };
+    for (const Case &c : cases) {
+        MeshImport import(import_dir + c.file, false);
+        EXPECT_FALSE(import.is_open()) << c.file;
+        EXPECT_FALSE(import.error().empty()) << c.file;
+        EXPECT_NE(import.error().find(c.reason_part), std::string::npos) << c.file << ": " << import.error();
+        RawRecord raw;
+        EXPECT_EQ(import.read_record(raw), raw_end) << c.file;
+    }
+}
+
+// ---------------------------------------------------------------- RAW equivalence
+
+// An OBJ file with one o line per object and the corners in the order of a
+// RAW file gives the RAW reader's records. The coordinates are ones that
+// assimp's own number reader rounds as strtod does: it is one unit in the
+// last place off for about one value in 700 (6.8699, for one), and such a
+// value would differ between the two.
+TEST(MeshImport, ObjGivesTheRecordsOfTheSameRawFile) {
+    struct Case {
+        const char *obj, *raw;
+        int raw_format;
+        bool exchange_yz;
+    } cases[] = {
+        {"same_as_raw.obj", "same_as_raw.raw", 0, false},
+        {"same_as_raw.obj", "same_as_raw.raw", 0, true},
+        {"two_objects.obj", "two_objects_c.raw", 1, false}, // mtl colours as -fc colours
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.obj) + " against " + c.raw + (c.exchange_yz ? " -x" : ""));
+        std::vector<Record> from_raw = raw_read_all(c.raw, c.raw_format, c.exchange_yz);
+        std::vector<Record> from_obj = import_all(c.obj, c.exchange_yz);
+        ASSERT_FALSE(from_raw.empty());
+        ASSERT_EQ(from_obj.size(), from_raw.size());
+        for (size_t i = 0; i < from_obj.size(); ++i)
+            EXPECT_EQ(from_obj[i], from_raw[i]) << "record " << i;
+    }
+}
+
+// ---------------------------------------------------------------- a real model
+
+// Debian's assimp test models: spider.obj has 19 groups (g lines, which
+// assimp makes objects as it does o lines) and 1368 triangles.
+TEST(MeshImport, ReadsTheSpiderModelOfAssimpsTestModels) {
+    const std::string spider = "/usr/share/assimp/models/OBJ/spider.obj";
+    if (!std::filesystem::exists(spider))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    MeshImport import(spider, false);
+    ASSERT_TRUE(import.is_open()) << import.error();
+    EXPECT_EQ(import.triangle_count(), 1368u);
+    std::vector<Record> records = read_all(import);
+    size_t names = 0, triangles = 0;
+    for (const Record &r : records) {
+        if (r.kind == raw_object_name) {
+            ++names;
+            continue;
+        }
+        ++triangles;
+        for (float c : r.coords)
+            EXPECT_TRUE(std::isfinite(c));
+    }
+    EXPECT_EQ(names, 19u);
+    EXPECT_EQ(triangles, 1368u);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front(), name("HLeib01"));
+}
+
+} // namespace
+
+#endif
