@@ -1,0 +1,348 @@
+// Runs of the built PELVAR in a fresh directory: the output files and the
+// console text compared byte for byte with hand-written expected files, the
+// failure paths answered through standard input, and whole-scene counts.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path fixtures = PELVAR_FIXTURES;
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path &path, const std::string &text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string shell_quote(const std::string &s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    q += '\'';
+    return q;
+}
+
+// A fresh directory holding the work directory the program runs in; its
+// standard streams are kept beside it, outside the work directory.
+class Sandbox {
+  public:
+    Sandbox() {
+        std::string tmpl = (fs::temp_directory_path() / "pelvar-test-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        root_ = tmpl;
+        fs::create_directory(work());
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+
+    fs::path work() const { return root_ / "work"; }
+
+    struct Result {
+        int status = -1;
+        std::string out, err;
+    };
+
+    Result run(const std::vector<std::string> &args, const std::string &answers) const {
+        write_file(root_ / "stdin", answers);
+        std::string command = "cd ";
+        command += shell_quote(work().string());
+        command += " && ";
+        command += shell_quote(PELVAR_BIN);
+        for (const std::string &a : args) {
+            command += ' ';
+            command += shell_quote(a);
+        }
+        command += " < ../stdin > ../stdout 2> ../stderr";
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_file(root_ / "stdout");
+        r.err = read_file(root_ / "stderr");
+        return r;
+    }
+
+    // Every file below the work directory by its relative path.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> all;
+        for (const auto &e : fs::recursive_directory_iterator(work())) {
+            if (e.is_regular_file())
+                all[fs::relative(e.path(), work()).string()] = read_file(e.path());
+        }
+        return all;
+    }
+
+  private:
+    fs::path root_;
+};
+
+using FileList = std::vector<std::pair<std::string, std::string>>; // work file, fixture
+
+struct RunCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string answers; // standard input
+    FileList inputs;     // fixtures under scenes/
+    FileList outputs;    // fixtures under expected/
+    std::string console; // fixture under expected/
+    int status;
+};
+
+// Failure messages name the case, not its bytes.
+void PrintTo(const RunCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const FileList robot_in = {{"robot.3dw", "robot.3dw"}};
+const FileList robot_caps_out = {
+    {"ROBOT.raw", "robot.raw"}, {"ROBOT.pov", "ROBOT.pov"}, {"ROBOT.tex", "robot.tex"}};
+const FileList robot_out = {
+    {"robot.raw", "robot.raw"}, {"robot.pov", "robot.pov"}, {"robot.tex", "robot.tex"}};
+
+FileList plus(FileList a, const FileList &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<RunCase> runs = {
+    {"CommandLineWithDot", {"robot.3dw"}, "", robot_in, robot_caps_out, "robot.console", 0},
+    {"CommandLineWithoutDot",
+     {"robot"},
+     "",
+     {{"robot", "robot.3dw"}},
+     robot_caps_out,
+     "robot.console",
+     0},
+    {"QuestionWithDot", {}, "robot.3dw\n", robot_in, robot_out, "robot_asked.console", 0},
+    {"QuestionWithoutDotNoMarkers",
+     {},
+     "plain\n",
+     {{"plain", "plain"}},
+     {{"plain.raw", "plain.raw"}, {"plain.pov", "plain.pov"}, {"plain.tex", "plain.tex"}},
+     "plain.console",
+     0},
+    // long marker name, look_at indented with blanks and with a TAB, one-line
+    // light sources, a clone marker, a flat triangle without a blank in front
+    {"QuestionEdgeLines",
+     {},
+     "Details.Scn\n",
+     {{"details.scn", "details.scn"}},
+     {{"Details.raw", "Details.raw"},
+      {"Details.pov", "Details.pov"},
+      {"Details.tex", "Details.tex"}},
+     "details.console",
+     0},
+    {"DirectoryPartKept",
+     {"sub/robot.3dw"},
+     "",
+     {{"sub/robot.3dw", "robot.3dw"}},
+     {{"sub/ROBOT.raw", "robot.raw"},
+      {"sub/ROBOT.pov", "sub_ROBOT.pov"},
+      {"sub/ROBOT.tex", "robot.tex"}},
+     "sub_robot.console",
+     0},
+    // the failure handler: the fresh start asks, although the name came
+    // from the command line; files written before the failure stay
+    {"MissingInputThenGoodName",
+     {"missing.3dw"},
+     "\nrobot.3dw\n",
+     robot_in,
+     plus({{"MISSING.tex", "empty"}}, robot_out),
+     "missing_then_robot.console",
+     0},
+    {"EndOfInputAtKeyWait",
+     {"missing.3dw"},
+     "",
+     {},
+     {{"DumpFile", "MISSING.DumpFile"}, {"MISSING.tex", "empty"}},
+     "missing_then_end.console",
+     1},
+    {"SmoothLineWithoutBracket",
+     {"broken.scn"},
+     "\n",
+     {{"broken.scn", "broken.scn"}},
+     {{"DumpFile", "BROKEN.DumpFile"},
+      {"BROKEN.tex", "BROKEN.tex"},
+      {"BROKEN.pov", "BROKEN.pov"},
+      {"BROKEN.raw", "BROKEN.raw"}},
+     "broken_then_end.console",
+     1},
+    {"EndOfInputAtQuestion", {}, "", {}, {}, "end_at_question.console", 1},
+    // an input named like an output is refused and left as it was
+    {"InputNamedLikeRawOutput",
+     {"robot.raw"},
+     "\n",
+     {{"robot.raw", "robot.raw"}},
+     {},
+     "raw_input_then_end.console",
+     1},
+    {"InputNamedDumpFile",
+     {"dumpfile"},
+     "\n",
+     {{"DumpFile", "robot.3dw"}},
+     {},
+     "dumpfile_input_then_end.console",
+     1},
+    {"InputNamedLikeCameraOutputThenGood",
+     {},
+     "Robot.Pov\n\nrobot.3dw\n",
+     plus({{"Robot.Pov", "robot.3dw"}}, robot_in),
+     robot_out,
+     "pov_input_then_robot.console",
+     0},
+};
+
+class PelvarRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(PelvarRun, FilesAndConsoleAsExpected) {
+    const RunCase &c = GetParam();
+    Sandbox box;
+    std::map<std::string, std::string> expected;
+    for (const auto &[name, fixture] : c.inputs) {
+        expected[name] = read_file(fixtures / "scenes" / fixture);
+        write_file(box.work() / name, expected[name]);
+    }
+    for (const auto &[name, fixture] : c.outputs)
+        expected[name] = read_file(fixtures / "expected" / fixture);
+
+    const Sandbox::Result r = box.run(c.args, c.answers);
+
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, read_file(fixtures / "expected" / c.console));
+    EXPECT_EQ(r.err, "");
+    // Exactly the inputs, unchanged, and the outputs: no DumpFile after a
+    // normal end, no stray files.
+    const auto found = box.files();
+    for (const auto &[name, text] : expected) {
+        const auto it = found.find(name);
+        ASSERT_NE(it, found.end()) << name << " is missing";
+        EXPECT_EQ(it->second, text) << name;
+    }
+    for (const auto &entry : found)
+        EXPECT_TRUE(expected.count(entry.first)) << entry.first << " was not expected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pelvar, PelvarRun, testing::ValuesIn(runs),
+                         [](const testing::TestParamInfo<RunCase> &info) {
+                             return info.param.name;
+                         });
+
+std::vector<std::string> crlf_lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool has(const std::string &s, const char *what) {
+    return s.find(what) != std::string::npos;
+}
+
+int token_count(const std::string &line) {
+    std::istringstream in(line);
+    std::string t;
+    int n = 0;
+    while (in >> t)
+        ++n;
+    return n;
+}
+
+// More objects and triangles than a 16-bit counter holds: stripped whole.
+TEST(PelvarCounts, BeyondSixteenBits) {
+    constexpr int objects = 33000;
+    std::string scene = "camera {\n\tlook_at <0 0 0>\n}\n";
+    for (int i = 1; i <= objects; ++i) {
+        scene += "/* object O" + std::to_string(i) + " */\n";
+        scene += "object { triangle { <0 0 " + std::to_string(i) + "> <1 0 0> <0 1 0> } }\n";
+    }
+    Sandbox box;
+    write_file(box.work() / "big.scn", scene);
+    const Sandbox::Result r = box.run({"big.scn"}, "");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "\nBIG.RAW contains 33000 object(s) with a total of 33000 triangles\n"))
+        << r.out;
+    const auto tex = crlf_lines(read_file(box.work() / "BIG.tex"));
+    ASSERT_FALSE(tex.empty());
+    EXPECT_EQ(tex.back(), "// Total of 33000 textxures");
+    const auto raw = crlf_lines(read_file(box.work() / "BIG.raw"));
+    ASSERT_EQ(raw.size(), 2u * objects);
+    EXPECT_EQ(raw[2 * objects - 2], " object O33000");
+    EXPECT_EQ(raw[2 * objects - 1], "0 0 33000 1 0 0 0 1 0");
+}
+
+// The modeller scene of the spider: every marker and every triangle line
+// reaches the RAW file, and the closing message counts them.
+TEST(PelvarCounts, SpiderSceneStrippedWhole) {
+    const std::string scene = read_file(fixtures / "scenes" / "spider.scn");
+    int markers = 0, triangles = 0;
+    std::istringstream lines(scene);
+    for (std::string line; std::getline(lines, line);) {
+        markers += has(line, "/* object ");
+        triangles += has(line, "triangle {");
+    }
+    ASSERT_EQ(markers, 19);
+    ASSERT_EQ(triangles, 1368);
+
+    Sandbox box;
+    write_file(box.work() / "spider.scn", scene);
+    const Sandbox::Result r = box.run({"spider.scn"}, "");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(
+        has(r.out, ("\nSPIDER.RAW contains " + std::to_string(markers) +
+                    " object(s) with a total of " + std::to_string(triangles) + " triangles\n")
+                       .c_str()))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "\nMERIVOX SPIDER.RAW SPIDER.PV -s80\n"));
+
+    int raw_objects = 0, raw_triangles = 0;
+    for (const std::string &line : crlf_lines(read_file(box.work() / "SPIDER.raw"))) {
+        if (line.rfind(" object ", 0) == 0 && token_count(line) == 2)
+            ++raw_objects;
+        else if (token_count(line) == 9)
+            ++raw_triangles;
+        else
+            ADD_FAILURE() << "unexpected RAW line: " << line;
+    }
+    EXPECT_EQ(raw_objects, markers);
+    EXPECT_EQ(raw_triangles, triangles);
+    const auto tex = crlf_lines(read_file(box.work() / "SPIDER.tex"));
+    ASSERT_FALSE(tex.empty());
+    EXPECT_EQ(tex.back(), "// Total of 19 textxures");
+    EXPECT_FALSE(fs::exists(box.work() / "DumpFile"));
+}
+
+} // namespace
