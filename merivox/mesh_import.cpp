@@ -83,8 +83,7 @@ struct NodeObject {
 bool imports_with_assimp(const std::string &name) {
     std::string last = last_component(name);
     size_t dot = last.rfind('.');
-    if (dot == std::string::npos || dot + 1 == last.size())
-        return false;
+    if (dot == std::string::npos || dot + 1 == last.size()) return false;
     std::string ext = last.substr(dot);
     for (char &c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -119,11 +118,9 @@ std::string MeshImport::Scene::object_name(const aiNode *node) const {
         candidates.emplace_back(scene->mMeshes[node->mMeshes[i]]->mName.C_Str());
     candidates.push_back(base_name);
     for (std::string &name : candidates) {
-        if (is_placeholder(name))
-            continue;
+        if (is_placeholder(name)) continue;
         make_identifier(name);
-        if (!name.empty())
-            return name;
+        if (!name.empty()) return name;
     }
     return {};
 }
@@ -136,10 +133,17 @@ void MeshImport::Scene::collect(const aiNode *node, const Affine &parent) {
         const aiMesh *m = scene->mMeshes[node->mMeshes[i]];
         for (unsigned f = 0; f < m->mNumFaces; ++f) {
             switch (m->mFaces[f].mNumIndices) {
-            case 1: ++points; break;
-            case 2: ++lines; break;
-            case 3: ++node_triangles; break;
-            default: break; // triangulation leaves no larger faces
+            case 1:
+                ++points;
+                break;
+            case 2:
+                ++lines;
+                break;
+            case 3:
+                ++node_triangles;
+                break;
+            default:
+                break; // triangulation leaves no larger faces
             }
         }
         object.meshes.push_back(m);
@@ -158,8 +162,7 @@ void MeshImport::Scene::collect(const aiNode *node, const Affine &parent) {
 
 std::array<float, 3> MeshImport::Scene::colour_of(const aiMesh *m) const {
     const std::array<float, 3> white{1.0f, 1.0f, 1.0f};
-    if (m->mMaterialIndex >= scene->mNumMaterials)
-        return white;
+    if (m->mMaterialIndex >= scene->mNumMaterials) return white;
     const aiMaterial *material = scene->mMaterials[m->mMaterialIndex];
     aiString name;
     // Importers give faces without a material assimp's grey placeholder;
@@ -168,19 +171,20 @@ std::array<float, 3> MeshImport::Scene::colour_of(const aiMesh *m) const {
         std::string(name.C_Str()) == AI_DEFAULT_MATERIAL_NAME)
         return white;
     aiColor3D diffuse;
-    if (material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) != aiReturn_SUCCESS)
-        return white;
+    if (material->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) != aiReturn_SUCCESS) return white;
     return {diffuse.r, diffuse.g, diffuse.b};
 }
 
-MeshImport::MeshImport(const std::string &path, bool exchange_yz) : scene_(std::make_unique<Scene>()) {
+MeshImport::MeshImport(const std::string &path, bool exchange_yz)
+    : scene_(std::make_unique<Scene>()) {
     Scene &s = *scene_;
     s.exchange_yz = exchange_yz;
     std::string last = last_component(path);
     s.base_name = last.substr(0, last.find('.'));
 
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 &&
+        !ec) {
         s.open = true; // no triangles, as an empty RAW file; assimp refuses it
         return;
     }
@@ -190,8 +194,7 @@ MeshImport::MeshImport(const std::string &path, bool exchange_yz) : scene_(std::
     s.scene = s.importer.ReadFile(path, aiProcess_Triangulate);
     if (s.scene == nullptr || s.scene->mRootNode == nullptr) {
         s.error = s.importer.GetErrorString();
-        if (s.error.empty())
-            s.error = "The file holds no scene.";
+        if (s.error.empty()) s.error = "The file holds no scene.";
         return;
     }
     s.open = true;
@@ -200,11 +203,21 @@ MeshImport::MeshImport(const std::string &path, bool exchange_yz) : scene_(std::
 
 MeshImport::~MeshImport() = default;
 
-bool MeshImport::is_open() const { return scene_->open; }
-const std::string &MeshImport::error() const { return scene_->error; }
-uint64_t MeshImport::triangle_count() const { return scene_->triangles; }
-uint64_t MeshImport::points_dropped() const { return scene_->points; }
-uint64_t MeshImport::lines_dropped() const { return scene_->lines; }
+bool MeshImport::is_open() const {
+    return scene_->open;
+}
+const std::string &MeshImport::error() const {
+    return scene_->error;
+}
+uint64_t MeshImport::triangle_count() const {
+    return scene_->triangles;
+}
+uint64_t MeshImport::points_dropped() const {
+    return scene_->points;
+}
+uint64_t MeshImport::lines_dropped() const {
+    return scene_->lines;
+}
 
 RawResult MeshImport::read_record(RawRecord &record) {
     Scene &s = *scene_;
@@ -219,8 +232,7 @@ RawResult MeshImport::read_record(RawRecord &record) {
             const aiMesh *m = object.meshes[s.at_mesh];
             while (s.at_face < m->mNumFaces) {
                 const aiFace &face = m->mFaces[s.at_face++];
-                if (face.mNumIndices != 3)
-                    continue;
+                if (face.mNumIndices != 3) continue;
                 record.red = object.colours[s.at_mesh][0];
                 record.green = object.colours[s.at_mesh][1];
                 record.blue = object.colours[s.at_mesh][2];
@@ -233,8 +245,7 @@ RawResult MeshImport::read_record(RawRecord &record) {
                         y = static_cast<float>(t[4] * v.x + t[5] * v.y + t[6] * v.z + t[7]);
                         z = static_cast<float>(t[8] * v.x + t[9] * v.y + t[10] * v.z + t[11]);
                     }
-                    if (s.exchange_yz)
-                        std::swap(y, z);
+                    if (s.exchange_yz) std::swap(y, z);
                     record.coords[corner * 3 + 0] = x;
                     record.coords[corner * 3 + 1] = y;
                     record.coords[corner * 3 + 2] = z;

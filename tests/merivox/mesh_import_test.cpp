@@ -4,7 +4,9 @@
 
 #ifndef MERIVOX_HAVE_ASSIMP
 
-TEST(MeshImport, NeedsAssimp) { GTEST_SKIP() << "built without assimp"; }
+TEST(MeshImport, NeedsAssimp) {
+    GTEST_SKIP() << "built without assimp";
+}
 
 #else
 
@@ -36,8 +38,7 @@ struct Record {
     std::array<float, 9> coords{};
 
     bool operator==(const Record &other) const {
-        if (kind != other.kind || name != other.name)
-            return false;
+        if (kind != other.kind || name != other.name) return false;
         for (size_t i = 0; i < 3; ++i)
             if (std::bit_cast<uint32_t>(colour[i]) != std::bit_cast<uint32_t>(other.colour[i]))
                 return false;
@@ -49,8 +50,7 @@ struct Record {
 };
 
 std::ostream &operator<<(std::ostream &out, const Record &r) {
-    if (r.kind == raw_object_name)
-        return out << "name " << r.name;
+    if (r.kind == raw_object_name) return out << "name " << r.name;
     out << "triangle colour";
     for (float c : r.colour)
         out << ' ' << c;
@@ -60,7 +60,9 @@ std::ostream &operator<<(std::ostream &out, const Record &r) {
     return out;
 }
 
-Record name(const std::string &n) { return {raw_object_name, n, {}, {}}; }
+Record name(const std::string &n) {
+    return {raw_object_name, n, {}, {}};
+}
 Record tri(std::array<float, 3> colour, std::array<float, 9> coords) {
     return {raw_colour_triangle, "", colour, coords};
 }
@@ -69,8 +71,7 @@ const std::array<float, 3> white{1, 1, 1};
 Record take(const RawRecord &raw, RawResult kind) {
     Record r;
     r.kind = kind;
-    if (kind == raw_object_name)
-        r.name = raw.object_name;
+    if (kind == raw_object_name) r.name = raw.object_name;
     if (kind == raw_colour_triangle) {
         r.colour = {raw.red, raw.green, raw.blue};
         for (size_t i = 0; i < 9; ++i)
@@ -101,8 +102,7 @@ struct FileCloser {
 std::vector<Record> raw_read_all(const std::string &file, int format, bool exchange_yz) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen((import_dir + file).c_str(), "rb"));
     EXPECT_NE(f, nullptr) << file;
-    if (!f)
-        return {};
+    if (!f) return {};
     RawReader reader(f.get(), format, exchange_yz);
     return read_all(reader);
 }
@@ -115,18 +115,18 @@ TEST(ImportsWithAssimp, ExtensionsAssimpKnowsGoToItAndEveryOtherNameStaysRaw) {
         bool assimp;
     } cases[] = {
         {"model.obj", true},
-        {"MODEL.OBJ", true},      // letter case ignored
+        {"MODEL.OBJ", true}, // letter case ignored
         {"part.Stl", true},
         {"scan.ply", true},
         {"scene.gltf", true},
         {"scene.glb", true},
         {"duck.dae", true},
         {"../data/model.obj", true},
-        {"scene.raw.obj", true},  // the last extension decides
-        {"chess", false},         // becomes chess.raw
-        {"chess.raw", false},     // assimp reads .raw too, but these are ours
+        {"scene.raw.obj", true}, // the last extension decides
+        {"chess", false},        // becomes chess.raw
+        {"chess.raw", false},    // assimp reads .raw too, but these are ours
         {"CHESS.RAW", false},
-        {"chess.dat", false},     // unknown to assimp: RAW as ever
+        {"chess.dat", false}, // unknown to assimp: RAW as ever
         {"chess.txt", false},
         {"bunny.obj.raw", false},
         {"models.obj/chess", false}, // a dot in the directory part is no extension
@@ -163,46 +163,46 @@ INSTANTIATE_TEST_SUITE_P(
     MeshImport, MeshImportFixture,
     testing::Values(
         FixtureCase{"ObjObjectsNamedByOLinesColouredByMtlDiffuseQuadFannedFromFirstCorner",
-                    "two_objects.obj", false,
-                    {name("Box"),
-                     tri(red, {0, 0, 0, 1, 0, 0, 0, 1, 0}),
-                     tri(red, {0, 0, 0, 0, 1, 0, 0, 0, 1}),
-                     name("Roof"),
+                    "two_objects.obj",
+                    false,
+                    {name("Box"), tri(red, {0, 0, 0, 1, 0, 0, 0, 1, 0}),
+                     tri(red, {0, 0, 0, 0, 1, 0, 0, 0, 1}), name("Roof"),
                      tri(blue, {2, 0, -0.5f, 3, 0, -0.5f, 3, 2, -0.5f}),
                      tri(blue, {2, 0, -0.5f, 3, 2, -0.5f, 2, 2, -0.5f})}},
         // The point and the line between the faces are dropped.
         FixtureCase{"ObjDefaultobjectTakesBaseNameGreyDefaultMaterialIsWhiteMinusZeroKept",
-                    "no_object.obj", false,
-                    {name("no_object"),
-                     tri(white, {-0.0f, 0.5f, 0, 1, 0, 0, 0, 1, 0}),
+                    "no_object.obj",
+                    false,
+                    {name("no_object"), tri(white, {-0.0f, 0.5f, 0, 1, 0, 0, 0, 1, 0}),
                      tri(white, {0, 1, 0, 1, 0, 0, -0.0f, 0.5f, 0})}},
-        FixtureCase{"StlSolidNameNamesTheObjectAndItIsWhite", "wedge.stl", false,
-                    {name("wedge"),
-                     tri(white, {0, 0, 0, 0, 1, 0, 1, 0, 0}),
+        FixtureCase{"StlSolidNameNamesTheObjectAndItIsWhite",
+                    "wedge.stl",
+                    false,
+                    {name("wedge"), tri(white, {0, 0, 0, 0, 1, 0, 1, 0, 0}),
                      tri(white, {0, 0, 0, 1, 0, 0, 0, 0, 2.5f})}},
-        FixtureCase{"PlyUnnamedNodeAndMeshTakeBaseNameVertexColoursIgnored", "coloured.ply", false,
-                    {name("coloured"),
-                     tri(white, {0, 0, 0, 1, 0, 0, 1, 1, 0}),
+        FixtureCase{"PlyUnnamedNodeAndMeshTakeBaseNameVertexColoursIgnored",
+                    "coloured.ply",
+                    false,
+                    {name("coloured"), tri(white, {0, 0, 0, 1, 0, 0, 1, 1, 0}),
                      tri(white, {0, 0, 0, 1, 1, 0, 0, 1, 0})}},
         // Top is scaled by 2 inside Base's translation by 10 (scale first)
         // and has no material; glTF's unnamed third node ("nodes[2]" to
         // assimp) takes its mesh's name, cleaned.
-        FixtureCase{"GltfTransformsAccumulateParentFirstUnnamedNodeTakesMeshName", "nodes.gltf",
+        FixtureCase{"GltfTransformsAccumulateParentFirstUnnamedNodeTakesMeshName",
+                    "nodes.gltf",
                     false,
-                    {name("Base"),
-                     tri(violet, {10, 0, 0, 11, 0, 0, 10, 1, 0}),
-                     name("Top"),
-                     tri(white, {10, 0, 0, 12, 0, 0, 10, 2, 0}),
-                     name("N3D_Wedge"),
+                    {name("Base"), tri(violet, {10, 0, 0, 11, 0, 0, 10, 1, 0}), name("Top"),
+                     tri(white, {10, 0, 0, 12, 0, 0, 10, 2, 0}), name("N3D_Wedge"),
                      tri(violet, {0, 0, 0, 1, 0, 0, 0, 1, 0})}},
-        FixtureCase{"GltfExchangeYzSwapsEachCornerAfterTheTransforms", "nodes.gltf", true,
-                    {name("Base"),
-                     tri(violet, {10, 0, 0, 11, 0, 0, 10, 0, 1}),
-                     name("Top"),
-                     tri(white, {10, 0, 0, 12, 0, 0, 10, 0, 2}),
-                     name("N3D_Wedge"),
+        FixtureCase{"GltfExchangeYzSwapsEachCornerAfterTheTransforms",
+                    "nodes.gltf",
+                    true,
+                    {name("Base"), tri(violet, {10, 0, 0, 11, 0, 0, 10, 0, 1}), name("Top"),
+                     tri(white, {10, 0, 0, 12, 0, 0, 10, 0, 2}), name("N3D_Wedge"),
                      tri(violet, {0, 0, 0, 1, 0, 0, 0, 0, 1})}}),
-    [](const testing::TestParamInfo<FixtureCase> &param) { return std::string(param.param.label); });
+    [](const testing::TestParamInfo<FixtureCase> &param) {
+        return std::string(param.param.label);
+    });
 
 TEST(MeshImport, CountsTrianglesAndTheDroppedPointsAndLines) {
     struct Case {
@@ -255,7 +255,8 @@ TEST(MeshImport, UnreadableFileGivesAssimpsReasonAndNoRecords) {
         MeshImport import(import_dir + c.file, false);
         EXPECT_FALSE(import.is_open()) << c.file;
         EXPECT_FALSE(import.error().empty()) << c.file;
-        EXPECT_NE(import.error().find(c.reason_part), std::string::npos) << c.file << ": " << import.error();
+        EXPECT_NE(import.error().find(c.reason_part), std::string::npos)
+            << c.file << ": " << import.error();
         RawRecord raw;
         EXPECT_EQ(import.read_record(raw), raw_end) << c.file;
     }
@@ -295,8 +296,7 @@ TEST(MeshImport, ObjGivesTheRecordsOfTheSameRawFile) {
 // assimp makes objects as it does o lines) and 1368 triangles.
 TEST(MeshImport, ReadsTheSpiderModelOfAssimpsTestModels) {
     const std::string spider = "/usr/share/assimp/models/OBJ/spider.obj";
-    if (!std::filesystem::exists(spider))
-        GTEST_SKIP() << "assimp-testmodels is not installed";
+    if (!std::filesystem::exists(spider)) GTEST_SKIP() << "assimp-testmodels is not installed";
     MeshImport import(spider, false);
     ASSERT_TRUE(import.is_open()) << import.error();
     EXPECT_EQ(import.triangle_count(), 1368u);
