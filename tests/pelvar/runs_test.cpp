@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -252,6 +253,39 @@ INSTANTIATE_TEST_SUITE_P(Pelvar, PelvarRun, testing::ValuesIn(runs),
                          [](const testing::TestParamInfo<RunCase> &info) {
                              return info.param.name;
                          });
+
+// Output files that cannot be created or written are failures of the
+// handler too: the message, a key wait and a fresh start that asks.
+struct FileFailureCase {
+    std::string name;
+    std::function<void(const fs::path &work)> arrange;
+    std::string console_before; // what is printed before the failure message
+};
+
+TEST(PelvarFileFailures, MessageKeyWaitAndFreshStart) {
+    const std::string screen = "PELVAR  Ver.10 T.Halvor\n"
+                               "The File: ROBOT.POV contains the camera & lights.\n"
+                               "The File: ROBOT.TEX contains the textures\n";
+    const std::vector<FileFailureCase> cases = {
+        {"TexturesFileCannotBeCreated",
+         [](const fs::path &work) { fs::create_directory(work / "ROBOT.tex"); }, ""},
+        {"CameraFileCannotBeCreated",
+         [](const fs::path &work) { fs::create_directory(work / "ROBOT.pov"); }, ""},
+        {"RawFileWriteFails",
+         [](const fs::path &work) { fs::create_symlink("/dev/full", work / "ROBOT.raw"); }, screen},
+    };
+    for (const FileFailureCase &c : cases) {
+        Sandbox box;
+        write_file(box.work() / "robot.3dw", read_file(fixtures / "scenes" / "robot.3dw"));
+        c.arrange(box.work());
+        const Sandbox::Result r = box.run({"robot.3dw"}, "\n");
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, c.console_before + "The File ROBOT.3DW does not exist or is corrupt.\n\n"
+                                            "Hit Any Key to continue or CTRL+BREAK to exit.\n"
+                                            "File Name to Strip? \n")
+            << c.name;
+    }
+}
 
 std::vector<std::string> crlf_lines(const std::string &text) {
     std::vector<std::string> lines;
