@@ -1,0 +1,137 @@
+// KORVEN, the animation generator: the dialogue and the order of the run's
+// steps. A failure is handled by the guard active at that step; the try
+// blocks close every file of the attempt before the guard's key wait.
+#include "consoletext.h"
+#include "frame_writer.h"
+#include "mesh_texture.h"
+#include "object_scan.h"
+#include "rates.h"
+#include "run_setup.h"
+#include "run_state.h"
+
+#include <cstdio>
+
+using namespace consoletext;
+using namespace korven;
+
+namespace {
+
+enum class Guard { file_name, starting_frame, ending_frame };
+
+// A refused attempt: its message, the key wait, and a new attempt.
+bool refuse_attempt(const std::string &message) {
+    print_line(message);
+    print_line("");
+    print_line("Hit Any Key to continue or CTRL+BREAK to exit.");
+    wait_key();
+    return false;
+}
+
+[[noreturn]] void end_at_invalid_ending_frame() {
+    print_line("Invalid ending frame");
+    wait_key();
+    throw ProgramEnd{1};
+}
+
+std::string file_name_failure(const RunState &run) {
+    return "The File " + capitals(run.frame_zero_name) + " does not exist or is corrupt.";
+}
+
+std::string animation_name_message(const RunState &run, const std::string &what) {
+    return "Animation name " + capitals(run.animation_name) + what;
+}
+
+void write_options_file() {
+    LineWriter options("povray.def", LineWriter::Mode::create);
+    options.write_line("+d03 -v0 -p +x -a0.2 -q9 +ft -b10 -w160 -h100 -l\\pov1");
+    options.close();
+}
+
+void print_closing_messages(const RunState &run) {
+    print_line("The frame scenes and Anim.bat are written.");
+    print_line("Process " + capitals(run.frame_zero_name) + " with PELVAR / MERIVOX / Declare");
+}
+
+void delete_work_files() {
+    delete_file("@Temp.lst");
+    delete_file("@Obj.lst");
+    delete_file("@Tex.lst");
+}
+
+// One attempt of the dialogue; true at the normal end, false when a new
+// attempt follows.
+bool run_attempt() {
+    clear_screen();
+    print_line("KORVEN 1.1");
+    print_line("");
+    RunState run;
+    run.frame_zero_name = ask_text("File Name of Frame Zero ");
+    run.first_frame = ask_number("File NUMBER of First Frame ");
+    run.last_frame = ask_number("File NUMBER of Last Frame ");
+    const std::string animation_answer = ask_text("Animation Name ");
+
+    run.first_frame_text = frame_number_text(run.first_frame);
+    // The ending-frame check stands where N is computed: N = 0 and N + 1 = 0
+    // would divide by zero in the rates, and nothing is created yet.
+    const long n = static_cast<long>(run.last_frame) - run.first_frame;
+    if (!interval_count_is_valid(n)) end_at_invalid_ending_frame();
+    run.interval_count = static_cast<int>(n);
+    run.animation_name = cut_animation_name(animation_answer);
+
+    try {
+        run.scene = split_frame_zero_name(run.frame_zero_name);
+    } catch (const TextFailure &) {
+        return refuse_attempt(file_name_failure(run));
+    }
+    // The name goes into Anim.bat's command lines and must never make a
+    // frame scene replace one of the run's own inputs.
+    if (!animation_name_is_valid(run.animation_name))
+        return refuse_attempt(animation_name_message(run, " is not a valid file name."));
+    if (frame_scenes_overwrite_inputs(run))
+        return refuse_attempt(animation_name_message(run, " would overwrite the scene files."));
+
+    Guard guard = Guard::file_name;
+    try {
+        LineWriter object_list("@Temp.lst", LineWriter::Mode::create);
+        guard = Guard::starting_frame;
+        {
+            LineReader first_scene(modeller_scene_name(run.scene, run.first_frame));
+            run.object_count = scan_objects(first_scene, object_list);
+            object_list.close();
+        }
+        LineWriter anim_bat("Anim.bat", LineWriter::Mode::create);
+        write_options_file();
+
+        guard = Guard::ending_frame;
+        RateState rates(run.first_frame, run.last_frame);
+        write_frames(run, rates, anim_bat);
+        write_mesh_texture(run.frame_zero_name);
+        print_closing_messages(run);
+        delete_work_files();
+        return true;
+    } catch (const TextFailure &) {
+        switch (guard) {
+        case Guard::file_name:
+            return refuse_attempt(file_name_failure(run));
+        case Guard::starting_frame:
+            return refuse_attempt("Invalid starting frame");
+        case Guard::ending_frame:
+            end_at_invalid_ending_frame();
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main() {
+    try {
+        while (!run_attempt()) {
+        }
+    } catch (const ProgramEnd &end) {
+        std::fflush(stdout);
+        return end.status;
+    }
+    std::fflush(stdout);
+    return 0;
+}
