@@ -38,10 +38,13 @@ class RawReader {
   private:
     bool read_token(std::string &token); // false at the end of input
     int next_char();                     // EOF at the end of input
+    bool refill();                       // the next block; false at the end of input
 
     std::FILE *file_;
     int format_;
     bool exchange_yz_;
     std::vector<char> buffer_;
     size_t pos_ = 0, end_ = 0;
+    bool at_end_ = false;  // the file gave no more bytes: never asked again
+    std::string token_;    // the current token, kept between calls to spare allocations
 };

@@ -1,0 +1,595 @@
+// The RAW triangle file reader: tokens, comments, numbers and names, the
+// three input forms, the line counter and the two input errors.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "optimizer.h"
+#include "raw_reader.h"
+
+namespace {
+
+const float inf = std::numeric_limits<float>::infinity();
+
+// One record as the reader hands it over.
+struct Record {
+    RawResult kind;
+    std::vector<float> values; // red, green, blue, then the nine coordinates
+    std::string name;          // object or texture name
+};
+
+Record obj(const std::string &name) {
+    return {raw_object_name, {}, name};
+}
+Record tri(std::vector<float> xyz) {
+    xyz.insert(xyz.begin(), {1, 1, 1});
+    return {raw_colour_triangle, xyz, ""};
+}
+Record ctri(std::vector<float> rgb, const std::vector<float> &xyz) {
+    rgb.insert(rgb.end(), xyz.begin(), xyz.end());
+    return {raw_colour_triangle, rgb, ""};
+}
+// Format 2 leaves the colour as it was; the reads below start from 0.25.
+Record ttri(std::vector<float> xyz, const std::string &texture) {
+    xyz.insert(xyz.begin(), {0.25f, 0.25f, 0.25f});
+    return {raw_texture_triangle, xyz, texture};
+}
+
+struct Outcome {
+    std::vector<Record> records;
+    std::string printed; // empty unless the reader ended the program
+    long lines = 0;
+};
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
+
+FilePtr memory_file(const std::string &text) {
+    // fmemopen does not take an empty buffer; an empty file is /dev/null.
+    std::FILE *f = text.empty() ? std::fopen("/dev/null", "rb")
+                                : fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
+    return FilePtr(f, &std::fclose);
+}
+
+Outcome read_all(const std::string &text, int format, bool exchange = false) {
+    Outcome out;
+    FilePtr file = memory_file(text);
+    EXPECT_NE(file, nullptr);
+    RawReader reader(file.get(), format, exchange);
+    reader.line_counter = 0;
+    RawRecord record;
+    record.red = record.green = record.blue = 0.25f;
+    testing::internal::CaptureStdout();
+    try {
+        for (;;) {
+            const RawResult r = reader.read_record(record);
+            if (r == raw_end) break;
+            Record got{r, {}, ""};
+            if (r == raw_object_name) {
+                got.name = record.object_name;
+            } else {
+                got.values = {record.red, record.green, record.blue};
+                got.values.insert(got.values.end(), record.coords, record.coords + 9);
+                if (r == raw_texture_triangle) got.name = record.texture_name;
+            }
+            out.records.push_back(got);
+        }
+        // The end of input stays the end.
+        EXPECT_EQ(reader.read_record(record), raw_end);
+    } catch (const OptExit &e) {
+        EXPECT_EQ(e.code, 1);
+        out.printed = testing::internal::GetCapturedStdout();
+        out.lines = reader.line_counter;
+        return out;
+    }
+    out.printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.printed, "") << "nothing is printed without an error";
+    out.lines = reader.line_counter;
+    return out;
+}
+
+// Bit for bit, so that -0 and 0 differ.
+bool same_bits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+void expect_records(const std::vector<Record> &got, const std::vector<Record> &expected,
+                    const std::string &what) {
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].kind, expected[i].kind) << what << ", record " << i;
+        EXPECT_EQ(got[i].name, expected[i].name) << what << ", record " << i;
+        ASSERT_EQ(got[i].values.size(), expected[i].values.size()) << what << ", record " << i;
+        for (size_t k = 0; k < got[i].values.size(); ++k)
+            EXPECT_TRUE(same_bits(got[i].values[k], expected[i].values[k]))
+                << what << ", record " << i << " value " << k << ": " << got[i].values[k]
+                << " instead of " << expected[i].values[k];
+    }
+}
+
+std::string misplaced(long line) {
+    return "Error in input file, line " + std::to_string(line) + ". Misplaced object name.\n";
+}
+std::string unexpected_end(long line) {
+    return "Error in input file, line " + std::to_string(line) + ". Unexpected end of file.\n";
+}
+
+struct ReaderCase {
+    const char *what;
+    std::string text;
+    int format;
+    bool exchange;
+    std::vector<Record> records;
+    std::string error; // what the reader prints when it ends the program
+    long lines;        // line feeds counted at the end
+};
+
+TEST(RawReader, ReadsRecordsOfEveryForm) {
+    const std::vector<ReaderCase> cases = {
+        {"nine numbers over three lines",
+         "0 0 0\n1 0 0\n0 1 0\n",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         3},
+        {"eighteen numbers on one line",
+         "1 2 3 4 5 6 7 8 9 9 8 7 6 5 4 3 2 1\n",
+         0,
+         false,
+         {tri({1, 2, 3, 4, 5, 6, 7, 8, 9}), tri({9, 8, 7, 6, 5, 4, 3, 2, 1})},
+         "",
+         1},
+        {"the plain line with -x",
+         "0 0 0 1 0 0 0 1 0\n",
+         0,
+         true,
+         {tri({0, 0, 0, 1, 0, 0, 0, 0, 1})},
+         "",
+         1},
+        {"y and z exchanged at every vertex",
+         "1 2 3 4 5 6 7 8 9",
+         0,
+         true,
+         {tri({1, 3, 2, 4, 6, 5, 7, 9, 8})},
+         "",
+         0},
+        {"a name and nine numbers on one line",
+         "Chair 0 0 0 1 0 0 0 1 0\n",
+         0,
+         false,
+         {obj("Chair"), tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         1},
+        {"blanks of every kind",
+         " \t\v\f\r1\t2\r3\v4\f5 6\r\n7 8 9\r\n",
+         0,
+         false,
+         {tri({1, 2, 3, 4, 5, 6, 7, 8, 9})},
+         "",
+         2},
+        {"colour form",
+         "0.5 0.25 1 0 0 0 1 0 0 0 1 0\n",
+         1,
+         false,
+         {ctri({0.5f, 0.25f, 1}, {0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         1},
+        {"colour form continued on the next line",
+         "1 0 0 0 0 0 1 0 0\n0 1 0\n",
+         1,
+         false,
+         {ctri({1, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         2},
+        {"colour form with -x leaves the colour",
+         "1 2 3 0 0 0 1 0 0 0 1 0",
+         1,
+         true,
+         {ctri({1, 2, 3}, {0, 0, 0, 1, 0, 0, 0, 0, 1})},
+         "",
+         0},
+        {"colour components are not range checked",
+         "-1 300 0.5 0 0 0 1 0 0 0 1 0",
+         1,
+         false,
+         {ctri({-1, 300, 0.5f}, {0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         0},
+        {"texture form",
+         "0 0 0 1 0 0 0 1 0 \"Oak\"\n0 0 0 1 0 0 0 1 0 7\n",
+         2,
+         false,
+         {ttri({0, 0, 0, 1, 0, 0, 0, 1, 0}, "Oak"), ttri({0, 0, 0, 1, 0, 0, 0, 1, 0}, "N7")},
+         "",
+         2},
+        {"texture form with -x",
+         "1 2 3 4 5 6 7 8 9 wood",
+         2,
+         true,
+         {ttri({1, 3, 2, 4, 6, 5, 7, 9, 8}, "wood")},
+         "",
+         0},
+        {"texture names cleaned",
+         "0 0 0 1 0 0 0 1 0 3D-Oak.1\n",
+         2,
+         false,
+         {ttri({0, 0, 0, 1, 0, 0, 0, 1, 0}, "N3D_Oak_1")},
+         "",
+         1},
+        {"texture form objects",
+         "Box 0 0 0 1 0 0 0 1 0 a\nLid\n",
+         2,
+         false,
+         {obj("Box"), ttri({0, 0, 0, 1, 0, 0, 0, 1, 0}, "a"), obj("Lid")},
+         "",
+         2},
+        {"object names cleaned",
+         "\"Chair\" .5 \"3D-Box\" Big.Chair\n",
+         0,
+         false,
+         {obj("Chair"), obj("_5"), obj("N3D_Box"), obj("Big_Chair")},
+         "",
+         1},
+        {"a quoted name with a blank is two names",
+         "\"My Chair\"\n",
+         0,
+         false,
+         {obj("My"), obj("Chair")},
+         "",
+         1},
+        {"a name that begins with a digit is a number token",
+         "3D-Box 0 0 1 0 0 0 1 0",
+         0,
+         false,
+         {tri({3, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         0},
+        {"-box is a number token",
+         "-box 0 0 1 0 0 0 1 0\n",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         1},
+        {"a comment between records",
+         "{ a comment }0 0 0 1 0 0 0 1 0 {x} ",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         0},
+        {"a comment inside a record, over lines",
+         "0 0 0 { spans\nthree\nlines } 1 0 0 0 1 0\n",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         3},
+        {"comments nest",
+         "{ nests { like } this Name 5 } 0 0 0 1 0 0 0 1 0",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         0},
+        {"a closing brace outside a comment is ignored",
+         "} 0 0 0 }} 1 0 0 0 1 0 }",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         0},
+        {"braces inside a token belong to it",
+         "1.0{x} 0 0 1 0 0 0 1 0 a{b}c\n",
+         0,
+         false,
+         {tri({1, 0, 0, 1, 0, 0, 0, 1, 0}), obj("a_b_c")},
+         "",
+         1},
+        {"a brace ending a token opens no comment",
+         "Lamp{ 0 0 0 }\n",
+         0,
+         false,
+         {obj("Lamp_")},
+         unexpected_end(1),
+         1},
+        {"a comment left open at the end",
+         "Lamp { 0 0 0 1 0 0 0 1 0\n",
+         0,
+         false,
+         {obj("Lamp")},
+         "",
+         1},
+        {"a complete record without a final line feed",
+         "0 0 0 1 0 0 0 1 0",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         0},
+        {"an empty file", "", 0, false, {}, "", 0},
+        {"only blanks and comments", "\n\n  { x }\n", 0, false, {}, "", 3},
+        {"a file of only names",
+         "a\nb c\n\"d\"",
+         1,
+         false,
+         {obj("a"), obj("b"), obj("c"), obj("d")},
+         "",
+         2},
+        {"NUL bytes are ordinary characters",
+         std::string("ab\0cd \0 1\0 0 0 1 0 0 0 1 0", 26),
+         0,
+         false,
+         {obj("ab_cd"), obj(""), tri({1, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         0},
+        {"bytes above 127 are ordinary characters",
+         "\xe9t\xe9 caf\xe9\n",
+         0,
+         false,
+         {obj("_t"), obj("caf")},
+         "",
+         1},
+
+        // The two input errors and their line numbers.
+        {"a misplaced name ended by a line feed",
+         "0 0 0 1 0 0 0 1 0\n\n\n\n0 0 0 bad\n1 1 1",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         misplaced(5),
+         5},
+        {"a misplaced name followed by a blank",
+         "0 0 0 1 0 0 0 1 0\n\n\n\n0 0 0 bad \n",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         misplaced(4),
+         4},
+        {"a misplaced name followed by more tokens",
+         "\n\n\n\n0 0 0 bad 1 1 1\n",
+         0,
+         false,
+         {},
+         misplaced(4),
+         4},
+        {"a misplaced name at the very end", "\n0 bad", 0, false, {}, misplaced(1), 1},
+        {"a name in the middle of the texture form",
+         "0 x 0 1 0 0 0 1 0 wood\n",
+         2,
+         false,
+         {},
+         misplaced(0),
+         0},
+        {"a name as the ninth token of the texture form",
+         "0 0 0 1 0 0 0 1 wood\n",
+         2,
+         false,
+         {},
+         misplaced(1),
+         1},
+        {"a name among the colour components",
+         "1 0 red 0 0 0 1 0 0 0 1 0\n",
+         1,
+         false,
+         {},
+         misplaced(0),
+         0},
+        {"a name where the colour form's tenth token is",
+         "1 0 0 0 0 0 1 0 0 Box\n",
+         1,
+         false,
+         {},
+         misplaced(1),
+         1},
+        {"nine numbers at the end of the colour form",
+         "0 0 0 1 0 0 0 1 0\n",
+         1,
+         false,
+         {},
+         unexpected_end(1),
+         1},
+        {"an unexpected end counts every line feed",
+         "0 0 0\n1 0 0\n{\n}\n0 1\n\n",
+         0,
+         false,
+         {},
+         unexpected_end(6),
+         6},
+        {"an unexpected end without a final line feed",
+         "0 0 0\n1 0 0\n0 1",
+         0,
+         false,
+         {},
+         unexpected_end(2),
+         2},
+        {"an unexpected end inside a comment",
+         "0 0 0 1 0 0 0 1 { 0\n",
+         0,
+         false,
+         {},
+         unexpected_end(1),
+         1},
+        {"the texture name missing at the end",
+         "0 0 0 1 0 0 0 1 0\n",
+         2,
+         false,
+         {},
+         unexpected_end(1),
+         1},
+    };
+    for (const ReaderCase &c : cases) {
+        const Outcome out = read_all(c.text, c.format, c.exchange);
+        expect_records(out.records, c.records, c.what);
+        EXPECT_EQ(out.printed, c.error) << c.what;
+        EXPECT_EQ(out.lines, c.lines) << c.what;
+    }
+}
+
+struct NumberCase {
+    std::string token;
+    float value;
+};
+
+TEST(RawReader, NumberTokensReadTheirLongestDecimalPrefix) {
+    const std::vector<NumberCase> cases = {
+        {"1", 1},
+        {"-1", -1},
+        {"+1", 1},
+        {"007", 7},
+        {"1.5", 1.5f},
+        {"-0", -0.0f},
+        {"+0", 0.0f},
+        {"-0.0e5", -0.0f},
+        {"0.1", 0x1.99999ap-4f},
+        {"0.3", 0x1.333334p-2f},
+        {"1e3", 1000},
+        {"1E3", 1000},
+        {"1e+3", 1000},
+        {"25e-4", 0x1.47ae14p-9f},
+        {"1e", 1},
+        {"1e+", 1},
+        {"1e-x", 1},
+        {"2E+2.5", 200},
+        {"5.", 5},
+        {"5.e2", 500},
+        {"-.5", -0.5f},
+        {"+.5e1", 5},
+        {"-", 0},
+        {"+", 0},
+        {"-.", 0},
+        {"+.e5", 0},
+        {"-e5", 0},
+        {"0x10", 0},
+        {"0x1p3", 0},
+        {"+inf", 0},
+        {"-infinity", 0},
+        {"-nan", 0},
+        {"+nan(1)", 0},
+        {"1,5", 1},
+        {"12abc", 12},
+        {"3-4", 3},
+        {"1.2.3", 1.2f},
+        {"2{x}", 2},
+        // Double first, then float: these round differently when read
+        // straight into a float.
+        {"1.00000005960464477539062500001", 1.0f},
+        {"1.00000017881393432617187499999", 0x1.000004p+0f},
+        {"340282356779733661637539395458142568447", inf},
+        {"3.4028235e38", 0x1.fffffep127f},
+        // Out of the float range, and out of the double range.
+        {"1e39", inf},
+        {"-1e39", -inf},
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1e-45", 0x1p-149f},
+        {"1e-46", 0.0f},
+        {"-1e-46", -0.0f},
+        {"1e-400", 0.0f},
+        {"-1e-400", -0.0f},
+        {"4.9406564584124654e-324", 0.0f},
+        {"123456789012345678901234567890", 0x1.8ee91p+96f},
+        // Only 127 characters of a token are kept: the exponent is cut off.
+        {"1" + std::string(126, '0') + "e-100", inf},
+        {"0." + std::string(120, '0') + "12345e125", 0.0f},
+    };
+    for (const NumberCase &c : cases) {
+        const Outcome out = read_all(c.token + " 0 0 0 0 0 0 0 0\n", 0);
+        ASSERT_EQ(out.records.size(), 1u) << c.token;
+        const float got = out.records[0].values[3];
+        EXPECT_TRUE(same_bits(got, c.value))
+            << c.token << " read as " << got << " instead of " << c.value;
+    }
+}
+
+TEST(RawReader, NumbersWithoutADigitBeforeThePointAreNames) {
+    const Outcome out = read_all(".5 .5e3 0 0 0 1 0 0 0 1 0\n", 0);
+    expect_records(out.records, {obj("_5"), obj("_5e3"), tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+                   "leading point");
+}
+
+TEST(RawReader, LongTokensKeep127Characters) {
+    const std::string name(1000000, 'x'); // a line of a million characters
+    const Outcome out = read_all(name + "\n0 0 0 1 0 0 0 1 0\n" + std::string(130, 'y'), 0);
+    expect_records(
+        out.records,
+        {obj(std::string(127, 'x')), tri({0, 0, 0, 1, 0, 0, 0, 1, 0}), obj(std::string(127, 'y'))},
+        "long names");
+    EXPECT_EQ(out.lines, 2);
+
+    const std::string texture = "\"" + std::string(200, 't') + "\"";
+    const Outcome textured = read_all("0 0 0 1 0 0 0 1 0 " + texture, 2);
+    expect_records(textured.records, {ttri({0, 0, 0, 1, 0, 0, 0, 1, 0}, std::string(126, 't'))},
+                   "long texture name"); // the opening quote is one of the 127
+}
+
+TEST(RawReader, AMillionCharacterLineOfNumbers) {
+    std::string text;
+    const int count = 55556; // 18 characters each
+    for (int i = 0; i < count; ++i)
+        text += "1 2 3 4 5 6 7 8 9 ";
+    ASSERT_GT(text.size(), 1000000u);
+    const Outcome out = read_all(text, 0);
+    ASSERT_EQ(out.records.size(), size_t{count});
+    expect_records({out.records.back()}, {tri({1, 2, 3, 4, 5, 6, 7, 8, 9})}, "last record");
+    EXPECT_EQ(out.lines, 0);
+    // One number short: the end comes inside a record, on line 0.
+    text.resize(text.size() - 2);
+    EXPECT_EQ(read_all(text, 0).printed, unexpected_end(0));
+}
+
+TEST(RawReader, TokensAcrossBlockBoundariesReadWhole) {
+    // Records of varying length until well past several read blocks, with
+    // long names and comments that straddle block ends somewhere.
+    std::string text;
+    std::vector<Record> expected;
+    for (int i = 0; text.size() < 300000; ++i) {
+        if (i % 97 == 0) {
+            const std::string name = "obj" + std::to_string(i) + std::string(i % 150, 'n');
+            text += name + (i % 2 ? "\n" : " { a comment } ");
+            expected.push_back(obj(name.substr(0, 127)));
+        }
+        std::vector<float> xyz;
+        for (int k = 0; k < 9; ++k) {
+            const int v = i * 9 + k;
+            text += std::to_string(v) + ".25" + (k == 8 ? "\n" : " ");
+            xyz.push_back(static_cast<float>(v) + 0.25f);
+        }
+        expected.push_back(tri(xyz));
+    }
+    const Outcome out = read_all(text, 0);
+    expect_records(out.records, expected, "many blocks");
+    EXPECT_EQ(out.printed, "");
+}
+
+TEST(RawReader, BinaryGarbageEndsNormallyOrWithAnInputError) {
+    // Whatever the bytes, the reader ends at the end of input or with one
+    // of its two messages; it never reads outside its buffer.
+    uint32_t state = 12345;
+    for (int round = 0; round < 40; ++round) {
+        std::string text(70000 + round * 997, '\0');
+        for (char &c : text) {
+            state = state * 1664525u + 1013904223u;
+            c = static_cast<char>(state >> 24);
+        }
+        if (round % 2) // mostly digits and blanks, so that records do form
+            for (char &c : text)
+                c = "0123456789 \n-+.e"[static_cast<unsigned char>(c) % 17];
+        for (int format = 0; format < 3; ++format) {
+            const Outcome out = read_all(text, format, round % 3 == 0);
+            if (!out.printed.empty()) {
+                EXPECT_TRUE(out.printed == misplaced(out.lines) ||
+                            out.printed == unexpected_end(out.lines))
+                    << out.printed;
+            }
+        }
+    }
+}
+
+} // namespace
