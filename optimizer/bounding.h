@@ -19,3 +19,16 @@ float tri_min(const TriRecord &t, int axis);
 float tri_max(const TriRecord &t, int axis);
 float tri_centre(const TriRecord &t, int axis);
 float box_area(float e1, float e2, float e3);
+
+// What the last free_bound_tree call released: each group, list node
+// (sentinels included) and triangle record it reached, and how many of
+// those it reached a second time (0 unless the tree is corrupt). A released
+// entry is marked in its pool, and the pools themselves are emptied when the
+// released group is the root.
+struct ReleaseTally {
+    uint32_t groups = 0;
+    uint32_t links = 0;
+    uint32_t records = 0;
+    uint32_t repeats = 0;
+};
+extern ReleaseTally release_tally;
