@@ -17,8 +17,7 @@ constexpr uint64_t powers_of_ten[10] = {1,      10,      100,      1000,      10
                                         100000, 1000000, 10000000, 100000000, 1000000000};
 
 // Writes the digits of n (at least one) and returns the end.
-char *write_digits(char *out, uint64_t n)
-{
+char *write_digits(char *out, uint64_t n) {
     char tmp[20];
     int len = 0;
     do {
@@ -31,8 +30,7 @@ char *write_digits(char *out, uint64_t n)
 }
 
 // Writes `scaled` (the value times 10^decimals, rounded) as fixed text.
-char *write_scaled(char *out, uint64_t scaled, int decimals)
-{
+char *write_scaled(char *out, uint64_t scaled, int decimals) {
     const uint64_t p = powers_of_ten[decimals];
     out = write_digits(out, scaled / p);
     if (decimals > 0) {
@@ -49,13 +47,11 @@ char *write_scaled(char *out, uint64_t scaled, int decimals)
 
 } // namespace
 
-char *format_fixed(char *first, char *last, double v, int decimals)
-{
+char *format_fixed(char *first, char *last, double v, int decimals) {
     return std::to_chars(first, last, v, std::chars_format::fixed, decimals).ptr;
 }
 
-char *format_fixed(char *first, char *last, float v, int decimals)
-{
+char *format_fixed(char *first, char *last, float v, int decimals) {
     const uint32_t bits = std::bit_cast<uint32_t>(v);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     if (biased == 0xFF || decimals < 0 || decimals > 9)
@@ -71,8 +67,7 @@ char *format_fixed(char *first, char *last, float v, int decimals)
     uint64_t scaled;
     if (exp >= 0) {
         // An integer; beyond 2^63 / 10^9 the general path takes over.
-        if (exp > 10)
-            return format_fixed(first, last, static_cast<double>(v), decimals);
+        if (exp > 10) return format_fixed(first, last, static_cast<double>(v), decimals);
         scaled = (mant << exp) * powers_of_ten[decimals];
     } else {
         const uint64_t num = mant * powers_of_ten[decimals]; // below 2^54
@@ -83,24 +78,20 @@ char *format_fixed(char *first, char *last, float v, int decimals)
             scaled = num >> k;
             const uint64_t rem = num & ((uint64_t{1} << k) - 1);
             const uint64_t half = uint64_t{1} << (k - 1);
-            if (rem > half || (rem == half && (scaled & 1) != 0))
-                ++scaled;
+            if (rem > half || (rem == half && (scaled & 1) != 0)) ++scaled;
         }
     }
     char *out = first;
-    if (bits >> 31)
-        *out++ = '-';
+    if (bits >> 31) *out++ = '-';
     return write_scaled(out, scaled, decimals);
 }
 
-std::string fixed_text(double v, int decimals, int width)
-{
+std::string fixed_text(double v, int decimals, int width) {
     char buf[fixed_text_max];
     const char *end = format_fixed(buf, buf + sizeof buf, v, decimals);
     const auto len = static_cast<int>(end - buf);
     std::string text;
-    if (len < width)
-        text.assign(static_cast<size_t>(width - len), ' ');
+    if (len < width) text.assign(static_cast<size_t>(width - len), ' ');
     text.append(buf, static_cast<std::size_t>(len));
     return text;
 }

@@ -18,10 +18,11 @@ constexpr std::size_t inline_palette_size = 400;
 constexpr int normal_decimals = 3;
 constexpr int colour_decimals = 3;
 
-bool smoothing_on() { return smooth_angle > 0.0f; }
+bool smoothing_on() {
+    return smooth_angle > 0.0f;
+}
 
-template <typename Visit> void for_each_triangle(uint32_t node, Visit visit)
-{
+template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
     const uint32_t sentinel = bound_nodes[node].axis_lists[0];
     for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
         visit(tri_records[tri_links[link].tri_ref]);
@@ -29,8 +30,7 @@ template <typename Visit> void for_each_triangle(uint32_t node, Visit visit)
 
 // "red green blue" with the colour format, separated by `between`.
 void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
-                  std::string_view before_blue)
-{
+                  std::string_view before_blue) {
     file.write_fixed(c.x, colour_decimals);
     file.write(before_green);
     file.write_fixed(c.y, colour_decimals);
@@ -38,15 +38,13 @@ void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green
     file.write_fixed(c.z, colour_decimals);
 }
 
-void write_generated_name(OutputFile &file, uint32_t shade)
-{
+void write_generated_name(OutputFile &file, uint32_t shade) {
     file.write(object_name);
     file.write("_C");
     file.write_unsigned(shade + 1);
 }
 
-void write_base_texture_body(OutputFile &file)
-{
+void write_base_texture_body(OutputFile &file) {
     file.write("    ambient 0.1\n"
                "    diffuse 0.7\n"
                "    phong 1.0\n"
@@ -54,23 +52,19 @@ void write_base_texture_body(OutputFile &file)
 }
 
 // A leaf is uniform when every triangle has the first one's texture.
-bool leaf_is_uniform(uint32_t node, const TriRecord &first)
-{
+bool leaf_is_uniform(uint32_t node, const TriRecord &first) {
     bool uniform = true;
     for_each_triangle(node, [&](const TriRecord &t) {
-        if (t.shade != first.shade || t.shade_kind != first.shade_kind)
-            uniform = false;
+        if (t.shade != first.shade || t.shade_kind != first.shade_kind) uniform = false;
     });
     return uniform;
 }
 
-void write_corner(OutputFile &file, const TriRecord &t, int k)
-{
+void write_corner(OutputFile &file, const TriRecord &t, int k) {
     write_vector(file, vertex_array[t.vtx[k]], decimal_places);
 }
 
-void write_extents_line(OutputFile &file, std::string_view head, float min, float max)
-{
+void write_extents_line(OutputFile &file, std::string_view head, float min, float max) {
     file.write(head);
     file.write(fixed_text(min, 4, 8));
     file.write("  Max: ");
@@ -80,8 +74,7 @@ void write_extents_line(OutputFile &file, std::string_view head, float min, floa
 
 } // namespace
 
-void write_vector(OutputFile &file, const Vec3 &v, int decimals)
-{
+void write_vector(OutputFile &file, const Vec3 &v, int decimals) {
     const int n = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
     file.write_fixed(v.x, n);
     file.write(' ');
@@ -90,8 +83,7 @@ void write_vector(OutputFile &file, const Vec3 &v, int decimals)
     file.write_fixed(v.z, n);
 }
 
-void write_pov_textures(OutputFile &file)
-{
+void write_pov_textures(OutputFile &file) {
     if (colour_array.size() >= inline_palette_size) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
@@ -101,8 +93,7 @@ void write_pov_textures(OutputFile &file)
         file.write("}\n\n");
         return;
     }
-    if (colour_array.empty())
-        return;
+    if (colour_array.empty()) return;
     file.write("/* Texture declarations for object '");
     file.write(object_name);
     file.write("' */\n");
@@ -117,10 +108,8 @@ void write_pov_textures(OutputFile &file)
     }
 }
 
-void write_patch_textures(OutputFile &file)
-{
-    if (colour_array.empty())
-        return;
+void write_patch_textures(OutputFile &file) {
+    if (colour_array.empty()) return;
     file.write("/* Texture declarations for object '");
     file.write(object_name);
     file.write("' */\n");
@@ -137,8 +126,7 @@ void write_patch_textures(OutputFile &file)
     }
 }
 
-void write_texture_ref(OutputFile &file, const TriRecord &t)
-{
+void write_texture_ref(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
         file.write(texture_names[t.shade]);
@@ -152,8 +140,7 @@ void write_texture_ref(OutputFile &file, const TriRecord &t)
     file.write(" }");
 }
 
-void write_texture_switch(OutputFile &file, const TriRecord &t)
-{
+void write_texture_switch(OutputFile &file, const TriRecord &t) {
     file.write('\n');
     if (t.shade_kind == 1)
         file.write(texture_names[t.shade]);
@@ -162,11 +149,9 @@ void write_texture_switch(OutputFile &file, const TriRecord &t)
     file.write(" /* New texture */\n\n");
 }
 
-void write_node_bounds(OutputFile &file, uint32_t node)
-{
+void write_node_bounds(OutputFile &file, uint32_t node) {
     const BoundNode &g = bound_nodes[node];
-    if (g.tri_count < 2)
-        return;
+    if (g.tri_count < 2) return;
     file.write("\n\tbounded_by { box { <");
     write_vector(file, g.box_min, decimal_places + 1);
     file.write("> <");
@@ -174,8 +159,7 @@ void write_node_bounds(OutputFile &file, uint32_t node)
     file.write("> } }\n");
 }
 
-void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union)
-{
+void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
     file.write(in_union ? "\t\t" : "\tobject { ");
     Vec3 normals[3];
     bool flat = true;
@@ -194,8 +178,7 @@ void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union)
     } else {
         file.write("smooth_triangle { <");
         for (int k = 0; k < 3; ++k) {
-            if (k > 0)
-                file.write("> <");
+            if (k > 0) file.write("> <");
             write_corner(file, t, k);
             file.write("> <");
             write_vector(file, normals[k], normal_decimals);
@@ -210,8 +193,7 @@ void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union)
     file.write('\n');
 }
 
-void write_pov_node(OutputFile &file, uint32_t node, int depth)
-{
+void write_pov_node(OutputFile &file, uint32_t node, int depth) {
     if (depth == 1) {
         file.write("\n/* Object '");
         file.write(object_name);
@@ -228,9 +210,9 @@ void write_pov_node(OutputFile &file, uint32_t node, int depth)
         if (first_link != sentinel) {
             const TriRecord first = tri_records[tri_links[first_link].tri_ref];
             const bool uniform = leaf_is_uniform(node, first);
-            if (uniform)
-                file.write("\tobject {\n\t\tunion {\n");
-            for_each_triangle(node, [&](const TriRecord &t) { write_pov_triangle(file, t, uniform); });
+            if (uniform) file.write("\tobject {\n\t\tunion {\n");
+            for_each_triangle(node,
+                              [&](const TriRecord &t) { write_pov_triangle(file, t, uniform); });
             if (uniform) {
                 file.write("\t\t}\n\n\t\t");
                 write_texture_ref(file, first);
@@ -242,8 +224,7 @@ void write_pov_node(OutputFile &file, uint32_t node, int depth)
     file.write("}\n");
 }
 
-void write_patch(OutputFile &file, const TriRecord &t)
-{
+void write_patch(OutputFile &file, const TriRecord &t) {
     Vec3 normals[3];
     if (smoothing_on()) {
         vertex_normals(t, normals);
@@ -263,13 +244,11 @@ void write_patch(OutputFile &file, const TriRecord &t)
     file.write("}\n\n");
 }
 
-void write_patch_object(OutputFile &file, uint32_t root)
-{
+void write_patch_object(OutputFile &file, uint32_t root) {
     file.write("\n/* Object '");
     file.write(object_name);
     file.write("' */\n");
-    if (bound_nodes[root].first_child != no_ref)
-        fatal_error("Internal error", 1);
+    if (bound_nodes[root].first_child != no_ref) fatal_error("Internal error", 1);
     int64_t last_shade = -1;
     int last_kind = -1;
     for_each_triangle(root, [&](const TriRecord &t) {
@@ -282,8 +261,7 @@ void write_patch_object(OutputFile &file, uint32_t root)
     });
 }
 
-void write_final_wrapper(OutputFile &file)
-{
+void write_final_wrapper(OutputFile &file) {
     if (output_format == 1) {
         file.write("#include ");
         file.write(include_file_name);
@@ -312,8 +290,7 @@ void write_final_wrapper(OutputFile &file)
     file.write("    */\n}\n\n");
 }
 
-void write_object_files()
-{
+void write_object_files() {
     if (!quiet_flag) {
         std::printf("\nWriting files %s and %s\n", main_file_name.c_str(),
                     include_file_name.c_str());

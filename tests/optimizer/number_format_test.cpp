@@ -15,27 +15,23 @@
 
 namespace {
 
-std::string printf_text(double v, int decimals, int width = 0)
-{
+std::string printf_text(double v, int decimals, int width = 0) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
     return buf;
 }
 
-std::string float_text(float v, int decimals)
-{
+std::string float_text(float v, int decimals) {
     char buf[fixed_text_max];
     return std::string(buf, format_fixed(buf, buf + sizeof buf, v, decimals));
 }
 
-std::string double_text(double v, int decimals)
-{
+std::string double_text(double v, int decimals) {
     char buf[fixed_text_max];
     return std::string(buf, format_fixed(buf, buf + sizeof buf, v, decimals));
 }
 
-void expect_like_printf(float v)
-{
+void expect_like_printf(float v) {
     for (int n = 0; n <= 9; ++n) {
         ASSERT_EQ(float_text(v, n), printf_text(v, n))
             << "bits " << std::bit_cast<uint32_t>(v) << " decimals " << n;
@@ -44,18 +40,25 @@ void expect_like_printf(float v)
 
 } // namespace
 
-TEST(NumberFormat, KnownTexts)
-{
+TEST(NumberFormat, KnownTexts) {
     struct Case {
         float v;
         int decimals;
         const char *text;
     };
     const std::vector<Case> cases = {
-        {1.5f, 4, "1.5000"},       {-2.0f, 4, "-2.0000"},   {0.25f, 4, "0.2500"},
-        {-0.0f, 4, "-0.0000"},     {-0.00001f, 4, "-0.0000"}, {0.5f, 0, "0"},
-        {1.5f, 0, "2"},            {2.5f, 0, "2"},          {0.125f, 2, "0.12"},
-        {0.375f, 2, "0.38"},       {-1.0f, 3, "-1.000"},    {1.0f, 3, "1.000"},
+        {1.5f, 4, "1.5000"},
+        {-2.0f, 4, "-2.0000"},
+        {0.25f, 4, "0.2500"},
+        {-0.0f, 4, "-0.0000"},
+        {-0.00001f, 4, "-0.0000"},
+        {0.5f, 0, "0"},
+        {1.5f, 0, "2"},
+        {2.5f, 0, "2"},
+        {0.125f, 2, "0.12"},
+        {0.375f, 2, "0.38"},
+        {-1.0f, 3, "-1.000"},
+        {1.0f, 3, "1.000"},
         {1e37f, 4, "9999999933815812510711506376257961984.0000"},
         {-1e37f, 0, "-9999999933815812510711506376257961984"},
     };
@@ -63,15 +66,13 @@ TEST(NumberFormat, KnownTexts)
         EXPECT_EQ(float_text(c.v, c.decimals), c.text) << c.v << " " << c.decimals;
 }
 
-TEST(NumberFormat, SweepOverFloatBitPatterns)
-{
+TEST(NumberFormat, SweepOverFloatBitPatterns) {
     // Every sign, exponent and a spread of mantissas.
     for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65521)
         expect_like_printf(std::bit_cast<float>(static_cast<uint32_t>(bits)));
 }
 
-TEST(NumberFormat, SweepOverDenseSmallValues)
-{
+TEST(NumberFormat, SweepOverDenseSmallValues) {
     // Coordinates and normals live here: every float between 0 and 2 at a
     // fine stride, both signs.
     const uint32_t top = std::bit_cast<uint32_t>(2.0f);
@@ -82,23 +83,20 @@ TEST(NumberFormat, SweepOverDenseSmallValues)
     }
 }
 
-TEST(NumberFormat, HalfwayCasesRoundToEven)
-{
+TEST(NumberFormat, HalfwayCasesRoundToEven) {
     // Odd multiples of 2^-(N+1) lie exactly halfway between two N-decimal texts.
     for (int n = 0; n <= 9; ++n) {
         const double step = std::ldexp(1.0, -(n + 1));
         for (int i = 1; i < 20000; i += 2) {
             const auto v = static_cast<float>(i * step);
-            if (static_cast<double>(v) != i * step)
-                continue;
+            if (static_cast<double>(v) != i * step) continue;
             ASSERT_EQ(float_text(v, n), printf_text(v, n)) << v << " " << n;
             ASSERT_EQ(float_text(-v, n), printf_text(-v, n)) << -v << " " << n;
         }
     }
 }
 
-TEST(NumberFormat, SpecialValues)
-{
+TEST(NumberFormat, SpecialValues) {
     const float specials[] = {0.0f,
                               -0.0f,
                               1e37f,
@@ -117,10 +115,9 @@ TEST(NumberFormat, SpecialValues)
         expect_like_printf(v);
 }
 
-TEST(NumberFormat, DoublesAndFieldWidth)
-{
-    const double values[] = {-42597.09843444824, 6.200000047683716, 0.0, -0.0, 1e37, -1e37,
-                             1.125, 3.5636363636};
+TEST(NumberFormat, DoublesAndFieldWidth) {
+    const double values[] = {-42597.09843444824, 6.200000047683716, 0.0, -0.0, 1e37, -1e37, 1.125,
+                             3.5636363636};
     for (double v : values) {
         for (int n = 0; n <= 9; ++n)
             EXPECT_EQ(double_text(v, n), printf_text(v, n));

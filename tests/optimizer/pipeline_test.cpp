@@ -18,8 +18,7 @@
 
 namespace {
 
-std::string file_text(const std::string &path)
-{
+std::string file_text(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -28,8 +27,7 @@ std::string file_text(const std::string &path)
 
 class PipelineTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         reset_state();
         char pattern[] = "/tmp/pipeline_test_XXXXXX";
         dir_ = mkdtemp(pattern);
@@ -42,15 +40,12 @@ class PipelineTest : public ::testing::Test {
         opt_set_quiet(1);
         opt_set_outputs(main_, "");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         reset_state();
         std::filesystem::remove_all(dir_);
     }
-    static void reset_state()
-    {
-        if (store_open)
-            release_store();
+    static void reset_state() {
+        if (store_open) release_store();
         objects_written = 0;
         scene_min = {1e37f, 1e37f, 1e37f};
         scene_max = {-1e37f, -1e37f, -1e37f};
@@ -58,8 +53,7 @@ class PipelineTest : public ::testing::Test {
     }
 
     // The console text of the calls in `run`.
-    template <typename Run> std::string console(Run run)
-    {
+    template <typename Run> std::string console(Run run) {
         testing::internal::CaptureStdout();
         run();
         std::fflush(stdout);
@@ -69,8 +63,7 @@ class PipelineTest : public ::testing::Test {
     std::string dir_, main_, include_;
 };
 
-void put_square(float x0, float r = 1.0f, float g = 1.0f, float b = 1.0f)
-{
+void put_square(float x0, float r = 1.0f, float g = 1.0f, float b = 1.0f) {
     opt_use_colour(r, g, b);
     opt_put_triangle(x0, 0, 0, x0 + 1, 0, 0, x0, 1, 0);
     opt_use_colour(r, g, b);
@@ -86,8 +79,7 @@ const char *const white_declaration = "    ambient 0.1\n"
 
 } // namespace
 
-TEST_F(PipelineTest, RoofObjectUnbounded)
-{
+TEST_F(PipelineTest, RoofObjectUnbounded) {
     opt_set_bound(2);
     opt_set_quiet(0);
     opt_set_outputs(dir_ + "/roof.pov", "");
@@ -129,8 +121,7 @@ TEST_F(PipelineTest, RoofObjectUnbounded)
                   white_declaration);
 }
 
-TEST_F(PipelineTest, TwoSquaresDivideIntoTwoBoxes)
-{
+TEST_F(PipelineTest, TwoSquaresDivideIntoTwoBoxes) {
     opt_set_quiet(0);
     const std::string out = console([] {
         put_square(0);
@@ -168,8 +159,7 @@ TEST_F(PipelineTest, TwoSquaresDivideIntoTwoBoxes)
     EXPECT_FALSE(store_open);
 }
 
-TEST_F(PipelineTest, EmptyObjectWritesAndPrintsNothing)
-{
+TEST_F(PipelineTest, EmptyObjectWritesAndPrintsNothing) {
     opt_set_quiet(0);
     box_counter = 7;
     EXPECT_EQ(console([] { opt_end_object("nothing"); }), "");
@@ -179,8 +169,7 @@ TEST_F(PipelineTest, EmptyObjectWritesAndPrintsNothing)
     EXPECT_EQ(file_text(include_), "");
 }
 
-TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject)
-{
+TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject) {
     opt_use_colour(1, 0, 0);
     EXPECT_EQ(opt_put_triangle(0, 0, 0, 1, 1, 1, 2, 2, 2), -1);
     opt_end_object("flat");
@@ -207,8 +196,7 @@ TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject)
     EXPECT_NE(file_text(include_).find("\t\ttexture { next_C2 }\n"), std::string::npos);
 }
 
-TEST_F(PipelineTest, ObjectNamesAreCleanedAndPalettesRestart)
-{
+TEST_F(PipelineTest, ObjectNamesAreCleanedAndPalettesRestart) {
     put_square(0, 0.5f, 0.5f, 0.5f);
     opt_end_object("\"3D-Box\"");
     put_square(5, 0.25f, 0.25f, 0.25f);
@@ -221,8 +209,7 @@ TEST_F(PipelineTest, ObjectNamesAreCleanedAndPalettesRestart)
     EXPECT_EQ(file_text(main_).find("_C2"), std::string::npos);
 }
 
-TEST_F(PipelineTest, SceneExtentsWidenStrictly)
-{
+TEST_F(PipelineTest, SceneExtentsWidenStrictly) {
     float e[6];
     opt_get_extents(e[0], e[1], e[2], e[3], e[4], e[5]);
     EXPECT_EQ(e[0], 1e37f);
@@ -255,16 +242,16 @@ TEST_F(PipelineTest, SceneExtentsWidenStrictly)
     EXPECT_TRUE(std::signbit(e[0]));
 }
 
-TEST_F(PipelineTest, CloseSceneAppendsTheWrapperAfterTheObjects)
-{
+TEST_F(PipelineTest, CloseSceneAppendsTheWrapperAfterTheObjects) {
     for (float x : {0.0f, 10.0f, 20.0f}) {
         put_square(x);
         opt_end_object("sq");
     }
     const std::string before = file_text(main_);
     opt_close_scene();
-    EXPECT_EQ(file_text(main_), before + "composite {  /* All Objects */\n"
-                                         "    #include \"" +
+    EXPECT_EQ(file_text(main_), before +
+                                    "composite {  /* All Objects */\n"
+                                    "    #include \"" +
                                     include_ +
                                     "\"\n"
                                     "\n"
@@ -282,8 +269,7 @@ TEST_F(PipelineTest, CloseSceneAppendsTheWrapperAfterTheObjects)
                                     "}\n\n");
 }
 
-TEST_F(PipelineTest, ObjectBeyond65535VerticesIsWrittenWhole)
-{
+TEST_F(PipelineTest, ObjectBeyond65535VerticesIsWrittenWhole) {
     // A 256 x 256 grid of vertices: 65,536 vertices, 130,050 triangles.
     opt_set_bound(2);
     opt_set_smooth(0);

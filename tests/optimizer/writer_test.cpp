@@ -21,8 +21,7 @@
 
 namespace {
 
-void reset_state()
-{
+void reset_state() {
     output_format = 0;
     quiet_flag = 1;
     bound_mode = 0;
@@ -45,8 +44,7 @@ void reset_state()
 
 // Appends a triangle with its own three vertices to the lists of a leaf.
 const TriRecord &add_triangle(uint32_t node, Vec3 a, Vec3 b, Vec3 c, uint32_t shade = 0,
-                              int8_t kind = 0)
-{
+                              int8_t kind = 0) {
     const auto first = static_cast<uint32_t>(vertex_array.size());
     vertex_array.insert(vertex_array.end(), {a, b, c});
     const auto tri = static_cast<uint32_t>(tri_records.size());
@@ -60,15 +58,13 @@ const TriRecord &add_triangle(uint32_t node, Vec3 a, Vec3 b, Vec3 c, uint32_t sh
     return tri_records.back();
 }
 
-void set_box(uint32_t node, Vec3 min, Vec3 max)
-{
+void set_box(uint32_t node, Vec3 min, Vec3 max) {
     bound_nodes[node].box_min = min;
     bound_nodes[node].box_max = max;
 }
 
 // Turns a leaf into an inner group whose children are the given nodes.
-void adopt(uint32_t parent, const std::vector<uint32_t> &children)
-{
+void adopt(uint32_t parent, const std::vector<uint32_t> &children) {
     BoundNode &p = bound_nodes[parent];
     for (uint32_t &sentinel : p.axis_lists)
         sentinel = no_ref;
@@ -83,21 +79,18 @@ void adopt(uint32_t parent, const std::vector<uint32_t> &children)
 
 class WriterTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         reset_state();
         char pattern[] = "/tmp/writer_test_XXXXXX";
         dir_ = mkdtemp(pattern);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::filesystem::remove_all(dir_);
         reset_state();
     }
 
     // What one writer call appends to a fresh file.
-    std::string written(const std::function<void(OutputFile &)> &write)
-    {
+    std::string written(const std::function<void(OutputFile &)> &write) {
         const std::string path = dir_ + "/out.txt";
         std::filesystem::remove(path);
         {
@@ -121,8 +114,7 @@ const char *const texture_body = "    ambient 0.1\n"
 
 } // namespace
 
-TEST_F(WriterTest, VectorDecimalsAreClampedToZeroToNine)
-{
+TEST_F(WriterTest, VectorDecimalsAreClampedToZeroToNine) {
     struct Case {
         Vec3 v;
         int decimals;
@@ -143,8 +135,7 @@ TEST_F(WriterTest, VectorDecimalsAreClampedToZeroToNine)
             << c.decimals;
 }
 
-TEST_F(WriterTest, TextureReferenceByKindAndPaletteSize)
-{
+TEST_F(WriterTest, TextureReferenceByKindAndPaletteSize) {
     texture_names = {"Wood", "Stone"};
     struct Case {
         size_t palette;
@@ -165,8 +156,7 @@ TEST_F(WriterTest, TextureReferenceByKindAndPaletteSize)
     }
 }
 
-TEST_F(WriterTest, PovTexturesOneDeclarationPerColourBelow400)
-{
+TEST_F(WriterTest, PovTexturesOneDeclarationPerColourBelow400) {
     object_name = "roof";
     colour_array = {{1.0f, 1.0f, 1.0f}, {0.2f, 0.0005f, 0.9999f}};
     EXPECT_EQ(written(write_pov_textures),
@@ -181,8 +171,7 @@ TEST_F(WriterTest, PovTexturesOneDeclarationPerColourBelow400)
                   "}\n\n");
 }
 
-TEST_F(WriterTest, PovTexturesAt399And400Colours)
-{
+TEST_F(WriterTest, PovTexturesAt399And400Colours) {
     colour_array.assign(399, Vec3{0.0f, 0.0f, 0.0f});
     const std::string text = written(write_pov_textures);
     EXPECT_EQ(text.rfind("/* Texture declarations for object 'obj' */\n", 0), 0u);
@@ -199,8 +188,7 @@ TEST_F(WriterTest, PovTexturesAt399And400Colours)
     EXPECT_EQ(written(write_pov_textures), "");
 }
 
-TEST_F(WriterTest, UniformLeafIsOneUnionWithOneTexture)
-{
+TEST_F(WriterTest, UniformLeafIsOneUnionWithOneTexture) {
     const uint32_t root = new_bound_node();
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     add_triangle(root, {0, 0, 1}, {1, 0, 1}, {0, 1, 1});
@@ -224,8 +212,7 @@ TEST_F(WriterTest, UniformLeafIsOneUnionWithOneTexture)
               "}\n");
 }
 
-TEST_F(WriterTest, LeafOfOneTriangleIsUniformWithoutBox)
-{
+TEST_F(WriterTest, LeafOfOneTriangleIsUniformWithoutBox) {
     const uint32_t root = new_bound_node();
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1);
     set_box(root, {0, 0, 0}, {1, 1, 0});
@@ -244,8 +231,7 @@ TEST_F(WriterTest, LeafOfOneTriangleIsUniformWithoutBox)
               "}\n");
 }
 
-TEST_F(WriterTest, SameShadeOfAnotherKindIsNotUniform)
-{
+TEST_F(WriterTest, SameShadeOfAnotherKindIsNotUniform) {
     const uint32_t root = new_bound_node();
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0);
     add_triangle(root, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}, 0, 1);
@@ -263,8 +249,7 @@ TEST_F(WriterTest, SameShadeOfAnotherKindIsNotUniform)
               "}\n");
 }
 
-TEST_F(WriterTest, NestedNodesCloseWithTheirOwnBoxes)
-{
+TEST_F(WriterTest, NestedNodesCloseWithTheirOwnBoxes) {
     // Root with a leaf of two triangles and a leaf of one.
     const uint32_t root = new_bound_node();
     const uint32_t left = new_bound_node();
@@ -301,8 +286,7 @@ TEST_F(WriterTest, NestedNodesCloseWithTheirOwnBoxes)
               "}\n");
 }
 
-TEST_F(WriterTest, PatchTexturesAreMacros)
-{
+TEST_F(WriterTest, PatchTexturesAreMacros) {
     object_name = "roof";
     colour_array = {{1.0f, 0.5f, 0.0f}};
     EXPECT_EQ(written(write_patch_textures), "/* Texture declarations for object 'roof' */\n"
@@ -315,8 +299,7 @@ TEST_F(WriterTest, PatchTexturesAreMacros)
     EXPECT_EQ(written(write_patch_textures), "");
 }
 
-TEST_F(WriterTest, PatchRunsShareTextureLinesAndUseFaceNormalsWithoutSmoothing)
-{
+TEST_F(WriterTest, PatchRunsShareTextureLinesAndUseFaceNormalsWithoutSmoothing) {
     const uint32_t root = new_bound_node();
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0);
     add_triangle(root, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 0, 0);
@@ -352,8 +335,7 @@ TEST_F(WriterTest, PatchRunsShareTextureLinesAndUseFaceNormalsWithoutSmoothing)
                   "\nobj_C1 /* New texture */\n\n" + wall2);
 }
 
-TEST_F(WriterTest, PatchObjectWithChildrenIsAnInternalError)
-{
+TEST_F(WriterTest, PatchObjectWithChildrenIsAnInternalError) {
     const uint32_t root = new_bound_node();
     const uint32_t leaf = new_bound_node();
     add_triangle(leaf, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
@@ -374,8 +356,7 @@ TEST_F(WriterTest, PatchObjectWithChildrenIsAnInternalError)
     EXPECT_EQ(text.str(), "\n/* Object 'obj' */\n");
 }
 
-TEST_F(WriterTest, FinalWrapperBoxOnlyFromThreeObjects)
-{
+TEST_F(WriterTest, FinalWrapperBoxOnlyFromThreeObjects) {
     include_file_name = "vexlit.inc";
     scene_min = {-1, -2, 0};
     scene_max = {4, 2, 3};
@@ -397,14 +378,12 @@ TEST_F(WriterTest, FinalWrapperBoxOnlyFromThreeObjects)
               "    }\n" +
                   comment);
     objects_written = 2;
-    EXPECT_EQ(written(write_final_wrapper),
-              "composite {  /* All Objects */\n"
-              "    #include \"vexlit.inc\"\n" +
-                  comment);
+    EXPECT_EQ(written(write_final_wrapper), "composite {  /* All Objects */\n"
+                                            "    #include \"vexlit.inc\"\n" +
+                                                comment);
 }
 
-TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents)
-{
+TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents) {
     include_file_name = "../scenes/x.inc";
     const std::string big = "9999999933815812510711506376257961984.0000";
     std::string comment;
@@ -418,8 +397,7 @@ TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents)
                                                 comment + "    */\n}\n\n");
 }
 
-TEST_F(WriterTest, PatchFinalWrapperHasNoCompositeEvenForManyObjects)
-{
+TEST_F(WriterTest, PatchFinalWrapperHasNoCompositeEvenForManyObjects) {
     output_format = 1;
     include_file_name = "x.vo";
     objects_written = 5;
@@ -435,8 +413,7 @@ TEST_F(WriterTest, PatchFinalWrapperHasNoCompositeEvenForManyObjects)
                                             "*/\n\n");
 }
 
-TEST_F(WriterTest, FailedWriteIsReportedAtClose)
-{
+TEST_F(WriterTest, FailedWriteIsReportedAtClose) {
     testing::internal::CaptureStdout();
     try {
         OutputFile file("/dev/full");
@@ -449,8 +426,7 @@ TEST_F(WriterTest, FailedWriteIsReportedAtClose)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError writing output file.\n");
 }
 
-TEST_F(WriterTest, FileThatCannotBeOpenedForAppending)
-{
+TEST_F(WriterTest, FileThatCannotBeOpenedForAppending) {
     testing::internal::CaptureStdout();
     try {
         OutputFile file(dir_ + "/missing/dir/x.pov");

@@ -1,0 +1,30 @@
+// MERIVOX's command line: file names and options into the run settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunSettings {
+    std::string input_name;  // with the "raw" extension rule applied
+    std::string output_name; // given ("pov" rule) or derived from the input
+    float smooth_angle = 60.0f;
+    int bound_mode = 0; // -u: 2
+    bool verbose = false;
+    bool one_object = false;
+    bool exchange_yz = false;
+    bool camera = false;
+    int input_format = 0; // 0 plain, 1 colour (-fc), 2 texture (-ft)
+};
+
+// Prints the usage text (for a run without arguments).
+void print_usage();
+
+// Reads the arguments (without the program name) from first to last.
+// Stops the program (throws OptExit{1}) on an invalid option, printing
+// "\nInvalid option -%c\n" with the character as typed, and on a third file
+// name, through fatal_error "Too many file names specified.".
+RunSettings parse_command_line(const std::vector<std::string> &args);
+
+// True when the argument is an option: it begins with "-", or with "/"
+// unless it is an absolute path (a second "/" in it, or an existing file).
+bool is_option(const std::string &arg);

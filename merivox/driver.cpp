@@ -1,0 +1,160 @@
+// MERIVOX's driver: the steps of a conversion run in their fixed order. The
+// work is done by the command line, the RAW reader, the optimizer, the named
+// textures and the camera; this unit only calls them in turn.
+#include "driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+#include "camera.h"
+#include "command_line.h"
+#include "mesh.h"
+#include "named_textures.h"
+#include "optimizer.h"
+#include "raw_reader.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+void print_banner() {
+    std::fputs("\nMERIVOX v1.7 - RAW triangle file to POV-Ray scene converter\n"
+               "Shared vertices, smooth triangles and nested bounding boxes\n\n",
+               stdout);
+}
+
+bool ascii_equal_ignoring_case(const std::string &a, const std::string &b) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The first object's name: the last path component cut at its first ".".
+std::string base_object_name(const std::string &input_name) {
+    const size_t slash = input_name.rfind('/');
+    const std::string last = slash == std::string::npos ? input_name : input_name.substr(slash + 1);
+    return last.substr(0, last.find('.'));
+}
+
+// The optimizer would truncate its input if the main or include file were
+// the input file: refuse before either is created.
+void refuse_output_over_input(const std::string &input_given, const std::string &input_opened,
+                              const std::string &output_name) {
+    const std::string include_name = default_extension(output_name, "inc", true);
+    if (include_name == output_name) {
+        opt_set_outputs(output_name, ""); // reports the equal names itself
+        return;
+    }
+    for (const std::string *name : {&output_name, &include_name})
+        if (*name == input_given || names_same_file(*name, input_opened))
+            fatal_error("Input file and output file cannot have the same name", 1);
+}
+
+// Feeds every record of the input to the optimizer, ending an object at
+// every object name once any triangle has been read, and at the end.
+void convert_records(RawReader &reader, const RunSettings &run, NamedTextures &textures,
+                     std::string &object) {
+    bool any_triangle = false;
+    RawRecord record;
+    for (;;) {
+        switch (reader.read_record(record)) {
+        case raw_end:
+            return;
+        case raw_colour_triangle:
+            opt_use_colour(record.red, record.green, record.blue);
+            opt_put_triangle(record.coords[0], record.coords[1], record.coords[2], record.coords[3],
+                             record.coords[4], record.coords[5], record.coords[6], record.coords[7],
+                             record.coords[8]);
+            any_triangle = true;
+            break;
+        case raw_texture_triangle:
+            textures.enter(record.texture_name);
+            opt_use_texture(record.texture_name);
+            opt_put_triangle(record.coords[0], record.coords[1], record.coords[2], record.coords[3],
+                             record.coords[4], record.coords[5], record.coords[6], record.coords[7],
+                             record.coords[8]);
+            any_triangle = true;
+            break;
+        case raw_object_name:
+            if (run.one_object) break;
+            if (any_triangle) opt_end_object(object);
+            object = record.object_name;
+            std::printf("Working on: %s\n", object.c_str());
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::string resolve_input_name(const std::string &name) {
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0) return name;
+    const size_t slash = name.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    const std::string prefix = slash == std::string::npos ? "" : dir;
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::unique_ptr<DIR, int (*)(DIR *)> listing(opendir(dir.c_str()), closedir);
+    if (!listing) return name;
+    std::string best;
+    bool found = false;
+    while (const dirent *entry = readdir(listing.get())) {
+        const std::string candidate = entry->d_name;
+        if (ascii_equal_ignoring_case(candidate, last) && (!found || candidate < best)) {
+            best = candidate;
+            found = true;
+        }
+    }
+    return found ? prefix + best : name;
+}
+
+bool names_same_file(const std::string &a, const std::string &b) {
+    if (a == b) return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+int run_merivox(const std::vector<std::string> &args) {
+    print_banner();
+    if (args.empty()) {
+        print_usage();
+        return 1;
+    }
+    const RunSettings run = parse_command_line(args);
+
+    const std::string opened_name = resolve_input_name(run.input_name);
+    InputFile input(std::fopen(opened_name.c_str(), "r"));
+    if (!input) {
+        std::printf("Error opening input file %s\n", run.input_name.c_str());
+        return 1;
+    }
+
+    opt_set_dec(4);
+    opt_set_bound(run.bound_mode);
+    opt_set_smooth(run.smooth_angle);
+    opt_set_quiet(run.verbose ? 0 : 1);
+    refuse_output_over_input(run.input_name, opened_name, run.output_name);
+    opt_set_outputs(run.output_name, "");
+
+    std::string object = base_object_name(run.input_name);
+    RawReader reader(input.get(), run.input_format, run.exchange_yz);
+    reader.line_counter = 0;
+    std::fputs("Reading file...\n", stdout);
+    NamedTextures textures;
+    convert_records(reader, run, textures, object);
+    input.reset();
+    opt_end_object(object);
+    std::fputs("\n", stdout);
+
+    textures.write(run.output_name);
+    opt_close_scene();
+    if (run.camera) write_camera(run.output_name);
+    return 0;
+}

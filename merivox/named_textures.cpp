@@ -1,0 +1,34 @@
+// Named-texture list and its declarations. Lookups go through a hash set
+// (and the last name entered) since every triangle of a texture-format
+// input enters its name; the list keeps the order of first appearance.
+#include "named_textures.h"
+
+#include "optimizer.h"
+#include "output_file.h"
+
+void NamedTextures::enter(const std::string &name) {
+    if (!names_.empty() && names_.back() == name) return;
+    if (known_.count(name) != 0) return;
+    if (names_.size() >= max_names) fatal_error("Too many textures", 1);
+    names_.push_back(name);
+    known_.insert(name);
+}
+
+void NamedTextures::write(const std::string &main_name) {
+    OutputFile file(main_name);
+    if (!names_.empty()) file.write("\n/* Named textures, modify as needed */\n");
+    for (const std::string &name : names_) {
+        file.write("declare ");
+        file.write(name);
+        file.write(" = texture {\n"
+                   "    ambient 0.1\n"
+                   "    diffuse 0.7\n"
+                   "    phong 1.0\n"
+                   "    phong_size 70.0\n"
+                   "    color red 1.0 green 1.0 blue 1.0\n"
+                   "}\n\n");
+    }
+    file.close();
+    names_.clear();
+    known_.clear();
+}

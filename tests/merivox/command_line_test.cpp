@@ -1,0 +1,104 @@
+// MERIVOX's command line: file names with their extension rules, every
+// option with its sign, letter case and value, and the messages that stop
+// the run.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command_line.h"
+#include "optimizer.h"
+
+namespace {
+
+struct Parsed {
+    std::vector<std::string> args;
+    std::string input, output;
+    float angle = 60.0f;
+    int bound = 0;
+    bool verbose = false, one = false, exchange = false, camera = false;
+    int format = 0;
+};
+
+} // namespace
+
+TEST(CommandLine, NamesAndOptions) {
+    const std::vector<Parsed> cases = {
+        {{"chess"}, "chess.raw", "chess.pov"},
+        {{"chess.dat", "out"}, "chess.dat", "out.pov"},
+        {{"chess.dat", "out.txt"}, "chess.dat", "out.txt"},
+        {{"a.b.c"}, "a.b.c", "a.pov"},
+        {{"../data/x.raw"}, "../data/x.raw", "../data/x.pov"},
+        {{"dir.v2/chess"}, "dir.v2/chess.raw", "dir.v2/chess.pov"},
+        {{"/tmp/scenes/chess"}, "/tmp/scenes/chess.raw", "/tmp/scenes/chess.pov"},
+        {{"-s45", "chess"}, "chess.raw", "chess.pov", 45.0f},
+        {{"chess", "/s45"}, "chess.raw", "chess.pov", 45.0f},
+        {{"-S12.5", "chess"}, "chess.raw", "chess.pov", 12.5f},
+        {{"-s30", "-s", "chess"}, "chess.raw", "chess.pov", 60.0f},
+        {{"-s30", "-sabc", "chess"}, "chess.raw", "chess.pov", 30.0f},
+        {{"-s", "45"}, "45.raw", "45.pov", 60.0f},
+        {{"-s1e1x", "c"}, "c.raw", "c.pov", 10.0f},
+        {{"-s-5", "c"}, "c.raw", "c.pov", -5.0f},
+        {{"-s0", "c"}, "c.raw", "c.pov", 0.0f},
+        {{"c", "-u"}, "c.raw", "c.pov", 60.0f, 2},
+        {{"c", "-V", "-1"}, "c.raw", "c.pov", 60.0f, 0, true, true},
+        {{"-X", "c"}, "c.raw", "c.pov", 60.0f, 0, false, false, true},
+        {{"c", "-cx"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, true},
+        {{"c", "-fc"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, false, 1},
+        {{"c", "/FT"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, false, 2},
+        {{"c", "-fc", "-fq", "-f"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, false, 1},
+        {{"-v", "in", "-u", "out", "-c"}, "in.raw", "out.pov", 60.0f, 2, true, false, false, true},
+    };
+    for (const Parsed &c : cases) {
+        const RunSettings run = parse_command_line(c.args);
+        const std::string where = c.args.front() + " ...";
+        EXPECT_EQ(run.input_name, c.input) << where;
+        EXPECT_EQ(run.output_name, c.output) << where;
+        EXPECT_EQ(run.smooth_angle, c.angle) << where;
+        EXPECT_EQ(run.bound_mode, c.bound) << where;
+        EXPECT_EQ(run.verbose, c.verbose) << where;
+        EXPECT_EQ(run.one_object, c.one) << where;
+        EXPECT_EQ(run.exchange_yz, c.exchange) << where;
+        EXPECT_EQ(run.camera, c.camera) << where;
+        EXPECT_EQ(run.input_format, c.format) << where;
+    }
+}
+
+TEST(CommandLine, SlashArgumentIsAFileWhenAPathOrAnExistingFile) {
+    EXPECT_TRUE(is_option("/u"));
+    EXPECT_TRUE(is_option("-anything"));
+    EXPECT_TRUE(is_option("-"));
+    EXPECT_FALSE(is_option("/tmp/x"));
+    EXPECT_FALSE(is_option("chess"));
+    // "/" itself exists, so it names a file.
+    EXPECT_FALSE(is_option("/"));
+}
+
+TEST(CommandLine, StoppingMessages) {
+    struct Stop {
+        std::vector<std::string> args;
+        std::string console;
+    };
+    const std::vector<Stop> cases = {
+        {{"c", "-q"}, "\nInvalid option -q\n"},
+        {{"-Q", "c"}, "\nInvalid option -Q\n"},
+        {{"c", "-"}, std::string("\nInvalid option -\0\n", 19)},
+        {{"c", "/nonexistent"}, "\nInvalid option -n\n"},
+        {{"a", "b", "c"}, "\nToo many file names specified.\n"},
+        {{"a", "b", "c", "-q"}, "\nToo many file names specified.\n"},
+        {{"-q", "a", "b", "c"}, "\nInvalid option -q\n"},
+    };
+    for (const Stop &c : cases) {
+        testing::internal::CaptureStdout();
+        int code = -1;
+        try {
+            parse_command_line(c.args);
+        } catch (const OptExit &e) {
+            code = e.code;
+        }
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.args.back();
+        EXPECT_EQ(code, 1) << c.args.back();
+    }
+}
