@@ -126,6 +126,8 @@ std::vector<SortCase> sort_cases()
     return cases;
 }
 
+void PrintTo(const SortCase &c, std::ostream *os) { *os << c.name; }
+
 class PartitionOrder : public testing::TestWithParam<SortCase> {};
 
 TEST_P(PartitionOrder, EqualsTheLiteralProcedure)

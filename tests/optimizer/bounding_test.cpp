@@ -347,6 +347,8 @@ void ring_of_tiles()
     }
 }
 
+void PrintTo(const TreeMesh &m, std::ostream *os) { *os << m.name; }
+
 class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> {
 protected:
     // Walks the tree, checking each group; returns the number of groups.

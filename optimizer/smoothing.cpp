@@ -1,0 +1,139 @@
+// Smooth vertex normals: a list of triangles per vertex (newest first), and
+// per corner the single-precision sum, in list order, of the neighbouring
+// face normals that lie strictly within the smoothing angle of the face.
+//
+// The lists live in one compact pool: each vertex's entries are contiguous,
+// so walking a list reads memory in order. Face normals are computed once
+// per triangle while the lists exist, by face_normal itself, so a cached
+// normal is the very value a fresh computation gives.
+#include "smoothing.h"
+
+#include <new>
+#include <vector>
+
+#include "optimizer.h"
+
+namespace {
+
+std::vector<Vec3> face_normals; // by triangle index; empty when not cached
+
+template <typename T> void release_pool(std::vector<T> &pool) { std::vector<T>().swap(pool); }
+
+const Vec3 &vertex_of(const TriRecord &t, int k) { return vertex_array[t.vtx[k]]; }
+
+// Unit length of `v`, or the zero vector when its length is not above 0.
+Vec3 unit_or_zero(Vec3 v)
+{
+    const float len = vec_length(v);
+    if (!(len > 0.0f))
+        return {0.0f, 0.0f, 0.0f};
+    vec_scale(v, 1.0f / len); // the reciprocal is rounded to float first
+    return v;
+}
+
+void cache_face_normals(uint32_t sentinel)
+{
+    try {
+        face_normals.assign(tri_records.size(), Vec3{0.0f, 0.0f, 0.0f});
+    } catch (const std::bad_alloc &) {
+        face_normals.clear(); // without the cache the normals are computed on request
+        return;
+    }
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link) {
+        const uint32_t tri = tri_links[link].tri_ref;
+        face_normals[tri] = face_normal(tri_records[tri]);
+    }
+}
+
+Vec3 neighbour_normal(uint32_t tri)
+{
+    if (tri < face_normals.size())
+        return face_normals[tri];
+    return face_normal(tri_records[tri]);
+}
+
+} // namespace
+
+Vec3 face_normal(const TriRecord &t)
+{
+    Vec3 e1;
+    Vec3 e2;
+    vec_sub(e1, vertex_of(t, 1), vertex_of(t, 0));
+    vec_sub(e2, vertex_of(t, 2), vertex_of(t, 0));
+    Vec3 n;
+    vec_cross(n, e2, e1);
+    return unit_or_zero(n);
+}
+
+// Each triangle's three corners go to the heads of their vertices' lists in
+// the order of the root's X list, so every list holds its triangles newest
+// first. The pool is laid out by counting: vertex v's list occupies one
+// block, filled from its end as triangles arrive.
+void build_neighbour_lists()
+{
+    if (vertex_array.empty())
+        return;
+    const uint32_t vertex_count = static_cast<uint32_t>(vertex_array.size());
+    try {
+        neighbour_lists.assign(vertex_count, 0);
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.", 1);
+    }
+    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    size_t corners = 0;
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link) {
+        for (const uint32_t v : tri_records[tri_links[link].tri_ref].vtx)
+            ++neighbour_lists[v];
+        corners += 3;
+    }
+    try {
+        neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.\n", 1);
+    }
+    // Counts to block ends, with each block's entries chained in order.
+    uint32_t end = 0;
+    for (uint32_t v = 0; v < vertex_count; ++v) {
+        const uint32_t start = end;
+        end += neighbour_lists[v];
+        for (uint32_t s = start; s + 1 < end; ++s)
+            neighbour_links[s].next_link = s + 1;
+        neighbour_lists[v] = end;
+    }
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link) {
+        const uint32_t tri = tri_links[link].tri_ref;
+        for (const uint32_t v : tri_records[tri].vtx)
+            neighbour_links[--neighbour_lists[v]].tri_ref = tri;
+    }
+    // Every block end has come down to its start, the list head.
+    for (uint32_t v = 0; v < vertex_count; ++v) {
+        const uint32_t next_start = v + 1 < vertex_count ? neighbour_lists[v + 1]
+                                                         : static_cast<uint32_t>(corners);
+        if (neighbour_lists[v] == next_start)
+            neighbour_lists[v] = no_ref;
+    }
+    cache_face_normals(sentinel);
+}
+
+void free_neighbour_lists()
+{
+    release_pool(neighbour_links);
+    release_pool(neighbour_lists);
+    release_pool(face_normals);
+}
+
+void vertex_normals(const TriRecord &t, Vec3 normals[3])
+{
+    const Vec3 face = face_normal(t);
+    for (int k = 0; k < 3; ++k) {
+        Vec3 sum = {0.0f, 0.0f, 0.0f};
+        const uint32_t v = t.vtx[k];
+        const uint32_t head = v < neighbour_lists.size() ? neighbour_lists[v] : no_ref;
+        for (uint32_t link = head; link != no_ref; link = neighbour_links[link].next_link) {
+            const Vec3 n = neighbour_normal(neighbour_links[link].tri_ref);
+            if (vec_angle(face, n) < smooth_angle)
+                vec_add(sum, sum, n);
+        }
+        normals[k] = unit_or_zero(sum);
+    }
+}
