@@ -8,7 +8,7 @@
 # (default: none, so the default smoothing angle 60 and nested bounds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 shift || true
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(terrain_1m terrain_1m_tiles sphere_1m)
