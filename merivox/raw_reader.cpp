@@ -43,6 +43,61 @@ float to_float(double d) {
     return static_cast<float>(d);
 }
 
+// Exact powers of ten in double.
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The unsigned decimal [first, last), already checked against the grammar,
+// converted as strtod converts it. Most numbers of a mesh have at most 15
+// significant digits and a small exponent: then the digits as an integer and
+// the power of ten are both exact in double, and one multiplication or
+// division rounds correctly. Everything else goes to from_chars, which
+// rounds correctly too but takes no '+' and reports overflow and underflow
+// instead of giving inf, a denormal or 0: those few go to strtod itself.
+double decimal_value(const char *first, const char *last) {
+    uint64_t digits = 0;
+    int significant = 0, scale = 0;
+    bool fraction = false, exact = true;
+    const char *p = first;
+    for (; p < last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        if (fraction) --scale;
+        if (digits == 0 && *p == '0') continue; // a leading zero
+        if (++significant > 15) {
+            exact = false;
+            break;
+        }
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (exact && p < last) { // the exponent: a sign and at most four digits
+        ++p;
+        const bool minus = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        if (last - p > 4) exact = false;
+        int exponent = 0;
+        for (; p < last; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        scale += minus ? -exponent : exponent;
+    }
+    if (exact && digits == 0) return 0.0;
+    if (exact && scale >= -22 && scale <= 22) {
+        const auto m = static_cast<double>(digits);
+        return scale < 0 ? m / powers_of_ten[-scale] : m * powers_of_ten[scale];
+    }
+
+    double value = 0.0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last) {
+        const std::string text(first, last);
+        value = std::strtod(text.c_str(), nullptr);
+    }
+    return value;
+}
+
 // The value of a number token: its longest prefix of the form
 // [sign] digits [. digits] [e|E [sign] digits] (with at least one digit
 // before the exponent), converted to double exactly as strtod converts it,
@@ -71,18 +126,7 @@ float number_value(const std::string &token) {
         if (exponent_end > j) end = exponent_end;
     }
 
-    // from_chars rounds correctly, as strtod does, but takes no '+' (the sign
-    // is applied afterwards; rounding to nearest is symmetric) and reports
-    // overflow and underflow instead of giving inf, a denormal or 0: those
-    // few values go to strtod itself.
-    double value = 0.0;
-    const char *first = token.data() + start;
-    const char *last = token.data() + end;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != last) {
-        const std::string digits(first, last);
-        value = std::strtod(digits.c_str(), nullptr);
-    }
+    const double value = decimal_value(token.data() + start, token.data() + end);
     return to_float(negative ? -value : value);
 }
 

@@ -29,6 +29,15 @@ bool colour_cached = false;
 Vec3 cached_colour = {0.0f, 0.0f, 0.0f};
 bool texture_cached = false;
 std::string cached_texture;
+// The recently found vertices, by hash: a mesh mostly meets a vertex again
+// soon, and this small table answers that without walking the large one.
+// An entry is only a candidate: it counts when it is in the table and its
+// coordinates compare equal, and as the hash holds each coordinate triple
+// once, it then gives what the chain walk gives. Off once the hash is
+// released (vertices then no longer merge), on again when the store opens.
+constexpr uint32_t recent_size = 8192;
+std::vector<uint32_t> recent_vertices(recent_size, no_ref);
+bool recent_active = false;
 // Reused for cleaning texture names, so a selection allocates nothing once warm.
 std::string scratch_name;
 
@@ -88,6 +97,15 @@ void rehash(size_t count) {
     }
 }
 
+// floor without a library call: truncation toward zero is exact below 2^52,
+// and one step down mends it for negative non-integers. Larger values,
+// infinities and NaN are integers already or go to std::floor.
+double floor_of(double v) {
+    if (!(std::fabs(v) < 0x1p52)) return std::floor(v);
+    const auto t = static_cast<double>(static_cast<int64_t>(v));
+    return t > v ? t - 1.0 : t;
+}
+
 template <class T> void release(std::vector<T> &v) {
     std::vector<T>().swap(v);
 }
@@ -137,11 +155,13 @@ void store_init() {
                      [capacity] { tri_links.reserve(6 * size_t{capacity} + 3); });
     root_node = new_bound_node();
 
+    recent_active = true;
     box_counter = 1;
     store_open = true;
 }
 
 void release_vertex_hash() {
+    recent_active = false;
     release(vertex_buckets);
     release(vertex_links);
 }
@@ -161,24 +181,38 @@ void release_store() {
 }
 
 uint32_t vertex_lookup(float x, float y, float z) {
-    if (vertex_buckets.empty())
+    if (vertex_buckets.empty()) {
         rehash(min_buckets); // the hash was released: new vertices start fresh chains
-    const Vec3 v = {x, y, z};
-    const uint32_t b = bucket_of(v);
+        recent_active = false;
+    }
+    const uint64_t h = vertex_hash(x, y, z);
+    uint32_t &recent = recent_vertices[(h >> 40) & (recent_size - 1)];
+    if (recent_active && recent < vertex_array.size()) {
+        const Vec3 &w = vertex_array[recent];
+        if (w.x == x && w.y == y && w.z == z) return recent;
+    }
+
+    const auto b = static_cast<uint32_t>(h & (vertex_buckets.size() - 1));
     for (uint32_t link = vertex_buckets[b]; link != no_ref; link = vertex_links[link].next_link) {
         const Vec3 &w = vertex_array[vertex_links[link].vtx];
-        if (w.x == x && w.y == y && w.z == z) return vertex_links[link].vtx;
+        if (w.x == x && w.y == y && w.z == z) {
+            recent = vertex_links[link].vtx;
+            return recent;
+        }
     }
 
     const auto index = static_cast<uint32_t>(vertex_array.size());
-    allocate_or_stop("Insufficient memory for vertices.\n", [&v] { vertex_array.push_back(v); });
+    allocate_or_stop("Insufficient memory for vertices.\n", [=] {
+        vertex_array.push_back({x, y, z});
+    });
     const auto link = static_cast<uint32_t>(vertex_links.size());
     allocate_or_stop("Insufficient memory for hash table.", [index, b] {
         vertex_links.push_back({index, vertex_buckets[b]});
     });
     vertex_buckets[b] = link;
-    // Keep the chains short: double the buckets when the vertices outnumber them.
-    if (vertex_links.size() > vertex_buckets.size()) rehash(2 * vertex_buckets.size());
+    recent = index;
+    // Keep the chains short: double the buckets when the vertices fill half of them.
+    if (2 * vertex_links.size() > vertex_buckets.size()) rehash(2 * vertex_buckets.size());
     return index;
 }
 
@@ -214,7 +248,7 @@ bool is_degenerate(const float c[9]) {
         p *= 10.0;
     float r[9];
     for (int i = 0; i < 9; ++i)
-        r[i] = static_cast<float>(std::floor(static_cast<double>(c[i]) * p + 0.5) / p);
+        r[i] = static_cast<float>(floor_of(static_cast<double>(c[i]) * p + 0.5) / p);
     const Vec3 a = {r[0] - r[3], r[1] - r[4], r[2] - r[5]};
     const Vec3 b = {r[0] - r[6], r[1] - r[7], r[2] - r[8]};
     Vec3 n;

@@ -508,6 +508,46 @@ TEST(RawReader, NumberTokensReadTheirLongestDecimalPrefix) {
     }
 }
 
+TEST(RawReader, NumbersReadAsStrtodThenFloat) {
+    // A dense sweep against the C library: decimals of 1 to 20 digits with
+    // the point anywhere or absent, exponents of every form, both signs,
+    // and many values near float halfway points (17 and more digits).
+    uint64_t state = 42;
+    auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 90000; ++i) {
+        std::string t = next(3) == 0 ? "-" : next(2) ? "" : "+";
+        const auto length = static_cast<int>(1 + next(20));
+        // A digit first (".5" would be a name); length + 1: no point.
+        const auto point = static_cast<int>(1 + next(length + 1));
+        for (int k = 0; k < length; ++k) {
+            if (k == point) t += '.';
+            t += static_cast<char>('0' + next(10));
+        }
+        if (point == length) t += '.';
+        if (next(2)) {
+            t += next(2) ? 'e' : 'E';
+            t += next(3) == 0 ? "-" : next(2) ? "" : "+";
+            t += std::to_string(next(36 - length));
+        }
+        tokens.push_back(t);
+    }
+    std::string text;
+    for (const std::string &t : tokens)
+        text += t + ' ';
+    const Outcome out = read_all(text, 0);
+    ASSERT_EQ(out.records.size(), tokens.size() / 9);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const float got = out.records[i / 9].values[3 + i % 9];
+        const auto expected = static_cast<float>(std::strtod(tokens[i].c_str(), nullptr));
+        ASSERT_TRUE(same_bits(got, expected))
+            << tokens[i] << " read as " << got << " instead of " << expected;
+    }
+}
+
 TEST(RawReader, NumbersWithoutADigitBeforeThePointAreNames) {
     const Outcome out = read_all(".5 .5e3 0 0 0 1 0 0 0 1 0\n", 0);
     expect_records(out.records, {obj("_5"), obj("_5e3"), tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},

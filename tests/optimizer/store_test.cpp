@@ -125,6 +125,15 @@ TEST_F(Store, VerticesMergeOnlyWhenTheirFloatsCompareEqual) {
     }
 }
 
+TEST_F(Store, VerticesOfAnEarlierObjectAreNotFound) {
+    ASSERT_EQ(put({5, 5, 5, 6, 5, 5, 5, 6, 5}), 0);
+    release_store();
+    ASSERT_EQ(put({1, 1, 1, 2, 1, 1, 1, 2, 1}), 0);
+    EXPECT_EQ(vertex_lookup(5, 5, 5), 3u);
+    EXPECT_EQ(vertex_lookup(1, 2, 1), 2u);
+    EXPECT_EQ(vertex_array.size(), 4u);
+}
+
 TEST_F(Store, StoredVerticesKeepTheirCoordinatesUnrounded) {
     ASSERT_EQ(put({0.123456789f, 0, -0.0f, 1, 0, 0, 0, 1, 0}), 0);
     EXPECT_EQ(vertex_array[0].x, 0.123456789f);
