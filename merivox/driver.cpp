@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -15,6 +16,9 @@
 #include "named_textures.h"
 #include "optimizer.h"
 #include "raw_reader.h"
+#ifdef MERIVOX_HAVE_ASSIMP
+#include "mesh_import.h"
+#endif
 
 namespace {
 
@@ -57,8 +61,10 @@ void refuse_output_over_input(const std::string &input_given, const std::string 
 }
 
 // Feeds every record of the input to the optimizer, ending an object at
-// every object name once any triangle has been read, and at the end.
-void convert_records(RawReader &reader, const RunSettings &run, NamedTextures &textures,
+// every object name once any triangle has been read, and at the end. The
+// reader is the RAW reader or a mesh import: both hand out the same records.
+template <class Reader>
+void convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
                      std::string &object) {
     bool any_triangle = false;
     RawRecord record;
@@ -121,21 +127,13 @@ bool names_same_file(const std::string &a, const std::string &b) {
            sa.st_ino == sb.st_ino;
 }
 
-int run_merivox(const std::vector<std::string> &args) {
-    print_banner();
-    if (args.empty()) {
-        print_usage();
-        return 1;
-    }
-    const RunSettings run = parse_command_line(args);
+namespace {
 
-    const std::string opened_name = resolve_input_name(run.input_name);
-    InputFile input(std::fopen(opened_name.c_str(), "r"));
-    if (!input) {
-        std::printf("Error opening input file %s\n", run.input_name.c_str());
-        return 1;
-    }
-
+// The steps after the input is open: settings, output files, the records,
+// the named textures, the final wrapper and the camera.
+template <class Reader>
+int convert(Reader &reader, const RunSettings &run, const std::string &opened_name,
+            const std::function<void()> &after_reading) {
     opt_set_dec(4);
     opt_set_bound(run.bound_mode);
     opt_set_smooth(run.smooth_angle);
@@ -144,12 +142,10 @@ int run_merivox(const std::vector<std::string> &args) {
     opt_set_outputs(run.output_name, "");
 
     std::string object = base_object_name(run.input_name);
-    RawReader reader(input.get(), run.input_format, run.exchange_yz);
-    reader.line_counter = 0;
     std::fputs("Reading file...\n", stdout);
     NamedTextures textures;
     convert_records(reader, run, textures, object);
-    input.reset();
+    after_reading();
     opt_end_object(object);
     std::fputs("\n", stdout);
 
@@ -157,4 +153,42 @@ int run_merivox(const std::vector<std::string> &args) {
     opt_close_scene();
     if (run.camera) write_camera(run.output_name);
     return 0;
+}
+
+} // namespace
+
+int run_merivox(const std::vector<std::string> &args) {
+    print_banner();
+    if (args.empty()) {
+        print_usage();
+        return 1;
+    }
+    const RunSettings run = parse_command_line(args);
+    const std::string opened_name = resolve_input_name(run.input_name);
+
+#ifdef MERIVOX_HAVE_ASSIMP
+    if (imports_with_assimp(run.input_name)) {
+        MeshImport import(opened_name, run.exchange_yz);
+        if (!import.is_open()) {
+            std::printf("Error opening input file %s\n%s\n", run.input_name.c_str(),
+                        import.error().c_str());
+            return 1;
+        }
+        return convert(import, run, opened_name, [&] {
+            if (run.verbose && (import.points_dropped() != 0 || import.lines_dropped() != 0))
+                std::printf("Dropped %llu points and %llu lines (only triangles are converted)\n",
+                            static_cast<unsigned long long>(import.points_dropped()),
+                            static_cast<unsigned long long>(import.lines_dropped()));
+        });
+    }
+#endif
+
+    InputFile input(std::fopen(opened_name.c_str(), "r"));
+    if (!input) {
+        std::printf("Error opening input file %s\n", run.input_name.c_str());
+        return 1;
+    }
+    RawReader reader(input.get(), run.input_format, run.exchange_yz);
+    reader.line_counter = 0;
+    return convert(reader, run, opened_name, [&] { input.reset(); });
 }
