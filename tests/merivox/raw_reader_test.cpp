@@ -496,8 +496,8 @@ TEST(RawReader, NumberTokensReadTheirLongestDecimalPrefix) {
         {"4.9406564584124654e-324", 0.0f},
         {"123456789012345678901234567890", 0x1.8ee91p+96f},
         // Only 127 characters of a token are kept: the exponent is cut off.
-        {"1" + std::string(126, '0') + "e-100", inf},
-        {"0." + std::string(120, '0') + "12345e125", 0.0f},
+        {std::string("1").append(126, '0').append("e-100"), inf},
+        {std::string("0.").append(120, '0').append("12345e125"), 0.0f},
     };
     for (const NumberCase &c : cases) {
         const Outcome out = read_all(c.token + " 0 0 0 0 0 0 0 0\n", 0);
@@ -563,8 +563,8 @@ TEST(RawReader, LongTokensKeep127Characters) {
         "long names");
     EXPECT_EQ(out.lines, 2);
 
-    const std::string texture = "\"" + std::string(200, 't') + "\"";
-    const Outcome textured = read_all("0 0 0 1 0 0 0 1 0 " + texture, 2);
+    const std::string texture = std::string("\"").append(200, 't').append("\"");
+    const Outcome textured = read_all(std::string("0 0 0 1 0 0 0 1 0 ").append(texture), 2);
     expect_records(textured.records, {ttri({0, 0, 0, 1, 0, 0, 0, 1, 0}, std::string(126, 't'))},
                    "long texture name"); // the opening quote is one of the 127
 }
@@ -591,7 +591,8 @@ TEST(RawReader, TokensAcrossBlockBoundariesReadWhole) {
     std::vector<Record> expected;
     for (int i = 0; text.size() < 300000; ++i) {
         if (i % 97 == 0) {
-            const std::string name = "obj" + std::to_string(i) + std::string(i % 150, 'n');
+            const std::string name =
+                std::string("obj").append(std::to_string(i)).append(i % 150, 'n');
             text += name + (i % 2 ? "\n" : " { a comment } ");
             expected.push_back(obj(name.substr(0, 127)));
         }

@@ -392,8 +392,8 @@ TEST_F(Store, MemoryFailuresEndTheProgramWithTheirMessages) {
          [] { opt_use_colour(-1, 0, 0); }, "Insufficient memory to expand palette table."},
         {"texture table enlarged",
          [] {
-             for (int i = 0; i < 10; ++i)
-                 opt_use_texture("t" + std::to_string(i));
+             for (const char *name : {"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"})
+                 opt_use_texture(name);
          },
          [] { opt_use_texture("t10"); }, "Insufficient memory to expand palette table."},
         {"texture name selected", [] { store_init(); }, [long_a] { opt_use_texture(long_a); },
