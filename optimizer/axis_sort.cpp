@@ -1,9 +1,18 @@
 // The partition sort of the axis lists. It makes exactly the exchanges of the
-// first-element partition procedure, but finds where each scan stops with a
-// min/max tree over the positions instead of walking there, so a partition
-// step costs its exchanges times log n rather than its length. Two whole-input
-// shortcuts give the same order: keys already in non-decreasing order make the
-// procedure exchange nothing, and distinct keys leave only the sorted order.
+// first-element partition procedure, in the same order; only the way each
+// scan finds where it stops differs. A step either walks its scans as
+// written (cost: its length) or asks a min/max tree over the positions
+// (cost: its exchanges times log n, plus keeping the tree up to date). Once a
+// step comes out lopsided with few exchanges (a wall of equal keys, sorted or
+// reversed runs), the larger part searches; once a step splits evenly or
+// exchanges much, both parts walk. Every step costs O(min(parts) log n) or
+// O(length) with the length cut by a fixed share, so the whole sort is
+// O(n log^2 n) at worst instead of O(n^2).
+//
+// Two facts make shortcuts safe: a range whose keys are already in
+// non-decreasing order is never changed by the procedure (the j scan always
+// runs down to the pivot, so no exchange happens, and each right part is
+// again non-decreasing), and a range of equal keys is such a range.
 #include "axis_sort.h"
 
 #include <algorithm>
@@ -32,44 +41,70 @@ Key order_key(float f)
 // Ranges up to this length run the procedure literally; its quadratic worst
 // case is bounded by the length there.
 constexpr size_t literal_range = 32;
-// Positions a scan checks one by one before it asks the tree.
+// Positions a tree scan checks one by one before it asks the tree.
 constexpr size_t probe_length = 16;
+// A step is lopsided when its smaller part is below this share of its range.
+constexpr size_t lopsided_share = 8;
+
+struct MinMax {
+    Key min;
+    Key max;
+};
 
 class PartitionSorter {
 public:
     PartitionSorter(std::span<uint32_t> items, std::vector<Key> keys)
-        : items_(items), keys_(std::move(keys))
+        : items_(items), keys_(std::move(keys)), leaves_(std::bit_ceil(keys_.size())),
+          exchange_weight_(4 * static_cast<size_t>(std::bit_width(leaves_)))
     {
-        leaves_ = std::bit_ceil(keys_.size());
-        mins_.assign(2 * leaves_, INT32_MAX);
-        maxs_.assign(2 * leaves_, INT32_MIN);
-        for (size_t q = 0; q < keys_.size(); ++q)
-            mins_[leaves_ + q] = maxs_[leaves_ + q] = keys_[q];
-        for (size_t node = leaves_ - 1; node >= 1; --node) {
-            mins_[node] = std::min(mins_[2 * node], mins_[2 * node + 1]);
-            maxs_[node] = std::max(maxs_[2 * node], maxs_[2 * node + 1]);
-        }
     }
 
     // Sorts lo..hi (inclusive): the shorter part of each step first, the
-    // longer one in the loop, so at most log2 n ranges are pending.
-    void sort_range(size_t lo, size_t hi)
+    // longer one in the loop, so at most log2 n ranges are pending. `tree`
+    // says that the tree holds the keys of lo..hi.
+    void sort_range(size_t lo, size_t hi, bool tree)
     {
+        // A step without exchanges hints at a run of equal keys ahead.
+        bool quiet_step = false;
         while (hi - lo + 1 > literal_range) {
-            const size_t m = partition_step(lo, hi);
+            const size_t length = hi - lo + 1;
+            const size_t exchanges_before = exchanges_;
+            size_t m = 0;
+            if (tree) {
+                if (quiet_step && all_equal(lo, hi))
+                    return;
+                m = tree_step(lo, hi);
+            } else {
+                m = walking_step(lo, hi);
+            }
             const size_t left = m - lo;
             const size_t right = hi - m;
+            // Searching pays when the parts are lopsided and the exchanges,
+            // each costing a tree update, are few for the length walked.
+            const size_t exchanged = exchanges_ - exchanges_before;
+            quiet_step = exchanged == 0;
+            const bool search = std::min(left, right) < length / lopsided_share &&
+                                exchanged * exchange_weight_ < length;
+            if (search && !tree) {
+                if (left > right)
+                    load_tree(lo, m - 1);
+                else
+                    load_tree(m + 1, hi);
+            }
+            const bool larger_tree = search;
+            const bool smaller_tree = search && tree;
             if (left < right) {
                 if (left > 0)
-                    sort_range(lo, m - 1);
+                    sort_range(lo, m - 1, smaller_tree);
                 lo = m + 1;
             } else {
                 if (right > 0)
-                    sort_range(m + 1, hi);
+                    sort_range(m + 1, hi, smaller_tree);
                 if (left == 0)
                     return;
                 hi = m - 1;
             }
+            tree = larger_tree;
         }
         literal_sort(lo, hi);
     }
@@ -79,8 +114,7 @@ private:
     {
         std::swap(items_[a], items_[b]);
         std::swap(keys_[a], keys_[b]);
-        touched_.push_back(a);
-        touched_.push_back(b);
+        ++exchanges_;
     }
 
     // The procedure as written, on lo..hi.
@@ -88,6 +122,17 @@ private:
     {
         if (lo == hi)
             return;
+        const size_t m = walking_step(lo, hi);
+        if (m != lo)
+            literal_sort(lo, m - 1);
+        if (m != hi)
+            literal_sort(m + 1, hi);
+    }
+
+    // One step of the procedure on lo..hi, walking; returns where the pivot
+    // ends up.
+    size_t walking_step(size_t lo, size_t hi)
+    {
         const Key p = keys_[lo];
         size_t i = lo;
         size_t j = hi;
@@ -95,39 +140,65 @@ private:
             while (keys_[j] >= p && i != j)
                 --j;
             if (i != j)
-                literal_exchange(i, j);
+                exchange(i, j);
             while (keys_[i] <= p && i != j)
                 ++i;
             if (i != j)
-                literal_exchange(i, j);
+                exchange(i, j);
         }
-        if (i != lo)
-            literal_sort(lo, i - 1);
-        if (j != hi)
-            literal_sort(j + 1, hi);
+        return i;
     }
 
-    void literal_exchange(size_t a, size_t b)
+    // Puts the keys of lo..hi into the tree. Nodes reaching outside lo..hi
+    // may then mix in stale leaves; searches stay inside one range, and only
+    // ever prune on nodes that lie inside it.
+    void load_tree(size_t lo, size_t hi)
     {
-        std::swap(items_[a], items_[b]);
-        std::swap(keys_[a], keys_[b]);
+        if (nodes_.empty())
+            nodes_.assign(2 * leaves_, MinMax{INT32_MAX, INT32_MIN});
+        for (size_t q = lo; q <= hi; ++q)
+            nodes_[leaves_ + q] = {keys_[q], keys_[q]};
+        for (size_t l = (leaves_ + lo) >> 1, r = (leaves_ + hi) >> 1; l >= 1; l >>= 1, r >>= 1)
+            for (size_t node = l; node <= r; ++node)
+                join(node);
     }
 
-    // One step of the procedure on lo..hi; returns where the pivot ends up.
-    // Only the scan ends are exchanged, so the positions strictly between i
-    // and j are as the tree holds them throughout the step.
-    size_t partition_step(size_t lo, size_t hi)
+    void join(size_t node)
+    {
+        const MinMax &a = nodes_[2 * node];
+        const MinMax &b = nodes_[2 * node + 1];
+        nodes_[node] = {std::min(a.min, b.min), std::max(a.max, b.max)};
+    }
+
+    // A range of equal keys is left as it is by the procedure.
+    bool all_equal(size_t lo, size_t hi) const
+    {
+        const Key p = keys_[lo];
+        return last_below(lo + 1, hi, p) == none && first_above(lo + 1, hi, p) == none;
+    }
+
+    // One step of the procedure on lo..hi with the tree's searches; returns
+    // where the pivot ends up. Only the scan ends are exchanged, so the
+    // positions strictly between i and j are as the tree holds them
+    // throughout the step; the exchanged ones are brought up to date after.
+    size_t tree_step(size_t lo, size_t hi)
     {
         const Key p = keys_[lo];
         size_t i = lo;
         size_t j = hi;
         while (i != j) {
             j = scan_down(i, j, p);
-            if (i != j)
+            if (i != j) {
                 exchange(i, j);
+                touched_.push_back(i);
+                touched_.push_back(j);
+            }
             i = scan_up(i, j, p);
-            if (i != j)
+            if (i != j) {
                 exchange(i, j);
+                touched_.push_back(i);
+                touched_.push_back(j);
+            }
         }
         for (const size_t q : touched_)
             update(q);
@@ -163,79 +234,73 @@ private:
 
     static constexpr size_t none = SIZE_MAX;
 
-    // The last position in x..y whose key is below p, or none. The tree nodes
-    // inside x..y are exact; nodes reaching outside are only passed through.
+    // The tree nodes covering x..y exactly, left to right.
+    int cover(size_t x, size_t y, size_t out[128]) const
+    {
+        size_t right_nodes[64];
+        int left_count = 0;
+        int right_count = 0;
+        for (size_t l = x + leaves_, r = y + leaves_ + 1; l < r; l >>= 1, r >>= 1) {
+            if (l & 1)
+                out[left_count++] = l++;
+            if (r & 1)
+                right_nodes[right_count++] = --r;
+        }
+        for (int k = right_count - 1; k >= 0; --k)
+            out[left_count++] = right_nodes[k];
+        return left_count;
+    }
+
+    // The last position in x..y whose key is below p, or none. The nodes
+    // covering x..y lie inside the range being sorted, so they are exact.
     size_t last_below(size_t x, size_t y, Key p) const
     {
-        size_t left_nodes[64];
-        size_t right_nodes[64];
-        int left_count = 0;
-        int right_count = 0;
-        for (size_t l = x + leaves_, r = y + leaves_ + 1; l < r; l >>= 1, r >>= 1) {
-            if (l & 1)
-                left_nodes[left_count++] = l++;
-            if (r & 1)
-                right_nodes[right_count++] = --r;
+        if (x > y)
+            return none;
+        size_t nodes[128];
+        for (int k = cover(x, y, nodes) - 1; k >= 0; --k) {
+            size_t node = nodes[k];
+            if (nodes_[node].min >= p)
+                continue;
+            while (node < leaves_)
+                node = nodes_[2 * node + 1].min < p ? 2 * node + 1 : 2 * node;
+            return node - leaves_;
         }
-        for (int k = 0; k < right_count; ++k)
-            if (mins_[right_nodes[k]] < p)
-                return descend_last_below(right_nodes[k], p);
-        for (int k = left_count - 1; k >= 0; --k)
-            if (mins_[left_nodes[k]] < p)
-                return descend_last_below(left_nodes[k], p);
         return none;
     }
 
+    // The first position in x..y whose key is above p, or none.
     size_t first_above(size_t x, size_t y, Key p) const
     {
-        size_t left_nodes[64];
-        size_t right_nodes[64];
-        int left_count = 0;
-        int right_count = 0;
-        for (size_t l = x + leaves_, r = y + leaves_ + 1; l < r; l >>= 1, r >>= 1) {
-            if (l & 1)
-                left_nodes[left_count++] = l++;
-            if (r & 1)
-                right_nodes[right_count++] = --r;
+        if (x > y)
+            return none;
+        size_t nodes[128];
+        const int count = cover(x, y, nodes);
+        for (int k = 0; k < count; ++k) {
+            size_t node = nodes[k];
+            if (nodes_[node].max <= p)
+                continue;
+            while (node < leaves_)
+                node = nodes_[2 * node].max > p ? 2 * node : 2 * node + 1;
+            return node - leaves_;
         }
-        for (int k = 0; k < left_count; ++k)
-            if (maxs_[left_nodes[k]] > p)
-                return descend_first_above(left_nodes[k], p);
-        for (int k = right_count - 1; k >= 0; --k)
-            if (maxs_[right_nodes[k]] > p)
-                return descend_first_above(right_nodes[k], p);
         return none;
-    }
-
-    size_t descend_last_below(size_t node, Key p) const
-    {
-        while (node < leaves_)
-            node = mins_[2 * node + 1] < p ? 2 * node + 1 : 2 * node;
-        return node - leaves_;
-    }
-
-    size_t descend_first_above(size_t node, Key p) const
-    {
-        while (node < leaves_)
-            node = maxs_[2 * node] > p ? 2 * node : 2 * node + 1;
-        return node - leaves_;
     }
 
     void update(size_t q)
     {
         size_t node = leaves_ + q;
-        mins_[node] = maxs_[node] = keys_[q];
-        for (node >>= 1; node >= 1; node >>= 1) {
-            mins_[node] = std::min(mins_[2 * node], mins_[2 * node + 1]);
-            maxs_[node] = std::max(maxs_[2 * node], maxs_[2 * node + 1]);
-        }
+        nodes_[node] = {keys_[q], keys_[q]};
+        for (node >>= 1; node >= 1; node >>= 1)
+            join(node);
     }
 
     std::span<uint32_t> items_;
     std::vector<Key> keys_;
-    size_t leaves_ = 1;
-    std::vector<Key> mins_;
-    std::vector<Key> maxs_;
+    size_t leaves_;
+    size_t exchange_weight_; // tree work of one exchange, in walked positions
+    size_t exchanges_ = 0;
+    std::vector<MinMax> nodes_;
     std::vector<size_t> touched_;
 };
 
@@ -244,23 +309,6 @@ bool non_decreasing(const std::vector<Key> &keys)
     for (size_t k = 1; k < keys.size(); ++k)
         if (keys[k] < keys[k - 1])
             return false;
-    return true;
-}
-
-// With distinct keys every correct sort gives the one ascending order; sorts
-// and returns true then, else leaves `items` alone.
-bool sort_if_distinct(std::span<uint32_t> items, const std::vector<Key> &keys)
-{
-    std::vector<std::pair<Key, uint32_t>> pairs(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k)
-        pairs[k] = {keys[k], items[k]};
-    std::sort(pairs.begin(), pairs.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (size_t k = 1; k < pairs.size(); ++k)
-        if (pairs[k].first == pairs[k - 1].first)
-            return false;
-    for (size_t k = 0; k < pairs.size(); ++k)
-        items[k] = pairs[k].second;
     return true;
 }
 
@@ -275,8 +323,6 @@ void partition_sort(std::span<uint32_t> items, std::span<const float> keys)
         order[k] = order_key(keys[k]);
     if (non_decreasing(order))
         return;
-    if (sort_if_distinct(items, order))
-        return;
     PartitionSorter sorter(items, std::move(order));
-    sorter.sort_range(0, items.size() - 1);
+    sorter.sort_range(0, items.size() - 1, false);
 }

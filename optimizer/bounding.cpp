@@ -1,9 +1,19 @@
 // The bounding hierarchy: axis lists sorted by centroid, group boxes, the
 // surface-area cost estimate, and divisions (nested or flat) taken while one
 // lowers the estimate. All arithmetic is single precision except where noted.
+//
+// While subdivide runs, each leaf's three lists are held as segments of
+// three arrays (one per axis, the list nodes in list order with their
+// triangle's extents on that axis), and a division splits each segment in
+// place, keeping the order, exactly as distributing the list nodes would.
+// The scans then read memory in order instead of chasing list nodes spread
+// over the pool. When subdivide ends, every leaf's lists are linked from its
+// segments: the same nodes, in the same order, as the list operations give.
 #include "bounding.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "axis_sort.h"
@@ -22,7 +32,106 @@ const TriRecord &triangle_at(uint32_t link) { return tri_records[tri_links[link]
 
 uint32_t next_of(uint32_t link) { return tri_links[link].next_link; }
 
-// Marks the entries a release reaches, so a second visit shows up.
+template <typename T> void release_pool(std::vector<T> &pool) { std::vector<T>().swap(pool); }
+
+// ------------------------------------------------------------ build state
+struct Entry {
+    uint32_t tri;
+    uint32_t link;
+    float min; // tri_min of the triangle on the segment's axis
+    float max; // tri_max likewise
+};
+
+struct Segment {
+    uint32_t begin;
+    uint32_t end;
+};
+
+struct BuildState {
+    std::vector<Entry> axis[3];
+    std::vector<Segment> segments; // by group
+    std::vector<int8_t> sides;     // division marks by triangle, written back at the end
+    std::vector<Entry> scratch;
+};
+BuildState build;
+
+bool building() { return !build.axis[0].empty(); }
+
+Segment &segment_of(uint32_t group)
+{
+    if (build.segments.size() < bound_nodes.size())
+        build.segments.resize(bound_nodes.size());
+    return build.segments[group];
+}
+
+void release_build()
+{
+    for (auto &a : build.axis)
+        release_pool(a);
+    release_pool(build.segments);
+    release_pool(build.sides);
+    release_pool(build.scratch);
+}
+
+// Links every leaf of the subtree from its segments.
+void link_leaves(uint32_t group)
+{
+    const BoundNode &g = bound_nodes[group];
+    for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+        link_leaves(child);
+    if (!is_leaf(g))
+        return;
+    const Segment s = segment_of(group);
+    for (int a = 0; a < 3; ++a) {
+        const uint32_t sentinel = g.axis_lists[a];
+        tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
+        for (uint32_t k = s.begin; k < s.end; ++k)
+            list_append(sentinel, build.axis[a][k].link);
+    }
+}
+
+// Holds the segments for one top-level subdivide and links the lists back
+// however it ends.
+class BuildScope {
+public:
+    explicit BuildScope(uint32_t group) : group_(group)
+    {
+        try {
+            for (int a = 0; a < 3; ++a) {
+                const uint32_t sentinel = bound_nodes[group].axis_lists[a];
+                for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
+                    const uint32_t tri = tri_links[link].tri_ref;
+                    build.axis[a].push_back(
+                        {tri, link, tri_min(tri_records[tri], a), tri_max(tri_records[tri], a)});
+                }
+            }
+            build.sides.resize(tri_records.size());
+            build.scratch.reserve(build.axis[0].size());
+            segment_of(group) = {0, static_cast<uint32_t>(build.axis[0].size())};
+        } catch (const std::bad_alloc &) {
+            release_build(); // the tree is then built on the lists themselves
+            return;
+        }
+        for (size_t t = 0; t < tri_records.size(); ++t)
+            build.sides[t] = tri_records[t].side_mark;
+    }
+    ~BuildScope()
+    {
+        if (!building())
+            return;
+        link_leaves(group_);
+        for (size_t t = 0; t < tri_records.size(); ++t)
+            tri_records[t].side_mark = build.sides[t];
+        release_build();
+    }
+    BuildScope(const BuildScope &) = delete;
+    BuildScope &operator=(const BuildScope &) = delete;
+
+private:
+    uint32_t group_;
+};
+
+// ------------------------------------------------------------ release
 constexpr int8_t released_mark = -1;
 
 void release_link(uint32_t link)
@@ -78,7 +187,162 @@ void release_group(uint32_t group)
     ++release_tally.groups;
 }
 
-template <typename T> void release_pool(std::vector<T> &pool) { std::vector<T>().swap(pool); }
+// ------------------------------------------------------------ leaf boxes
+// A leaf's box folded along its X list, as described, for the axes in
+// `axes`; returns the number of triangles.
+uint32_t fold_leaf_box(BoundNode &g, uint32_t group, const bool axes[3])
+{
+    const auto fold = [&](const TriRecord &t) {
+        for (int a = 0; a < 3; ++a)
+            if (axes[a]) {
+                component(g.box_min, a) = min_float(component(g.box_min, a), tri_min(t, a));
+                component(g.box_max, a) = max_float(component(g.box_max, a), tri_max(t, a));
+            }
+    };
+    uint32_t count = 0;
+    if (building()) {
+        const Segment s = segment_of(group);
+        for (uint32_t k = s.begin; k < s.end; ++k, ++count)
+            fold(tri_records[build.axis[0][k].tri]);
+    } else {
+        const uint32_t sentinel = g.axis_lists[0];
+        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link), ++count)
+            fold(triangle_at(link));
+    }
+    return count;
+}
+
+// While building, each axis is folded along its own segment. A minimum or
+// maximum of the same triangles is the same value in any order, except that
+// the order picks between 0 and -0: an axis whose fold gives a zero is
+// folded again in X-list order.
+void refresh_leaf(BoundNode &g, uint32_t group)
+{
+    if (!building()) {
+        const bool all[3] = {true, true, true};
+        g.tri_count = fold_leaf_box(g, group, all);
+        return;
+    }
+    const Segment s = segment_of(group);
+    g.tri_count = s.end - s.begin;
+    bool again[3] = {false, false, false};
+    bool any_again = false;
+    for (int a = 0; a < 3; ++a) {
+        float lo = 1e37f;
+        float hi = -1e37f;
+        for (uint32_t k = s.begin; k < s.end; ++k) {
+            lo = min_float(lo, build.axis[a][k].min);
+            hi = max_float(hi, build.axis[a][k].max);
+        }
+        if (lo == 0.0f || hi == 0.0f) {
+            again[a] = any_again = true;
+            continue;
+        }
+        component(g.box_min, a) = lo;
+        component(g.box_max, a) = hi;
+    }
+    if (any_again)
+        fold_leaf_box(g, group, again);
+}
+
+// ------------------------------------------------------------ cost scan
+// The best cut of a sequence of n triangle extents (min, max) on the axis,
+// as the described scan and refinement; returns the cost and sets kb, the
+// number of triangles before the cut (0 when there is none).
+template <typename Min, typename Max>
+float best_cut(uint32_t n, Min min_at, Max max_at, float d1, float d2, float lo, float hi,
+               uint32_t &kb)
+{
+    // The scan: each cut measured by its two neighbouring triangles only,
+    // keeping the left part's running maximum (folded in list order) for the
+    // refinement.
+    float best = 1e37f;
+    kb = 0;
+    float best_max_left = -1e37f;
+    float max_left = -1e37f;
+    for (uint32_t k = 1; k < n; ++k) {
+        const float t_max = max_at(k - 1);
+        const float u_min = min_at(k);
+        max_left = max_float(max_left, t_max);
+        const float left_area = box_area(d1, d2, t_max - lo);
+        const float right_area = box_area(d1, d2, hi - u_min);
+        const float cost =
+            static_cast<float>(k) * left_area + static_cast<float>(n - k) * right_area;
+        if (cost < best) {
+            best = cost;
+            kb = k;
+            best_max_left = max_left;
+        }
+    }
+    // The refinement: the best cut measured by both parts' true extents.
+    if (kb > 0) {
+        float min_right = 1e37f;
+        for (uint32_t k = kb; k < n; ++k)
+            min_right = min_float(min_right, min_at(k));
+        best = static_cast<float>(kb) * box_area(d1, d2, best_max_left - lo) +
+               static_cast<float>(n - kb) * box_area(d1, d2, hi - min_right);
+    }
+    return best;
+}
+
+// ------------------------------------------------------------ division
+// Marks and distributes the group's triangles: those before `node` in list
+// `axis` to the first part, the rest to the second. Returns the size of the
+// first part.
+uint32_t distribute(uint32_t group, int axis, uint32_t node, uint32_t left, uint32_t right)
+{
+    if (building()) {
+        const Segment s = segment_of(group);
+        std::vector<Entry> &order = build.axis[axis];
+        int8_t mark = 0;
+        uint32_t first_size = 0;
+        for (uint32_t k = s.begin; k < s.end; ++k) {
+            if (order[k].link == node)
+                mark = 1;
+            build.sides[order[k].tri] = mark;
+            first_size += mark == 0;
+        }
+        for (auto &entries : build.axis) {
+            // A stable split in place: first part kept in order at the front,
+            // second part gathered in order behind it.
+            build.scratch.clear();
+            uint32_t out = s.begin;
+            for (uint32_t k = s.begin; k < s.end; ++k) {
+                if (build.sides[entries[k].tri] == 0)
+                    entries[out++] = entries[k];
+                else
+                    build.scratch.push_back(entries[k]);
+            }
+            std::copy(build.scratch.begin(), build.scratch.end(), entries.begin() + out);
+        }
+        return first_size;
+    }
+    uint32_t first_size = 0;
+    {
+        const uint32_t sentinel = bound_nodes[group].axis_lists[axis];
+        int8_t mark = 0;
+        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
+            if (link == node)
+                mark = 1;
+            tri_records[tri_links[link].tri_ref].side_mark = mark;
+            first_size += mark == 0;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t sentinel = bound_nodes[group].axis_lists[i];
+        for (uint32_t link = list_first(sentinel); link != sentinel;) {
+            const uint32_t next = next_of(link);
+            const uint32_t part = triangle_at(link).side_mark == 0 ? left : right;
+            // Appending rewrites the node's own links; the group's list is
+            // dropped as a whole, so it is not unlinked node by node.
+            list_append(bound_nodes[part].axis_lists[i], link);
+            link = next;
+        }
+    }
+    return first_size;
+}
+
+void subdivide_group(uint32_t group);
 
 } // namespace
 
@@ -158,15 +422,7 @@ void refresh_bounds(uint32_t group)
             }
         }
     } else {
-        const uint32_t sentinel = g.axis_lists[0];
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-            const TriRecord &t = triangle_at(link);
-            ++g.tri_count;
-            for (int a = 0; a < 3; ++a) {
-                component(g.box_min, a) = min_float(component(g.box_min, a), tri_min(t, a));
-                component(g.box_max, a) = max_float(component(g.box_max, a), tri_max(t, a));
-            }
-        }
+        refresh_leaf(g, group);
     }
     g.area = box_area(g.box_max.x - g.box_min.x, g.box_max.y - g.box_min.y,
                       g.box_max.z - g.box_min.z);
@@ -185,9 +441,22 @@ float tree_cost(uint32_t group)
     return r;
 }
 
-// Divides only when a cut lowers the cost (a delta of exactly 0 does not);
-// on equal deltas the earlier axis keeps the choice.
 void subdivide(uint32_t group)
+{
+    if (building() || bound_nodes[group].tri_count == 0 || !is_leaf(bound_nodes[group])) {
+        subdivide_group(group);
+        return;
+    }
+    const BuildScope scope(group);
+    subdivide_group(group);
+}
+
+namespace {
+
+// Divides only when a cut lowers the cost (a delta of exactly 0 does not);
+// on equal deltas the earlier axis keeps the choice. The first part is
+// divided completely before the second.
+void subdivide_group(uint32_t group)
 {
     float best = 0.0f;
     int chosen = -1;
@@ -206,9 +475,11 @@ void subdivide(uint32_t group)
     uint32_t first = no_ref;
     uint32_t second = no_ref;
     divide_node(group, chosen, cut, first, second);
-    subdivide(first);
-    subdivide(second);
+    subdivide_group(first);
+    subdivide_group(second);
 }
+
+} // namespace
 
 float best_division(uint32_t group, int axis, uint32_t &node)
 {
@@ -221,45 +492,30 @@ float best_division(uint32_t group, int axis, uint32_t &node)
     const float hi = component(g.box_max, axis);
     const uint32_t n = g.tri_count;
     const float area = g.area;
-    const uint32_t sentinel = g.axis_lists[axis];
 
-    // The scan: each cut measured by its two neighbouring triangles only.
-    // Each triangle is measured once; the left part's running maximum is
-    // kept for the refinement, folded in list order.
+    uint32_t kb = 0;
     float best = 1e37f;
     node = no_ref;
-    uint32_t kb = 0;
-    float best_max_left = -1e37f;
-    float max_left = -1e37f;
-    uint32_t link = list_first(sentinel);
-    if (link != sentinel) {
-        float t_max = tri_max(triangle_at(link), axis);
-        uint32_t k = 1;
-        for (uint32_t next = next_of(link); next != sentinel; link = next, next = next_of(next), ++k) {
-            const TriRecord &u = triangle_at(next);
-            const float u_min = tri_min(u, axis);
-            max_left = max_float(max_left, t_max);
-            const float left_area = box_area(d1, d2, t_max - lo);
-            const float right_area = box_area(d1, d2, hi - u_min);
-            const float cost = static_cast<float>(k) * left_area +
-                               static_cast<float>(n - k) * right_area;
-            if (cost < best) {
-                best = cost;
-                node = next;
-                kb = k;
-                best_max_left = max_left;
-            }
-            t_max = tri_max(u, axis);
-        }
-    }
-
-    // The refinement: the best cut measured by both parts' true extents.
-    if (node != no_ref) {
-        float min_right = 1e37f;
-        for (uint32_t l = node; l != sentinel; l = next_of(l))
-            min_right = min_float(min_right, tri_min(triangle_at(l), axis));
-        best = static_cast<float>(kb) * box_area(d1, d2, best_max_left - lo) +
-               static_cast<float>(n - kb) * box_area(d1, d2, hi - min_right);
+    if (building()) {
+        const Segment s = segment_of(group);
+        const Entry *e = build.axis[axis].data() + s.begin;
+        best = best_cut(
+            s.end - s.begin, [e](uint32_t k) { return e[k].min; },
+            [e](uint32_t k) { return e[k].max; }, d1, d2, lo, hi, kb);
+        if (kb > 0)
+            node = e[kb].link;
+    } else {
+        // The list in an array of links, so the scan can look back and ahead.
+        std::vector<uint32_t> links;
+        const uint32_t sentinel = g.axis_lists[axis];
+        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
+            links.push_back(link);
+        best = best_cut(
+            static_cast<uint32_t>(links.size()),
+            [&](uint32_t k) { return tri_min(triangle_at(links[k]), axis); },
+            [&](uint32_t k) { return tri_max(triangle_at(links[k]), axis); }, d1, d2, lo, hi, kb);
+        if (kb > 0)
+            node = links[kb];
     }
 
     if (g.parent != no_ref && g.flat_divisions < 2) {
@@ -271,27 +527,9 @@ float best_division(uint32_t group, int axis, uint32_t &node)
 
 void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second)
 {
-    {
-        const uint32_t sentinel = bound_nodes[group].axis_lists[axis];
-        int8_t mark = 0;
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-            if (link == node)
-                mark = 1;
-            tri_records[tri_links[link].tri_ref].side_mark = mark;
-        }
-    }
     const uint32_t left = new_bound_node();
     const uint32_t right = new_bound_node();
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t sentinel = bound_nodes[group].axis_lists[i];
-        for (uint32_t link = list_first(sentinel); link != sentinel;) {
-            const uint32_t next = next_of(link);
-            const uint32_t part = triangle_at(link).side_mark == 0 ? left : right;
-            list_unlink(link);
-            list_append(bound_nodes[part].axis_lists[i], link);
-            link = next;
-        }
-    }
+    const uint32_t first_size = distribute(group, axis, node, left, right);
     // The group's own sentinels are released: it has no lists now.
     BoundNode &g = bound_nodes[group];
     BoundNode &l = bound_nodes[left];
@@ -322,6 +560,11 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
         box_counter += 2;
         first = left;
         second = right;
+    }
+    if (building()) {
+        const Segment whole = segment_of(group);
+        segment_of(first) = {whole.begin, whole.begin + first_size};
+        segment_of(second) = {whole.begin + first_size, whole.end};
     }
     refresh_bounds(first);
     refresh_bounds(second);

@@ -440,4 +440,22 @@ TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX)
         ASSERT_EQ(refs[k], k);
 }
 
+TEST_F(Bounding, PartBoxesTakeTheZeroSignOfTheXListFold)
+{
+    // A (y from -0) comes before B (y from +0) in the X list, after it in
+    // the Y list. Folded in X-list order the minimum y is +0: min_float keeps
+    // its first argument only when that is smaller.
+    add_triangle({0, -0.0f, 0}, {1, 3, 0}, {0, 3, 0});
+    add_triangle({1, 0, 0}, {2, 0, 0}, {2, 1, 0});
+    // Far off on X, so the root divides between the pairs.
+    add_triangle({100, 0.5f, 0}, {101, 0.5f, 0}, {100, 1.5f, 0});
+    add_triangle({101, 0.5f, 0}, {101, 1.5f, 0}, {100, 1.5f, 0});
+    build_tree();
+    const auto parts = children(root_node);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(leaf_triangles(parts[0]), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(bound_nodes[parts[0]].box_min.y, 0.0f);
+    EXPECT_FALSE(std::signbit(bound_nodes[parts[0]].box_min.y));
+}
+
 } // namespace
