@@ -1,15 +1,19 @@
-// KORVEN, the animation generator: the dialogue and the order of the run's
-// steps. A failure is handled by the guard active at that step; the try
-// blocks close every file of the attempt before the guard's key wait.
+// KORVEN, the animation generator: its leading options, the dialogue and the
+// order of the run's steps. A failure is handled by the guard active at that step;
+// the try blocks close every file of the attempt before the guard's key wait.
 #include "consoletext.h"
 #include "frame_writer.h"
 #include "mesh_texture.h"
 #include "object_scan.h"
+#include "povray_options.h"
+#include "program_options.h"
 #include "rates.h"
+#include "render_script.h"
 #include "run_setup.h"
 #include "run_state.h"
 
 #include <cstdio>
+#include <optional>
 
 using namespace consoletext;
 using namespace korven;
@@ -41,12 +45,6 @@ std::string animation_name_message(const RunState &run, const std::string &what)
     return "Animation name " + capitals(run.animation_name) + what;
 }
 
-void write_options_file() {
-    LineWriter options("povray.def", LineWriter::Mode::create);
-    options.write_line("+d03 -v0 -p +x -a0.2 -q9 +ft -b10 -w160 -h100 -l\\pov1");
-    options.close();
-}
-
 void print_closing_messages(const RunState &run) {
     print_line("The frame scenes and Anim.bat are written.");
     print_line("Process " + capitals(run.frame_zero_name) + " with PELVAR / MERIVOX / Declare");
@@ -58,13 +56,27 @@ void delete_work_files() {
     delete_file("@Tex.lst");
 }
 
+const char *const usage_text =
+    "Usage: korven [--pov37]\n"
+    "       korven --help | --version\n"
+    "\n"
+    "Asks for the frame-zero scene, the first and the last frame number and an\n"
+    "animation name, then writes one POV-Ray scene per frame, Anim.bat, povray.def\n"
+    "and Mesh.tex in the current directory.\n"
+    "\n"
+    "  --pov37    frame scenes, povray.def and Mesh.tex for POV-Ray 3.7, and\n"
+    "             render.sh beside Anim.bat: sh render.sh [FIRST [LAST]]\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n";
+
 // One attempt of the dialogue; true at the normal end, false when a new
 // attempt follows.
-bool run_attempt() {
+bool run_attempt(SceneSyntax syntax) {
     clear_screen();
     print_line("KORVEN 1.1");
     print_line("");
     RunState run;
+    run.syntax = syntax;
     run.frame_zero_name = ask_text("File Name of Frame Zero ");
     run.first_frame = ask_number("File NUMBER of First Frame ");
     run.last_frame = ask_number("File NUMBER of Last Frame ");
@@ -100,12 +112,15 @@ bool run_attempt() {
             object_list.close();
         }
         LineWriter anim_bat("Anim.bat", LineWriter::Mode::create);
-        write_options_file();
+        std::optional<RenderScript> render_script;
+        if (run.syntax == SceneSyntax::pov37)
+            render_script.emplace("render.sh", run.animation_name, run.first_frame, run.last_frame);
+        write_povray_options(run.syntax);
 
         guard = Guard::ending_frame;
         RateState rates(run.first_frame, run.last_frame);
-        write_frames(run, rates, anim_bat);
-        write_mesh_texture(run.frame_zero_name);
+        write_frames(run, rates, anim_bat, render_script ? &*render_script : nullptr);
+        write_mesh_texture(run.frame_zero_name, run.syntax);
         print_closing_messages(run);
         delete_work_files();
         return true;
@@ -124,9 +139,22 @@ bool run_attempt() {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const LeadingOptions options = leading_options(argc, argv);
+    if (options.help) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("KORVEN 1.1");
+        return 0;
+    }
+    if (options.rest < argc) {
+        std::fprintf(stderr, "korven: unknown argument '%s'\n%s", argv[options.rest], usage_text);
+        return 2;
+    }
     try {
-        while (!run_attempt()) {
+        while (!run_attempt(options.syntax)) {
         }
     } catch (const ProgramEnd &end) {
         std::fflush(stdout);

@@ -8,8 +8,10 @@ using namespace consoletext;
 
 namespace korven {
 
-const std::vector<std::string> &mesh_texture_head() {
-    static const std::vector<std::string> head = {
+namespace {
+
+std::vector<std::string> head_lines(const std::string &aspect_line) {
+    return {
         "/*",
         " -- Declared Rates that interpolate across the length of total frames --",
         "    Frame     = present frame number",
@@ -27,10 +29,18 @@ const std::vector<std::string> &mesh_texture_head() {
         "    Phase10   = Ten F_Rates (resets to 0) every 1/10 of total frames",
         "*/",
         "",
-        "#declare Aspect = -1.3333",
+        aspect_line,
         "",
     };
-    return head;
+}
+
+} // namespace
+
+const std::vector<std::string> &mesh_texture_head(SceneSyntax syntax) {
+    // A float declaration without ";" is an error from POV-Ray 3.1 on.
+    static const std::vector<std::string> pov2 = head_lines("#declare Aspect = -1.3333");
+    static const std::vector<std::string> pov37 = head_lines("#declare Aspect = -1.3333;");
+    return syntax == SceneSyntax::pov37 ? pov37 : pov2;
 }
 
 std::string marker_object_name(const std::string &line) {
@@ -61,12 +71,12 @@ void scan_frame_zero_scene(LineReader &scene, LineWriter &objects, LineWriter &t
 
 } // namespace
 
-void write_mesh_texture(const std::string &frame_zero_name) {
+void write_mesh_texture(const std::string &frame_zero_name, SceneSyntax syntax) {
     LineReader scene(frame_zero_name);
     LineWriter objects("@Obj.lst", LineWriter::Mode::create);
     LineWriter textures("@Tex.lst", LineWriter::Mode::create);
     LineWriter mesh("Mesh.tex", LineWriter::Mode::create);
-    for (const auto &line : mesh_texture_head())
+    for (const auto &line : mesh_texture_head(syntax))
         mesh.write_line(line);
     scan_frame_zero_scene(scene, objects, textures);
     objects.close();

@@ -2,14 +2,18 @@
 // aspect, and one "_C1" texture per object of the frame-zero scene.
 #pragma once
 
+#include "program_options.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korven {
 
-// The 19 lines that open Mesh.tex.
-const std::vector<std::string> &mesh_texture_head();
+// The 19 lines that open Mesh.tex; for POV-Ray 3.7 the Aspect declaration
+// ends with ";".
+const std::vector<std::string> &
+mesh_texture_head(consoletext::SceneSyntax syntax = consoletext::SceneSyntax::pov2);
 
 // An object name from a "*/" line: from column 11 to the first blank at or
 // after it ("/* object Body */" -> "Body"). A TextFailure when no blank
@@ -26,6 +30,7 @@ std::string texture_declaration(const std::string &object_name, const std::strin
 
 // Scans the frame-zero scene into the work files "@Obj.lst" and "@Tex.lst"
 // and writes Mesh.tex from them, pairing names and textures by order.
-void write_mesh_texture(const std::string &frame_zero_name);
+void write_mesh_texture(const std::string &frame_zero_name,
+                        consoletext::SceneSyntax syntax = consoletext::SceneSyntax::pov2);
 
 } // namespace korven

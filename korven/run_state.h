@@ -2,6 +2,8 @@
 // scene writer and the mesh texture file.
 #pragma once
 
+#include "program_options.h"
+
 #include <string>
 
 namespace korven {
@@ -22,6 +24,7 @@ struct RunState {
     std::string first_frame_text;
     SceneName scene;
     int object_count = 0;
+    consoletext::SceneSyntax syntax = consoletext::SceneSyntax::pov2; // --pov37
 };
 
 } // namespace korven
