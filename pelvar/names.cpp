@@ -44,10 +44,10 @@ bool input_is_an_output(const StripNames &names) {
     return false;
 }
 
-std::optional<std::string> command_line_name(int argc, const char *const *argv) {
+std::optional<std::string> command_line_name(int argc, const char *const *argv, int first) {
     std::string text;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) text += ' ';
+    for (int i = first; i < argc; ++i) {
+        if (i > first) text += ' ';
         text += argv[i];
     }
     text = ct::strip_leading(text);

@@ -30,7 +30,8 @@ bool input_is_an_output(const StripNames &names);
 // The command-line text: the arguments joined by single blanks, leading
 // blanks skipped, the file name in capitals. The directory part keeps its
 // letter case, since directory names here are told apart by case and a
-// capitalised directory would not be found. No text gives nullopt.
-std::optional<std::string> command_line_name(int argc, const char *const *argv);
+// capitalised directory would not be found. No text gives nullopt. The
+// arguments before `first` (the leading options) are not part of it.
+std::optional<std::string> command_line_name(int argc, const char *const *argv, int first = 1);
 
 } // namespace pelvar

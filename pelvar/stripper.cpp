@@ -33,7 +33,7 @@ void show_progress(std::int32_t triangles_written) {
 
 } // namespace
 
-bool strip_scene(const std::string &input) {
+bool strip_scene(const std::string &input, ct::SceneSyntax syntax) {
     const StripNames names = build_names(input);
     try {
         // Refused before anything is written, or the input would be lost.
@@ -41,7 +41,7 @@ bool strip_scene(const std::string &input) {
             stop_attempt(refusal_lines(input));
             return false;
         }
-        write_dump_head(dump_file_name, names.base);
+        write_dump_head(dump_file_name, names.base, syntax);
         first_pass(names.input, dump_file_name, names.textures);
         second_pass(dump_file_name, names.camera);
         ct::clear_screen();

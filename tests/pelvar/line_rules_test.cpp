@@ -1,6 +1,7 @@
 // The line rules of PELVAR's names and passes, each as a table of lines.
 #include "consoletext.h"
 #include "first_pass.h"
+#include "head.h"
 #include "messages.h"
 #include "names.h"
 #include "second_pass.h"
@@ -86,6 +87,60 @@ TEST(PelvarNames, CommandLineTextJoinedSkippedAndInCapitals) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(pelvar::command_line_name(static_cast<int>(argv.size()), argv.data()), c.name);
     }
+}
+
+TEST(PelvarNames, CommandLineTextAfterTheLeadingOptions) {
+    const std::vector<const char *> argv = {"pelvar", "--pov37", "my", "robot.3dw"};
+    EXPECT_EQ(pelvar::command_line_name(4, argv.data(), 2), "MY ROBOT.3DW");
+    EXPECT_EQ(pelvar::command_line_name(4, argv.data(), 3), "ROBOT.3DW");
+    EXPECT_EQ(pelvar::command_line_name(4, argv.data(), 4), std::nullopt);
+    EXPECT_EQ(pelvar::command_line_name(2, argv.data(), 2), std::nullopt);
+}
+
+// ------------------------------------------------------------------- head
+
+TEST(PelvarHead, BothForms) {
+    const Lines pov2 = {"#include \"colors.inc\"",
+                        "#include \"shapes.inc\"",
+                        "",
+                        "",
+                        "#declare Default_Texture =",
+                        "texture {",
+                        "\tcolor red .9",
+                        "\tambient .1",
+                        "\tphong 1",
+                        "}",
+                        "",
+                        "//#include \"Robot.tex\"",
+                        "//#include \"Robot.dec\"",
+                        "//#include \"Robot.add\"",
+                        "//#include \"Robot.inc\"",
+                        "",
+                        ""};
+    const Lines pov37 = {"#version 3.7;",
+                         "global_settings { assumed_gamma 1.0 }",
+                         "#include \"colors.inc\"",
+                         "#include \"shapes.inc\"",
+                         "",
+                         "",
+                         "#declare Default_Texture =",
+                         "texture {",
+                         "\tpigment { color red .9 }",
+                         "\tfinish { ambient .1 phong 1 }",
+                         "}",
+                         "",
+                         "//#include \"Robot.tex\"",
+                         "//#include \"Robot.dec\"",
+                         "//#include \"Robot.add\"",
+                         "//#include \"Robot.inc\"",
+                         "",
+                         ""};
+    EXPECT_EQ(pelvar::dump_head_lines("Robot"), pov2);
+    EXPECT_EQ(pelvar::dump_head_lines("Robot", consoletext::SceneSyntax::pov37), pov37);
+    // The second pass copies every head line of either form unchanged.
+    for (const Lines *head : {&pov2, &pov37})
+        for (const std::string &line : *head)
+            EXPECT_EQ(pelvar::camera_lines(line), Lines{line}) << line;
 }
 
 // ------------------------------------------------------------- first pass

@@ -217,6 +217,28 @@ const std::vector<RunCase> runs = {
      robot_out,
      "pov_input_then_robot.console",
      0},
+    // --pov37 changes the head of the camera-and-lights file and nothing else
+    {"Pov37CommandLine",
+     {"--pov37", "robot.3dw"},
+     "",
+     robot_in,
+     {{"ROBOT.raw", "robot.raw"}, {"ROBOT.pov", "pov37_ROBOT.pov"}, {"ROBOT.tex", "robot.tex"}},
+     "robot.console",
+     0},
+    {"Pov37Question",
+     {"--pov37"},
+     "robot.3dw\n",
+     robot_in,
+     {{"robot.raw", "robot.raw"}, {"robot.pov", "pov37_robot.pov"}, {"robot.tex", "robot.tex"}},
+     "robot_asked.console",
+     0},
+    {"Pov37AfterTheNameIsPartOfTheName",
+     {"robot.3dw", "--pov37"},
+     "",
+     robot_in,
+     {{"DumpFile", "ROBOT.DumpFile"}, {"ROBOT.tex", "empty"}},
+     "trailing_option_then_end.console",
+     1},
 };
 
 class PelvarRun : public testing::TestWithParam<RunCase> {};
@@ -285,6 +307,70 @@ TEST(PelvarFileFailures, MessageKeyWaitAndFreshStart) {
                                             "File Name to Strip? \n")
             << c.name;
     }
+}
+
+const std::string usage = "Usage: pelvar [--pov37] [FILE]\n"
+                          "       pelvar --help | --version\n"
+                          "\n"
+                          "Strips the modeller scene FILE (asked for when not given) into a RAW "
+                          "triangle\n"
+                          "file, a camera-and-lights file and a textures file beside it.\n"
+                          "\n"
+                          "  --pov37    the head and default texture of the camera-and-lights "
+                          "file for\n"
+                          "             POV-Ray 3.7\n"
+                          "  --help     print this text and exit\n"
+                          "  --version  print the version and exit\n";
+
+// The requests are answered at once: nothing is asked, read or written.
+TEST(PelvarOptions, HelpAndVersion) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, usage},
+        {{"--version"}, "PELVAR  Ver.10 T.Halvor\n"},
+        {{"--pov37", "--help"}, usage},
+        {{"--version", "robot.3dw"}, "PELVAR  Ver.10 T.Halvor\n"},
+        {{"--help", "--version"}, usage},
+    };
+    for (const auto &[args, out] : cases) {
+        Sandbox box;
+        write_file(box.work() / "robot.3dw", read_file(fixtures / "scenes" / "robot.3dw"));
+        const Sandbox::Result r = box.run(args, "robot.3dw\n");
+        EXPECT_EQ(r.status, 0) << args.front();
+        EXPECT_EQ(r.out, out) << args.front();
+        EXPECT_EQ(r.err, "") << args.front();
+        EXPECT_EQ(box.files().size(), 1u) << args.front();
+    }
+}
+
+// The 3.7 head, the textures file and camera lines written with commas
+// parse and render in POV-Ray 3.7 (a scene of the test's own puts a sphere
+// with an object's texture in front of the camera).
+TEST(PelvarPov37, CameraAndLightsFileRendersWithPovray) {
+    if (std::system("command -v povray > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "povray is not installed";
+    if (!fs::exists("/usr/share/povray-3.7/include/colors.inc"))
+        GTEST_SKIP() << "povray-includes is not installed";
+    Sandbox box;
+    write_file(box.work() / "commas.scn", read_file(fixtures / "scenes" / "commas.scn"));
+    ASSERT_EQ(box.run({"--pov37", "commas.scn"}, "").status, 0);
+    write_file(box.work() / "view.pov", "#version 3.7;\n"
+                                        "#include \"COMMAS.pov\"\n"
+                                        "#include \"COMMAS.tex\"\n"
+                                        "sphere { <0, 1, 0>, 1 texture { Ball_C1 } }\n");
+    const std::string command = "cd " + shell_quote(box.work().string()) +
+                                " && env -u POVINI HOME=" + shell_quote(box.work().string()) +
+                                " povray +Iview.pov +Oview.ppm +FP +W64 +H48 -D -V > povray.log "
+                                "2>&1";
+    const int raw = std::system(command.c_str());
+    const std::string log = read_file(box.work() / "povray.log");
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
+    EXPECT_EQ(log.find("Parse Error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Parse Warning"), std::string::npos) << log;
+    // The sphere fills the middle of the picture: some pixel is not black.
+    const std::string picture = read_file(box.work() / "view.ppm");
+    ASSERT_GT(picture.size(), 64u * 48u * 3u);
+    const std::string pixels = picture.substr(picture.size() - 64u * 48u * 3u);
+    EXPECT_NE(pixels.find_first_not_of('\0'), std::string::npos);
 }
 
 std::vector<std::string> crlf_lines(const std::string &text) {
