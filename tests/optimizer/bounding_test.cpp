@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -457,5 +459,112 @@ TEST_F(Bounding, PartBoxesTakeTheZeroSignOfTheXListFold)
     EXPECT_EQ(bound_nodes[parts[0]].box_min.y, 0.0f);
     EXPECT_FALSE(std::signbit(bound_nodes[parts[0]].box_min.y));
 }
+
+// The division rule written out on the public steps; called outside
+// subdivide, they work on the lists themselves.
+void subdivide_on_lists(uint32_t group)
+{
+    float best = 0.0f;
+    int chosen = -1;
+    uint32_t cut = no_ref;
+    for (int a = 0; a < 3; ++a) {
+        uint32_t node = no_ref;
+        const float delta = best_division(group, a, node);
+        if (node != no_ref && delta < best) {
+            best = delta;
+            chosen = a;
+            cut = node;
+        }
+    }
+    if (chosen < 0)
+        return;
+    uint32_t first = no_ref;
+    uint32_t second = no_ref;
+    divide_node(group, chosen, cut, first, second);
+    subdivide_on_lists(first);
+    subdivide_on_lists(second);
+}
+
+// Everything the writer and the measures read of a tree, bit for bit.
+std::vector<uint32_t> snapshot(uint32_t group)
+{
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const BoundNode &g = bound_nodes[group];
+    std::vector<uint32_t> out = {group, bits(g.box_min.x), bits(g.box_min.y), bits(g.box_min.z),
+                                 bits(g.box_max.x), bits(g.box_max.y), bits(g.box_max.z),
+                                 bits(g.area), g.tri_count,
+                                 static_cast<uint32_t>(g.child_count),
+                                 static_cast<uint32_t>(g.flat_divisions)};
+    if (g.axis_lists[0] != no_ref)
+        for (int a = 0; a < 3; ++a) {
+            const uint32_t s = g.axis_lists[a];
+            for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link) {
+                out.push_back(l);
+                out.push_back(tri_links[l].tri_ref);
+            }
+            out.push_back(no_ref);
+        }
+    for (const uint32_t c : children(group)) {
+        const auto sub = snapshot(c);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+// Random small triangles on a coarse lattice, with 0 and -0 both present.
+void lattice_triangles()
+{
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> cell(-6, 6);
+    std::uniform_int_distribution<int> sign(0, 1);
+    const auto coordinate = [&] {
+        const int c = cell(rng);
+        return c == 0 && sign(rng) ? -0.0f : static_cast<float>(c) * 0.5f;
+    };
+    for (int k = 0; k < 300; ++k) {
+        const Vec3 a = {coordinate(), coordinate(), coordinate()};
+        const Vec3 b = {a.x + 0.5f, a.y, coordinate()};
+        const Vec3 c = {a.x, a.y + 0.5f, a.z};
+        add_triangle(a, b, c);
+    }
+}
+
+class SameTree : public Bounding, public testing::WithParamInterface<TreeMesh> {};
+
+TEST_P(SameTree, SubdivideBuildsTheTreeTheListStepsBuild)
+{
+    GetParam().build();
+    sort_axis_lists(root_node);
+    refresh_bounds(root_node);
+    const auto tri_links_sorted = tri_links;
+    const auto bound_nodes_sorted = bound_nodes;
+    const auto records_sorted = tri_records;
+
+    subdivide_on_lists(root_node);
+    const auto expected = snapshot(root_node);
+    const uint32_t expected_boxes = box_counter;
+    std::vector<int8_t> expected_marks;
+    for (const TriRecord &t : tri_records)
+        expected_marks.push_back(t.side_mark);
+
+    tri_links = tri_links_sorted;
+    bound_nodes = bound_nodes_sorted;
+    tri_records = records_sorted;
+    box_counter = 1;
+    subdivide(root_node);
+    EXPECT_EQ(snapshot(root_node), expected);
+    EXPECT_EQ(box_counter, expected_boxes);
+    std::vector<int8_t> marks;
+    for (const TriRecord &t : tri_records)
+        marks.push_back(t.side_mark);
+    EXPECT_EQ(marks, expected_marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, SameTree,
+                         testing::Values(TreeMesh{"row", row_of_squares},
+                                         TreeMesh{"grid", grid_of_squares},
+                                         TreeMesh{"ring", ring_of_tiles},
+                                         TreeMesh{"lattice", lattice_triangles}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
