@@ -1,0 +1,74 @@
+// A private work directory for the fuzz targets that go through files: made
+// once per process, entered, and emptied before every input, so no input
+// sees the files of the one before. It lives in /dev/shm where there is one,
+// since the targets write and read small files thousands of times a second.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace fuzz {
+
+class WorkDir {
+  public:
+    WorkDir() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path base = "/dev/shm";
+        if (!fs::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
+            base = fs::temp_directory_path();
+        std::string pattern = (base / "povtools-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+        if (chdir(path_.c_str()) != 0) std::abort();
+    }
+    ~WorkDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    WorkDir(const WorkDir &) = delete;
+    WorkDir &operator=(const WorkDir &) = delete;
+
+    // Removes everything the last input left behind.
+    void empty() const {
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator(path_, ec))
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline void write_file(const std::string &name, std::string_view text) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The programs print a great deal; the fuzzer only cares whether they crash.
+inline void silence_stdout() {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+}
+
+// Splits `data` at the first `separator`: returns the text before it and
+// leaves the rest in `data` (all of it is returned when there is none).
+inline std::string_view take_section(std::string_view &data, std::string_view separator) {
+    const auto at = data.find(separator);
+    if (at == std::string_view::npos) {
+        const std::string_view head = data;
+        data = {};
+        return head;
+    }
+    const std::string_view head = data.substr(0, at);
+    data.remove_prefix(at + separator.size());
+    return head;
+}
+
+} // namespace fuzz

@@ -1,0 +1,86 @@
+// MERIVOX from the RAW file to the finished scene: the reader, the store and
+// the whole object pipeline with its two output files. The first two bytes
+// of an input pick the command line (format, options, smoothing angle); the
+// rest is the RAW file. A run that ends through fatal_error or the reader's
+// messages is a normal end here; only crashes, sanitizer reports, hangs and
+// leaks are findings.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver.h"
+#include "fuzz_dir.h"
+#include "mesh.h"
+#include "optimizer.h"
+#include "store.h"
+
+namespace {
+
+// The optimizer keeps module-wide state for the life of the program; a new
+// input starts from the state of a fresh program.
+void reset_optimizer() {
+    release_store();
+    output_format = 0;
+    quiet_flag = 0;
+    bound_mode = 0;
+    smooth_angle = 0.0f;
+    vertex_capacity = 0;
+    decimal_places = 4;
+    main_file_name = "vexlit.pov";
+    include_file_name = "vexlit.inc";
+    box_counter = 0;
+    box_weight = 1.6f;
+    object_name.clear();
+    objects_written = 0;
+    cost_before = 0.0f;
+    cost_after = 0.0f;
+    scene_min = {1e37f, 1e37f, 1e37f};
+    scene_max = {-1e37f, -1e37f, -1e37f};
+}
+
+std::vector<std::string> command_line(std::uint8_t flags, std::uint8_t angle) {
+    std::vector<std::string> args = {"in.raw", "out.pov"};
+    switch (flags % 3) {
+    case 1:
+        args.push_back("-fc");
+        break;
+    case 2:
+        args.push_back("-ft");
+        break;
+    default:
+        break;
+    }
+    if (flags & 0x04) args.push_back("-x");
+    if (flags & 0x08) args.push_back("-1");
+    if (flags & 0x10) args.push_back("-u");
+    if (flags & 0x20) args.push_back("-c");
+    if (flags & 0x40) args.push_back("-v");
+    // The usual angles, and now and then any value in range (or just past it).
+    static const char *const common[] = {"-s0", "-s60", "-s80", "-s180", "-s30"};
+    if (angle < 200)
+        args.push_back(common[angle % 5]);
+    else
+        args.push_back("-s" + std::to_string((angle - 200) * 4));
+    return args;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    static fuzz::WorkDir dir;
+    static const bool silent = (fuzz::silence_stdout(), true);
+    (void)silent;
+    if (size < 2) return 0;
+    dir.empty();
+    const std::vector<std::string> args = command_line(data[0], data[1]);
+    fuzz::write_file("in.raw",
+                     std::string_view(reinterpret_cast<const char *>(data) + 2, size - 2));
+    try {
+        run_merivox(args);
+    } catch (const OptExit &) {
+    }
+    reset_optimizer();
+    return 0;
+}
