@@ -28,12 +28,6 @@ bool starts_number(char c) {
     return is_digit(c) || c == '+' || c == '-';
 }
 
-size_t skip_digits(const std::string &s, size_t i) {
-    while (i < s.size() && is_digit(s[i]))
-        ++i;
-    return i;
-}
-
 // Double to float with overflow to infinity made explicit: from FLT_MAX
 // plus half a unit in the last place on, the value rounds to infinity.
 float to_float(double d) {
@@ -43,52 +37,17 @@ float to_float(double d) {
     return static_cast<float>(d);
 }
 
-// Exact powers of ten in double.
+// The powers of ten that are exact in double.
 constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The unsigned decimal [first, last), already checked against the grammar,
-// converted as strtod converts it. Most numbers of a mesh have at most 15
-// significant digits and a small exponent: then the digits as an integer and
-// the power of ten are both exact in double, and one multiplication or
-// division rounds correctly. Everything else goes to from_chars, which
-// rounds correctly too but takes no '+' and reports overflow and underflow
-// instead of giving inf, a denormal or 0: those few go to strtod itself.
-double decimal_value(const char *first, const char *last) {
-    uint64_t digits = 0;
-    int significant = 0, scale = 0;
-    bool fraction = false, exact = true;
-    const char *p = first;
-    for (; p < last && *p != 'e' && *p != 'E'; ++p) {
-        if (*p == '.') {
-            fraction = true;
-            continue;
-        }
-        if (fraction) --scale;
-        if (digits == 0 && *p == '0') continue; // a leading zero
-        if (++significant > 15) {
-            exact = false;
-            break;
-        }
-        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    }
-    if (exact && p < last) { // the exponent: a sign and at most four digits
-        ++p;
-        const bool minus = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        if (last - p > 4) exact = false;
-        int exponent = 0;
-        for (; p < last; ++p)
-            exponent = exponent * 10 + (*p - '0');
-        scale += minus ? -exponent : exponent;
-    }
-    if (exact && digits == 0) return 0.0;
-    if (exact && scale >= -22 && scale <= 22) {
-        const auto m = static_cast<double>(digits);
-        return scale < 0 ? m / powers_of_ten[-scale] : m * powers_of_ten[scale];
-    }
-
+// converted as strtod converts it, for the numbers that the fast path of
+// number_value leaves: from_chars rounds correctly as strtod does, but it
+// reports overflow and underflow instead of giving inf, a denormal or 0;
+// those few go to strtod itself.
+double slow_decimal_value(const char *first, const char *last) {
     double value = 0.0;
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != last) {
@@ -103,30 +62,64 @@ double decimal_value(const char *first, const char *last) {
 // before the exponent), converted to double exactly as strtod converts it,
 // then rounded to float. No prefix at all reads as 0. Hexadecimal, inf and
 // nan are not part of the grammar, so "0x10" reads 0 and "-nan" reads 0.
-float number_value(const std::string &token) {
-    size_t i = 0;
+//
+// Most numbers of a mesh have at most 15 significant digits and a small
+// exponent: then the digits as an integer and the power of ten are both
+// exact in double, and one multiplication or division rounds correctly, so
+// the result is strtod's. The sign is applied last (rounding to nearest is
+// symmetric), which also lets from_chars, which takes no '+', do the rest.
+float number_value(const char *p, size_t length) {
+    const char *const end = p + length;
     bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-        negative = token[i] == '-';
-        ++i;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    const size_t start = i;
-    size_t end = skip_digits(token, i);
-    bool has_digits = end > start;
-    if (end < token.size() && token[end] == '.') {
-        const size_t fraction_end = skip_digits(token, end + 1);
-        has_digits = has_digits || fraction_end > end + 1;
-        end = fraction_end;
+    const char *const first = p;
+
+    // The digits as an integer; past 15 significant digits (or 19 digits,
+    // where it wraps) the value is not used, the fast path is left.
+    uint64_t digits = 0;
+    int significant = 0, scale = 0;
+    const char *const digits_start = p;
+    for (; p < end && is_digit(*p); ++p) {
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        significant += digits != 0; // leading zeros are not significant
     }
-    if (!has_digits) return 0.0f;
-    if (end < token.size() && (token[end] == 'e' || token[end] == 'E')) {
-        size_t j = end + 1;
-        if (j < token.size() && (token[j] == '+' || token[j] == '-')) ++j;
-        const size_t exponent_end = skip_digits(token, j);
-        if (exponent_end > j) end = exponent_end;
+    bool any_digit = p > digits_start;
+    if (p < end && *p == '.') {
+        const char *const fraction_start = ++p;
+        for (; p < end && is_digit(*p); ++p) {
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            significant += digits != 0;
+        }
+        scale = -static_cast<int>(p - fraction_start);
+        any_digit = any_digit || p > fraction_start;
+    }
+    if (!any_digit) return 0.0f;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char *q = p + 1;
+        const bool minus = q < end && *q == '-';
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        const char *r = q;
+        int exponent = 0;
+        for (; r < end && is_digit(*r); ++r)
+            if (r - q < 4) exponent = exponent * 10 + (*r - '0');
+        if (r > q) { // an exponent only with a digit
+            p = r;
+            if (r - q > 4) significant = 16; // too long for the fast path
+            scale += minus ? -exponent : exponent;
+        }
     }
 
-    const double value = decimal_value(token.data() + start, token.data() + end);
+    double value;
+    if (significant <= 15 && digits == 0)
+        value = 0.0;
+    else if (significant <= 15 && scale >= -22 && scale <= 22)
+        value = scale < 0 ? static_cast<double>(digits) / powers_of_ten[-scale]
+                          : static_cast<double>(digits) * powers_of_ten[scale];
+    else
+        value = slow_decimal_value(first, p);
     return to_float(negative ? -value : value);
 }
 
@@ -140,7 +133,7 @@ float number_value(const std::string &token) {
 
 RawReader::RawReader(std::FILE *file, int format, bool exchange_yz)
     : file_(file), format_(format), exchange_yz_(exchange_yz), buffer_(block_size) {
-    token_.reserve(token_limit);
+    token_text_.reserve(token_limit);
 }
 
 bool RawReader::refill() {
@@ -159,12 +152,10 @@ int RawReader::next_char() {
     return static_cast<unsigned char>(buffer_[pos_++]);
 }
 
-bool RawReader::read_token(std::string &token) {
-    token.clear();
+bool RawReader::read_token() {
     int depth = 0;
-    int c;
     for (;;) {
-        c = next_char();
+        const int c = next_char();
         if (c == EOF) return false;
         if (c == '\n')
             ++line_counter;
@@ -172,27 +163,44 @@ bool RawReader::read_token(std::string &token) {
             ++depth;
         else if (c == '}') {
             if (depth > 0) --depth;
-        } else if (!is_blank(c) && depth == 0)
+        } else if (depth == 0 && !is_blank(static_cast<char>(c)))
             break;
     }
-    token.push_back(static_cast<char>(c));
-    // The rest of the token, a buffer span at a time; beyond the kept
-    // characters the token is read and dropped.
+    // Most tokens end inside the block: they are used where they lie.
+    const size_t start = pos_ - 1;
+    const char *data = buffer_.data();
+    size_t i = pos_;
+    while (i < end_ && !is_blank(data[i]))
+        ++i;
+    if (i < end_) {
+        token_ = data + start;
+        token_length_ = std::min(i - start, token_limit);
+        if (data[i] == '\n') ++line_counter;
+        pos_ = i + 1; // the blank that ends the token
+        return true;
+    }
+    // A token that runs to the end of the block is gathered in token_text_;
+    // beyond the kept characters it is read and dropped.
+    token_text_.assign(data + start, std::min(end_ - start, token_limit));
+    pos_ = end_;
     for (;;) {
-        if (pos_ == end_ && !refill()) return true;
-        const char *data = buffer_.data();
-        size_t i = pos_;
-        while (i < end_ && !is_blank(static_cast<unsigned char>(data[i])))
+        if (!refill()) break;
+        data = buffer_.data();
+        i = 0;
+        while (i < end_ && !is_blank(data[i]))
             ++i;
-        if (token.size() < token_limit)
-            token.append(data + pos_, std::min(i - pos_, token_limit - token.size()));
-        pos_ = i;
+        if (token_text_.size() < token_limit)
+            token_text_.append(data, std::min(i, token_limit - token_text_.size()));
         if (i < end_) {
             if (data[i] == '\n') ++line_counter;
-            ++pos_; // the blank that ends the token
-            return true;
+            pos_ = i + 1;
+            break;
         }
+        pos_ = end_;
     }
+    token_ = token_text_.data();
+    token_length_ = token_text_.size();
+    return true;
 }
 
 RawResult RawReader::read_record(RawRecord &record) {
@@ -200,19 +208,19 @@ RawResult RawReader::read_record(RawRecord &record) {
     float values[12];
     int count = 0;
     while (count < fields) {
-        if (!read_token(token_)) break;
+        if (!read_token()) break;
         const bool texture_field = format_ == 2 && count == 9;
         if (!starts_number(token_[0]) && !texture_field) {
             if (count > 0) input_error("Misplaced object name.", line_counter);
-            record.object_name.assign(token_);
+            record.object_name.assign(token_, token_length_);
             make_identifier(record.object_name);
             return raw_object_name;
         }
         if (texture_field) {
-            record.texture_name.assign(token_);
+            record.texture_name.assign(token_, token_length_);
             make_identifier(record.texture_name);
         } else {
-            values[count] = number_value(token_);
+            values[count] = number_value(token_, token_length_);
         }
         ++count;
     }

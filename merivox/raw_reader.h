@@ -17,7 +17,7 @@ enum RawResult {
 // The current record. The colour is left as it was by format 2.
 struct RawRecord {
     float red = 1.0f, green = 1.0f, blue = 1.0f;
-    float coords[9] = {}; // x, y, z of the first, second and third vertex
+    float coords[9] = {};     // x, y, z of the first, second and third vertex
     std::string texture_name; // cleaned by the identifier rule
     std::string object_name;  // cleaned by the identifier rule
 };
@@ -36,15 +36,19 @@ class RawReader {
     long line_counter = 0; // line feeds read so far
 
   private:
-    bool read_token(std::string &token); // false at the end of input
-    int next_char();                     // EOF at the end of input
-    bool refill();                       // the next block; false at the end of input
+    // The next token into token_ / token_length_ (at most 127 characters,
+    // valid until the next read); false at the end of input.
+    bool read_token();
+    int next_char(); // EOF at the end of input
+    bool refill();   // the next block; false at the end of input
 
     std::FILE *file_;
     int format_;
     bool exchange_yz_;
     std::vector<char> buffer_;
     size_t pos_ = 0, end_ = 0;
-    bool at_end_ = false;  // the file gave no more bytes: never asked again
-    std::string token_;    // the current token, kept between calls to spare allocations
+    bool at_end_ = false;         // the file gave no more bytes: never asked again
+    const char *token_ = nullptr; // the current token: in buffer_, or in token_text_
+    size_t token_length_ = 0;
+    std::string token_text_; // a token that spans two blocks, gathered
 };

@@ -609,6 +609,21 @@ TEST(RawReader, TokensAcrossBlockBoundariesReadWhole) {
     EXPECT_EQ(out.printed, "");
 }
 
+TEST(RawReader, ATokenAtEveryPlaceAroundABlockEnd) {
+    // The reader fetches 64 KiB at a time: a token may end just before the
+    // boundary, on it, or run across it, with its line feed on either side.
+    const size_t block = 65536;
+    const std::string number = "-12.5e1";
+    for (size_t start = block - 9; start <= block + 1; ++start) {
+        std::string text(start - 1, ' ');
+        text += "\n" + number + "\n1 2 3 4 5 6 7 8\nLast";
+        const Outcome out = read_all(text, 0);
+        expect_records(out.records, {tri({-125, 1, 2, 3, 4, 5, 6, 7, 8}), obj("Last")},
+                       "token at " + std::to_string(start));
+        EXPECT_EQ(out.lines, 3) << start;
+    }
+}
+
 TEST(RawReader, BinaryGarbageEndsNormallyOrWithAnInputError) {
     // Whatever the bytes, the reader ends at the end of input or with one
     // of its two messages; it never reads outside its buffer.
