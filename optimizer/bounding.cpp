@@ -51,6 +51,7 @@ struct BuildState {
     std::vector<Entry> axis[3];
     std::vector<Segment> segments; // by group
     std::vector<int8_t> sides;     // division marks by triangle, written back at the end
+    std::vector<uint32_t> x_rank;  // position of each triangle in the X order
     std::vector<Entry> scratch;
 };
 BuildState build;
@@ -70,6 +71,7 @@ void release_build()
         release_pool(a);
     release_pool(build.segments);
     release_pool(build.sides);
+    release_pool(build.x_rank);
     release_pool(build.scratch);
 }
 
@@ -106,6 +108,7 @@ public:
                 }
             }
             build.sides.resize(tri_records.size());
+            build.x_rank.resize(tri_records.size());
             build.scratch.reserve(build.axis[0].size());
             segment_of(group) = {0, static_cast<uint32_t>(build.axis[0].size())};
         } catch (const std::bad_alloc &) {
@@ -114,6 +117,8 @@ public:
         }
         for (size_t t = 0; t < tri_records.size(); ++t)
             build.sides[t] = tri_records[t].side_mark;
+        for (uint32_t k = 0; k < build.axis[0].size(); ++k)
+            build.x_rank[build.axis[0][k].tri] = k;
     }
     ~BuildScope()
     {
@@ -188,61 +193,63 @@ void release_group(uint32_t group)
 }
 
 // ------------------------------------------------------------ leaf boxes
-// A leaf's box folded along its X list, as described, for the axes in
-// `axes`; returns the number of triangles.
-uint32_t fold_leaf_box(BoundNode &g, uint32_t group, const bool axes[3])
-{
-    const auto fold = [&](const TriRecord &t) {
-        for (int a = 0; a < 3; ++a)
-            if (axes[a]) {
-                component(g.box_min, a) = min_float(component(g.box_min, a), tri_min(t, a));
-                component(g.box_max, a) = max_float(component(g.box_max, a), tri_max(t, a));
-            }
-    };
-    uint32_t count = 0;
-    if (building()) {
-        const Segment s = segment_of(group);
-        for (uint32_t k = s.begin; k < s.end; ++k, ++count)
-            fold(tri_records[build.axis[0][k].tri]);
-    } else {
-        const uint32_t sentinel = g.axis_lists[0];
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link), ++count)
-            fold(triangle_at(link));
-    }
-    return count;
-}
+// min_float and max_float, inline for the folds over whole groups.
+float lesser(float a, float b) { return a < b ? a : b; }
+float greater(float a, float b) { return a > b ? a : b; }
 
 // While building, each axis is folded along its own segment. A minimum or
 // maximum of the same triangles is the same value in any order, except that
-// the order picks between 0 and -0: an axis whose fold gives a zero is
-// folded again in X-list order.
+// the order picks between 0 and -0. Folded in X-list order, a zero result is
+// the last zero in that order (min_float and max_float return their second
+// argument on equal values, and nothing else displaces a zero), so that one
+// is taken.
 void refresh_leaf(BoundNode &g, uint32_t group)
 {
     if (!building()) {
-        const bool all[3] = {true, true, true};
-        g.tri_count = fold_leaf_box(g, group, all);
+        uint32_t count = 0;
+        const uint32_t sentinel = g.axis_lists[0];
+        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link), ++count) {
+            const TriRecord &t = triangle_at(link);
+            for (int a = 0; a < 3; ++a) {
+                component(g.box_min, a) = min_float(component(g.box_min, a), tri_min(t, a));
+                component(g.box_max, a) = max_float(component(g.box_max, a), tri_max(t, a));
+            }
+        }
+        g.tri_count = count;
         return;
     }
     const Segment s = segment_of(group);
     g.tri_count = s.end - s.begin;
-    bool again[3] = {false, false, false};
-    bool any_again = false;
     for (int a = 0; a < 3; ++a) {
+        const Entry *e = build.axis[a].data();
         float lo = 1e37f;
         float hi = -1e37f;
         for (uint32_t k = s.begin; k < s.end; ++k) {
-            lo = min_float(lo, build.axis[a][k].min);
-            hi = max_float(hi, build.axis[a][k].max);
+            lo = lesser(lo, e[k].min);
+            hi = greater(hi, e[k].max);
         }
         if (lo == 0.0f || hi == 0.0f) {
-            again[a] = any_again = true;
-            continue;
+            uint32_t lo_rank = 0;
+            uint32_t hi_rank = 0;
+            bool lo_seen = false;
+            bool hi_seen = false;
+            for (uint32_t k = s.begin; k < s.end; ++k) {
+                const uint32_t rank = build.x_rank[e[k].tri];
+                if (lo == 0.0f && e[k].min == 0.0f && (!lo_seen || rank > lo_rank)) {
+                    lo_rank = rank;
+                    lo_seen = true;
+                    lo = e[k].min;
+                }
+                if (hi == 0.0f && e[k].max == 0.0f && (!hi_seen || rank > hi_rank)) {
+                    hi_rank = rank;
+                    hi_seen = true;
+                    hi = e[k].max;
+                }
+            }
         }
         component(g.box_min, a) = lo;
         component(g.box_max, a) = hi;
     }
-    if (any_again)
-        fold_leaf_box(g, group, again);
 }
 
 // ------------------------------------------------------------ cost scan
@@ -263,7 +270,7 @@ float best_cut(uint32_t n, Min min_at, Max max_at, float d1, float d2, float lo,
     for (uint32_t k = 1; k < n; ++k) {
         const float t_max = max_at(k - 1);
         const float u_min = min_at(k);
-        max_left = max_float(max_left, t_max);
+        max_left = greater(max_left, t_max);
         const float left_area = box_area(d1, d2, t_max - lo);
         const float right_area = box_area(d1, d2, hi - u_min);
         const float cost =
@@ -278,7 +285,7 @@ float best_cut(uint32_t n, Min min_at, Max max_at, float d1, float d2, float lo,
     if (kb > 0) {
         float min_right = 1e37f;
         for (uint32_t k = kb; k < n; ++k)
-            min_right = min_float(min_right, min_at(k));
+            min_right = lesser(min_right, min_at(k));
         best = static_cast<float>(kb) * box_area(d1, d2, best_max_left - lo) +
                static_cast<float>(n - kb) * box_area(d1, d2, hi - min_right);
     }
