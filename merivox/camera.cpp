@@ -9,13 +9,14 @@
 
 namespace {
 
-std::string point_text(const double p[3]) {
-    return fixed_text(p[0], 4) + " " + fixed_text(p[1], 4) + " " + fixed_text(p[2], 4);
+std::string point_text(const double p[3], bool pov37) {
+    const char *const between = pov37 ? ", " : " ";
+    return fixed_text(p[0], 4) + between + fixed_text(p[1], 4) + between + fixed_text(p[2], 4);
 }
 
 } // namespace
 
-std::string camera_text(const SceneExtents &e) {
+std::string camera_text(const SceneExtents &e, bool pov37) {
     float centre[3];
     for (int i = 0; i < 3; ++i)
         centre[i] = (e.min[i] + e.max[i]) / 2.0f;
@@ -36,15 +37,16 @@ std::string camera_text(const SceneExtents &e) {
         location[i] = centre[i] + static_cast<double>(k[i]) * s;
         light[i] = centre[i] + static_cast<double>(k[i]) * 4.0 * s;
     }
-    return "camera {\n    location <" + point_text(location) + ">\n    look_at <" +
-           point_text(look_at) + ">\n}\n\nobject {\n    light_source { <" + point_text(light) +
-           "> color red 1 green 1 blue 1 }\n}\n\n";
+    return "camera {\n    location <" + point_text(location, pov37) + ">\n    look_at <" +
+           point_text(look_at, pov37) + ">\n}\n\nobject {\n    light_source { <" +
+           point_text(light, pov37) +
+           (pov37 ? "> color rgb <1, 1, 1> }\n}\n\n" : "> color red 1 green 1 blue 1 }\n}\n\n");
 }
 
-void write_camera(const std::string &main_name) {
+void write_camera(const std::string &main_name, bool pov37) {
     OutputFile file(main_name);
     SceneExtents e;
     opt_get_extents(e.min[0], e.min[1], e.min[2], e.max[0], e.max[1], e.max[2]);
-    file.write(camera_text(e));
+    file.write(camera_text(e, pov37));
     file.close();
 }

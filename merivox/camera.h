@@ -9,8 +9,9 @@ struct SceneExtents {
     float max[3];
 };
 
-// The camera and light text for the extents.
-std::string camera_text(const SceneExtents &extents);
+// The camera and light text for the extents; with pov37 in POV-Ray 3.7
+// syntax (commas between the components, the light's colour as rgb).
+std::string camera_text(const SceneExtents &extents, bool pov37 = false);
 
 // Appends the camera and light for the optimizer's scene extents to the file.
-void write_camera(const std::string &main_name);
+void write_camera(const std::string &main_name, bool pov37 = false);

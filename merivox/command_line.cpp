@@ -49,6 +49,13 @@ void apply_option(const std::string &arg, RunSettings &run) {
     case 'C':
         run.camera = true;
         break;
+    case '3':
+        // A mesh2 is POV-Ray 3.7 syntax already: -m keeps its form.
+        if (run.scene_syntax == 0) run.scene_syntax = 1;
+        break;
+    case 'M':
+        run.scene_syntax = 2;
+        break;
     case 'F': {
         const char kind = arg.size() > 2 ? fold_upper(arg[2]) : '\0';
         if (kind == 'C')
@@ -64,18 +71,45 @@ void apply_option(const std::string &arg, RunSettings &run) {
 
 } // namespace
 
+namespace {
+
+const char *const usage_options =
+    "Usage: merivox inputfile[.raw] [outputfile[.pov]] [[-/]options]\n\n"
+    "Options: -snnn  - Smooth triangles with angles < nnn\n"
+    "         -u     - Do not add nested bounds to output (unbounded)\n"
+    "         -v     - Verbose status messages\n"
+    "         -1     - Generate one object only\n"
+    "         -x     - Exchange the Y and Z coords\n"
+    "         -c     - Add camera and light source\n"
+    "         -fc    - Input file in fractint color format\n"
+    "         -ft    - Input file has textures specified\n";
+const char *const usage_example = "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
+
+} // namespace
+
 void print_usage() {
-    std::fputs("Usage: merivox inputfile[.raw] [outputfile[.pov]] [[-/]options]\n\n"
-               "Options: -snnn  - Smooth triangles with angles < nnn\n"
-               "         -u     - Do not add nested bounds to output (unbounded)\n"
-               "         -v     - Verbose status messages\n"
-               "         -1     - Generate one object only\n"
-               "         -x     - Exchange the Y and Z coords\n"
-               "         -c     - Add camera and light source\n"
-               "         -fc    - Input file in fractint color format\n"
-               "         -ft    - Input file has textures specified\n"
-               "\nex. merivox chess.raw chess.pov -s60 -v\n\n",
+    std::fputs(usage_options, stdout);
+    std::fputs(usage_example, stdout);
+}
+
+void print_help() {
+    std::fputs(usage_options, stdout);
+    std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
+               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
                stdout);
+    std::fputs(usage_example, stdout);
+}
+
+void print_title() {
+    std::fputs("MERIVOX v1.7 - RAW triangle file to POV-Ray scene converter\n", stdout);
+}
+
+InfoRequest info_request(const std::vector<std::string> &args) {
+    for (const std::string &arg : args) {
+        if (arg == "--help") return InfoRequest::help;
+        if (arg == "--version") return InfoRequest::version;
+    }
+    return InfoRequest::none;
 }
 
 bool is_option(const std::string &arg) {

@@ -14,10 +14,20 @@ struct RunSettings {
     bool exchange_yz = false;
     bool camera = false;
     int input_format = 0; // 0 plain, 1 colour (-fc), 2 texture (-ft)
+    int scene_syntax = 0; // opt_set_syntax: 0 POV-Ray 2, 1 POV-Ray 3.7 (-3), 2 mesh2 (-m)
 };
 
 // Prints the usage text (for a run without arguments).
 void print_usage();
+// Prints the usage text with the POV-Ray 3.7 options -3 and -m (--help).
+void print_help();
+// Prints the title line (--version; also the banner's first line).
+void print_title();
+
+// What a run that only informs asks for: the first argument that is exactly
+// "--help" or "--version" decides, wherever it stands.
+enum class InfoRequest { none, help, version };
+InfoRequest info_request(const std::vector<std::string> &args);
 
 // Reads the arguments (without the program name) from first to last.
 // Stops the program (throws OptExit{1}) on an invalid option, printing

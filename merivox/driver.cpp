@@ -28,9 +28,9 @@ struct FileCloser {
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 void print_banner() {
-    std::fputs("\nMERIVOX v1.7 - RAW triangle file to POV-Ray scene converter\n"
-               "Shared vertices, smooth triangles and nested bounding boxes\n\n",
-               stdout);
+    std::fputs("\n", stdout);
+    print_title();
+    std::fputs("Shared vertices, smooth triangles and nested bounding boxes\n\n", stdout);
 }
 
 bool ascii_equal_ignoring_case(const std::string &a, const std::string &b) {
@@ -138,6 +138,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     opt_set_bound(run.bound_mode);
     opt_set_smooth(run.smooth_angle);
     opt_set_quiet(run.verbose ? 0 : 1);
+    opt_set_syntax(run.scene_syntax);
     refuse_output_over_input(run.input_name, opened_name, run.output_name);
     opt_set_outputs(run.output_name, "");
 
@@ -149,19 +150,29 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     opt_end_object(object);
     std::fputs("\n", stdout);
 
-    textures.write(run.output_name);
+    const bool pov37 = run.scene_syntax != 0;
+    textures.write(run.output_name, pov37);
     opt_close_scene();
-    if (run.camera) write_camera(run.output_name);
+    if (run.camera) write_camera(run.output_name, pov37);
     return 0;
 }
 
 } // namespace
 
 int run_merivox(const std::vector<std::string> &args) {
+    const InfoRequest info = info_request(args);
+    if (info == InfoRequest::version) {
+        print_title();
+        return 0;
+    }
     print_banner();
     if (args.empty()) {
         print_usage();
         return 1;
+    }
+    if (info == InfoRequest::help) {
+        print_help();
+        return 0;
     }
     const RunSettings run = parse_command_line(args);
     const std::string opened_name = resolve_input_name(run.input_name);

@@ -14,10 +14,19 @@ void NamedTextures::enter(const std::string &name) {
     known_.insert(name);
 }
 
-void NamedTextures::write(const std::string &main_name) {
+void NamedTextures::write(const std::string &main_name, bool pov37) {
     OutputFile file(main_name);
     if (!names_.empty()) file.write("\n/* Named textures, modify as needed */\n");
     for (const std::string &name : names_) {
+        if (pov37) {
+            file.write("#declare ");
+            file.write(name);
+            file.write(" = texture {\n"
+                       "    pigment { color rgb <1.0, 1.0, 1.0> }\n"
+                       "    finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }\n"
+                       "}\n\n");
+            continue;
+        }
         file.write("declare ");
         file.write(name);
         file.write(" = texture {\n"

@@ -16,8 +16,10 @@ class NamedTextures {
     void enter(const std::string &name);
 
     // Appends the declarations, in order of first appearance, to the file;
-    // nothing at all for an empty list. Empties the list.
-    void write(const std::string &main_name);
+    // nothing at all for an empty list. Empties the list. With pov37 they are
+    // #declare statements with pigment and finish blocks, which POV-Ray 3.7
+    // parses.
+    void write(const std::string &main_name, bool pov37 = false);
 
     const std::vector<std::string> &names() const { return names_; }
 

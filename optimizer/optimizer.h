@@ -26,6 +26,26 @@ struct OptExit {
 // Anything else: "ERROR: Invalid parameter passed to opt_set_format."
 void opt_set_format(int format);
 
+// Scene syntax of the POV-Ray format (format 0; the patch format ignores it):
+//   0 (the default) the POV-Ray 2 form: composite, vectors without commas,
+//     colour and finish keywords directly in each texture;
+//   1 the same scene (same bounding tree, same order, same numbers) in
+//     POV-Ray 3.7 syntax: a "#version 3.7;" and an assumed_gamma line at the
+//     top of the main file, union for composite, commas between vector
+//     components, textures with pigment and finish blocks, a leaf of one
+//     triangle as an object without a union, and an object wrapper instead
+//     of a union when the scene holds a single object;
+//   2 POV-Ray 3.7 syntax with every object as one mesh2 (its shared
+//     vertices, its normals, one texture per face and the object's box).
+//     No bounding tree is built: POV-Ray bounds the inside of a mesh itself.
+//     The vertices and the smooth-or-flat rule are those of 1, so both
+//     render the same picture; a flat triangle of an object that has smooth
+//     ones takes its face normal at all three corners, and an object without
+//     any smooth triangle gets no normals at all.
+// Set it before opt_set_outputs, which writes the version lines.
+// Anything else: "ERROR: Invalid parameter passed to opt_set_syntax."
+void opt_set_syntax(int syntax);
+
 // 1 silences every progress and statistics line of the optimizer; 0 (the
 // default) prints them. Else "ERROR: Invalid parameter passed to opt_set_quiet."
 void opt_set_quiet(int quiet);
@@ -53,6 +73,8 @@ void opt_set_dec(int dec);
 // (in the last path component) replaced by ".inc" (format 0) or ".vo"
 // (format 1). Equal names: "Main file and include file cannot have the same
 // name". A file that cannot be created: "Cannot open output file NAME".
+// Under syntax 1 and 2 (format 0) the main file then starts with the lines
+// "#version 3.7;", "global_settings { assumed_gamma 1.0 }" and an empty line.
 // Defaults when never called: "vexlit.pov" and "vexlit.inc".
 void opt_set_outputs(const std::string &main_name, const std::string &include_name);
 

@@ -30,7 +30,9 @@ void opt_end_object(const std::string &name) {
     // Built from the stored order, before sorting: it fixes the order in
     // which face normals are summed.
     if (smoothing) build_neighbour_lists();
-    if (bound_mode != 2) {
+    // A mesh2 is bounded inside by POV-Ray itself: no tree for it.
+    const bool build_tree = bound_mode != 2 && !writes_mesh2();
+    if (build_tree) {
         if (!quiet_flag) std::fputs("Building indexes\n", stdout);
         sort_axis_lists(root_node);
     }
@@ -40,7 +42,7 @@ void opt_end_object(const std::string &name) {
         std::fflush(stdout);
     }
     cost_before = tree_cost(root_node);
-    if (bound_mode != 2) subdivide(root_node);
+    if (build_tree) subdivide(root_node);
     cost_after = tree_cost(root_node);
 
     write_object_files();

@@ -1,10 +1,13 @@
 // The optimizer's settings: range-checked setters, the two output file names
-// (created empty here), and fatal_error, the message-and-exit routine.
+// (created empty here, the main file headed by the version lines in POV-Ray
+// 3.7 syntax), and fatal_error, the message-and-exit routine.
 #include <cmath>
 #include <cstdio>
 
 #include "mesh.h"
 #include "optimizer.h"
+#include "output_file.h"
+#include "writer.h"
 
 void fatal_error(const std::string &message, int code) {
     // fwrite rather than %s: the message is printed whole, even with a NUL in it.
@@ -19,6 +22,14 @@ void opt_set_format(int format) {
     if (format != 0 && format != 1)
         fatal_error("ERROR: Invalid parameter passed to opt_set_format.", 1);
     output_format = format;
+}
+
+int scene_syntax = 0;
+
+void opt_set_syntax(int syntax) {
+    if (syntax < 0 || syntax > 2)
+        fatal_error("ERROR: Invalid parameter passed to opt_set_syntax.", 1);
+    scene_syntax = syntax;
 }
 
 void opt_set_quiet(int quiet) {
@@ -74,4 +85,9 @@ void opt_set_outputs(const std::string &main_name, const std::string &include_na
         fatal_error("Main file and include file cannot have the same name", 1);
     create_empty_file(main_file_name);
     create_empty_file(include_file_name);
+    if (writes_pov37()) {
+        OutputFile main_file(main_file_name);
+        write_version_head(main_file);
+        main_file.close();
+    }
 }

@@ -1,7 +1,8 @@
 // The optimized scene writer: one object's texture declarations into the
 // main file, its geometry into the include file (POV-Ray composites with
 // bounding boxes, or the flat patch format), and the final wrapper. Numbers
-// are formatted exactly as the C formats "%.Nf" print them.
+// are formatted exactly as the C formats "%.Nf" print them. The POV-Ray 3.7
+// forms live in writer_pov37.cpp and writer_mesh2.cpp; this unit picks them.
 #include "writer.h"
 
 #include <cstdio>
@@ -272,6 +273,10 @@ void write_final_wrapper(OutputFile &file) {
         file.write("*/\n\n");
         return;
     }
+    if (writes_pov37()) {
+        write_final_wrapper37(file);
+        return;
+    }
     file.write("composite {  /* All Objects */\n");
     file.write("    #include \"");
     file.write(include_file_name);
@@ -299,6 +304,8 @@ void write_object_files() {
         OutputFile main_file(main_file_name);
         if (output_format == 1)
             write_patch_textures(main_file);
+        else if (writes_pov37())
+            write_pov37_textures(main_file);
         else
             write_pov_textures(main_file);
         main_file.close();
@@ -307,6 +314,10 @@ void write_object_files() {
         OutputFile include_file(include_file_name);
         if (output_format == 1)
             write_patch_object(include_file, root_node);
+        else if (writes_mesh2())
+            write_mesh2_object(include_file, root_node);
+        else if (writes_pov37())
+            write_pov37_node(include_file, root_node, 1);
         else
             write_pov_node(include_file, root_node, 1);
         include_file.close();

@@ -4,6 +4,21 @@
 
 #include "mesh.h"
 
+// Scene syntax of the POV-Ray format (opt_set_syntax): 0 POV-Ray 2, 1 POV-Ray
+// 3.7 with the bounding tree, 2 POV-Ray 3.7 with one mesh2 per object.
+extern int scene_syntax;
+constexpr int syntax_pov2 = 0;
+constexpr int syntax_pov37 = 1;
+constexpr int syntax_mesh2 = 2;
+// True when the output is the POV-Ray format in 3.7 syntax (tree or mesh2).
+inline bool writes_pov37() {
+    return output_format == 0 && scene_syntax != syntax_pov2;
+}
+// True when objects are written as mesh2, which needs no bounding tree.
+inline bool writes_mesh2() {
+    return output_format == 0 && scene_syntax == syntax_mesh2;
+}
+
 // Writes the current object to both files and prints its console lines.
 void write_object_files();
 
@@ -33,5 +48,30 @@ void write_texture_switch(OutputFile &file, const TriRecord &t);
 void write_node_bounds(OutputFile &file, uint32_t node);
 // "x y z" with the decimals clamped to 0..9.
 void write_vector(OutputFile &file, const Vec3 &v, int decimals);
-// The final wrapper of the main file in the current format.
+// The final wrapper of the main file in the current format and syntax.
 void write_final_wrapper(OutputFile &file);
+
+// ------------------------------------------------- POV-Ray 3.7 (writer_pov37.cpp)
+// The same texts in POV-Ray 3.7 syntax: vectors with commas, textures with
+// pigment and finish blocks, union for composite.
+
+// "#version 3.7;", the gamma line and an empty line: the top of the main file.
+void write_version_head(OutputFile &file);
+// "x, y, z" with the decimals clamped to 0..9.
+void write_vector37(OutputFile &file, const Vec3 &v, int decimals);
+void write_pov37_textures(OutputFile &file);
+void write_texture_ref37(OutputFile &file, const TriRecord &t);
+// A node as a union (depth 1 for the root, with the object comment first);
+// a leaf of one triangle is the triangle's own object, without a union.
+void write_pov37_node(OutputFile &file, uint32_t node, int depth);
+// One triangle line: in a uniform leaf's union, or an object with its texture.
+void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union);
+void write_node_bounds37(OutputFile &file, uint32_t node);
+// The wrapper: union of all objects (an object block for a single one).
+void write_final_wrapper37(OutputFile &file);
+
+// --------------------------------------------------------- mesh2 (writer_mesh2.cpp)
+// The whole object as one mesh2: every vertex of vertex_array, the distinct
+// normals, the palette and the named textures as its texture list, one face
+// per triangle in tree order with its texture index, and the root's box.
+void write_mesh2_object(OutputFile &file, uint32_t root);

@@ -1,0 +1,189 @@
+// The scene writer's mesh2 form: one POV-Ray 3.7 mesh2 per object, sharing
+// the object's vertices and its distinct normals. Normals are decided by the
+// writer's flat-or-smooth rule, so the picture equals that of the triangle
+// form; they are gathered (and made distinct, by exact value) before
+// anything is written, because mesh2 states every count ahead of its list.
+#include <array>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "optimizer.h"
+#include "output_file.h"
+#include "smoothing.h"
+#include "writer.h"
+
+namespace {
+
+constexpr int normal_decimals = 3;
+
+// A normal's exact value, by the bits of its three floats: -0 and 0 stay
+// apart, since they print differently.
+using NormalKey = std::array<uint32_t, 3>;
+
+struct NormalKeyHash {
+    std::size_t operator()(const NormalKey &k) const {
+        uint64_t h = k[0];
+        h = h * 0x9E3779B97F4A7C15ull ^ k[1];
+        h = h * 0x9E3779B97F4A7C15ull ^ k[2];
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+NormalKey key_of(const Vec3 &v) {
+    NormalKey k;
+    std::memcpy(&k[0], &v.x, 4);
+    std::memcpy(&k[1], &v.y, 4);
+    std::memcpy(&k[2], &v.z, 4);
+    return k;
+}
+
+// The distinct normals of an object in order of first use, with three
+// indices per face.
+class NormalTable {
+  public:
+    explicit NormalTable(std::size_t expected) { index_.reserve(expected); }
+
+    uint32_t add(const Vec3 &n) {
+        const auto [it, added] =
+            index_.try_emplace(key_of(n), static_cast<uint32_t>(normals_.size()));
+        if (added) normals_.push_back(n);
+        return it->second;
+    }
+
+    const std::vector<Vec3> &normals() const { return normals_; }
+
+  private:
+    std::vector<Vec3> normals_;
+    std::unordered_map<NormalKey, uint32_t, NormalKeyHash> index_;
+};
+
+// The object's triangles in tree order (leaves left to right).
+void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
+    const BoundNode &g = bound_nodes[node];
+    if (g.first_child != no_ref) {
+        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+            collect_faces(child, faces);
+        return;
+    }
+    const uint32_t sentinel = g.axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
+        faces.push_back(&tri_records[tri_links[link].tri_ref]);
+}
+
+void write_count(OutputFile &file, std::string_view section, std::size_t count) {
+    file.write("\t");
+    file.write(section);
+    file.write(" {\n\t\t");
+    file.write_unsigned(static_cast<uint32_t>(count));
+    file.write(count > 0 ? ",\n" : "\n");
+}
+
+void write_entry_end(OutputFile &file, std::size_t i, std::size_t count) {
+    file.write(i + 1 < count ? ",\n" : "\n");
+}
+
+void write_index_triple(OutputFile &file, const uint32_t *index) {
+    file.write("\t\t<");
+    file.write_unsigned(index[0]);
+    file.write(", ");
+    file.write_unsigned(index[1]);
+    file.write(", ");
+    file.write_unsigned(index[2]);
+    file.write('>');
+}
+
+} // namespace
+
+void write_mesh2_object(OutputFile &file, uint32_t root) {
+    file.write("\n/* Object '");
+    file.write(object_name);
+    file.write("' */\nmesh2 {\n");
+
+    std::vector<const TriRecord *> faces;
+    faces.reserve(bound_nodes[root].tri_count);
+    collect_faces(root, faces);
+
+    // A flat triangle takes its face normal at every corner; an object
+    // without any smooth triangle needs no normals at all.
+    NormalTable table(vertex_array.size());
+    std::vector<uint32_t> normal_index;
+    bool any_smooth = false;
+    if (smooth_angle > 0.0f) {
+        normal_index.reserve(faces.size() * 3);
+        for (const TriRecord *t : faces) {
+            Vec3 normals[3];
+            vertex_normals(*t, normals);
+            if (vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]))
+                normals[0] = normals[1] = normals[2] = face_normal(*t);
+            else
+                any_smooth = true;
+            for (const Vec3 &n : normals)
+                normal_index.push_back(table.add(n));
+        }
+    }
+
+    write_count(file, "vertex_vectors", vertex_array.size());
+    for (std::size_t i = 0; i < vertex_array.size(); ++i) {
+        file.write("\t\t<");
+        write_vector37(file, vertex_array[i], decimal_places);
+        file.write('>');
+        write_entry_end(file, i, vertex_array.size());
+    }
+    file.write("\t}\n");
+
+    if (any_smooth) {
+        const std::vector<Vec3> &normals = table.normals();
+        write_count(file, "normal_vectors", normals.size());
+        for (std::size_t i = 0; i < normals.size(); ++i) {
+            file.write("\t\t<");
+            write_vector37(file, normals[i], normal_decimals);
+            file.write('>');
+            write_entry_end(file, i, normals.size());
+        }
+        file.write("\t}\n");
+    }
+
+    // Palette colours first, then the named textures.
+    const std::size_t palette = colour_array.size();
+    const std::size_t textures = palette + texture_names.size();
+    if (textures > 0) {
+        write_count(file, "texture_list", textures);
+        for (std::size_t i = 0; i < textures; ++i) {
+            const bool named = i >= palette;
+            const TriRecord entry{{0, 0, 0},
+                                  static_cast<uint32_t>(named ? i - palette : i),
+                                  static_cast<int8_t>(named ? 1 : 0),
+                                  0};
+            file.write("\t\t");
+            write_texture_ref37(file, entry);
+            file.write('\n');
+        }
+        file.write("\t}\n");
+    }
+
+    write_count(file, "face_indices", faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const TriRecord &t = *faces[i];
+        write_index_triple(file, t.vtx);
+        if (textures > 0) {
+            file.write(", ");
+            file.write_unsigned(t.shade_kind == 1 ? static_cast<uint32_t>(palette) + t.shade
+                                                  : t.shade);
+        }
+        write_entry_end(file, i, faces.size());
+    }
+    file.write("\t}\n");
+
+    if (any_smooth) {
+        write_count(file, "normal_indices", faces.size());
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            write_index_triple(file, &normal_index[3 * i]);
+            write_entry_end(file, i, faces.size());
+        }
+        file.write("\t}\n");
+    }
+
+    write_node_bounds37(file, root);
+    file.write("}\n");
+}

@@ -1,0 +1,218 @@
+// The scene writer's POV-Ray 3.7 forms: the same tree, order and numbers as
+// the POV-Ray 2 writer, in the syntax that POV-Ray 3.7 parses. Blank-separated
+// components would be read as subtractions there, so every vector has
+// commas; colour and finish go into pigment and finish blocks; union
+// replaces composite, and no union is written around a single member
+// (POV-Ray warns about a union of one object).
+#include "number_format.h"
+#include "output_file.h"
+#include "smoothing.h"
+#include "writer.h"
+
+namespace {
+
+constexpr std::size_t inline_palette_size = 400;
+constexpr int normal_decimals = 3;
+constexpr int colour_decimals = 3;
+
+const char *const finish_block = "finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }";
+
+template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
+    const uint32_t sentinel = bound_nodes[node].axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
+        visit(tri_records[tri_links[link].tri_ref]);
+}
+
+void write_rgb(OutputFile &file, const Vec3 &c) {
+    file.write("color rgb <");
+    file.write_fixed(c.x, colour_decimals);
+    file.write(", ");
+    file.write_fixed(c.y, colour_decimals);
+    file.write(", ");
+    file.write_fixed(c.z, colour_decimals);
+    file.write('>');
+}
+
+void write_generated_name(OutputFile &file, uint32_t shade) {
+    file.write(object_name);
+    file.write("_C");
+    file.write_unsigned(shade + 1);
+}
+
+bool leaf_is_uniform(uint32_t node, const TriRecord &first) {
+    bool uniform = true;
+    for_each_triangle(node, [&](const TriRecord &t) {
+        if (t.shade != first.shade || t.shade_kind != first.shade_kind) uniform = false;
+    });
+    return uniform;
+}
+
+void write_corner(OutputFile &file, const TriRecord &t, int k) {
+    write_vector37(file, vertex_array[t.vtx[k]], decimal_places);
+}
+
+void write_extents_line(OutputFile &file, std::string_view head, float min, float max) {
+    file.write(head);
+    file.write(fixed_text(min, 4, 8));
+    file.write("  Max: ");
+    file.write(fixed_text(max, 4, 8));
+    file.write('\n');
+}
+
+} // namespace
+
+void write_version_head(OutputFile &file) {
+    // Without a gamma setting POV-Ray 3.7 warns on every scene; KORVEN's and
+    // PELVAR's 3.7 heads set the same value.
+    file.write("#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n\n");
+}
+
+void write_vector37(OutputFile &file, const Vec3 &v, int decimals) {
+    const int n = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
+    file.write_fixed(v.x, n);
+    file.write(", ");
+    file.write_fixed(v.y, n);
+    file.write(", ");
+    file.write_fixed(v.z, n);
+}
+
+void write_pov37_textures(OutputFile &file) {
+    if (colour_array.size() >= inline_palette_size) {
+        file.write("/* Too many textures, textures generated in-line */\n\n");
+        file.write("#declare ");
+        file.write(object_name);
+        file.write(" = texture {\n    ");
+        file.write(finish_block);
+        file.write("\n}\n\n");
+        return;
+    }
+    if (colour_array.empty()) return;
+    file.write("/* Texture declarations for object '");
+    file.write(object_name);
+    file.write("' */\n");
+    for (std::size_t i = 0; i < colour_array.size(); ++i) {
+        file.write("#declare ");
+        write_generated_name(file, static_cast<uint32_t>(i));
+        file.write(" = texture {\n    pigment { ");
+        write_rgb(file, colour_array[i]);
+        file.write(" }\n    ");
+        file.write(finish_block);
+        file.write("\n}\n\n");
+    }
+}
+
+void write_texture_ref37(OutputFile &file, const TriRecord &t) {
+    file.write("texture { ");
+    if (t.shade_kind == 1) {
+        file.write(texture_names[t.shade]);
+    } else if (colour_array.size() >= inline_palette_size) {
+        file.write(object_name);
+        file.write(" pigment { ");
+        write_rgb(file, colour_array[t.shade]);
+        file.write(" }");
+    } else {
+        write_generated_name(file, t.shade);
+    }
+    file.write(" }");
+}
+
+void write_node_bounds37(OutputFile &file, uint32_t node) {
+    const BoundNode &g = bound_nodes[node];
+    if (g.tri_count < 2) return;
+    file.write("\n\tbounded_by { box { <");
+    write_vector37(file, g.box_min, decimal_places + 1);
+    file.write(">, <");
+    write_vector37(file, g.box_max, decimal_places + 1);
+    file.write("> } }\n");
+}
+
+void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
+    file.write(in_union ? "\t" : "\tobject { ");
+    Vec3 normals[3];
+    bool flat = true;
+    if (smooth_angle > 0.0f) {
+        vertex_normals(t, normals);
+        flat = vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]);
+    }
+    if (flat) {
+        file.write("triangle { <");
+        write_corner(file, t, 0);
+        file.write(">, <");
+        write_corner(file, t, 1);
+        file.write(">, <");
+        write_corner(file, t, 2);
+        file.write("> }");
+    } else {
+        file.write("smooth_triangle { <");
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0) file.write(">, <");
+            write_corner(file, t, k);
+            file.write(">, <");
+            write_vector37(file, normals[k], normal_decimals);
+        }
+        file.write("> }");
+    }
+    if (!in_union) {
+        file.write(' ');
+        write_texture_ref37(file, t);
+        file.write(" }");
+    }
+    file.write('\n');
+}
+
+void write_pov37_node(OutputFile &file, uint32_t node, int depth) {
+    if (depth == 1) {
+        file.write("\n/* Object '");
+        file.write(object_name);
+        file.write("' */\n");
+    }
+    const BoundNode &g = bound_nodes[node];
+    const uint32_t sentinel = g.first_child == no_ref ? g.axis_lists[0] : no_ref;
+    if (sentinel != no_ref && list_first(sentinel) != sentinel &&
+        list_first(sentinel) == list_last(sentinel)) {
+        // A leaf of one triangle: its own object, no union and no box.
+        write_pov37_triangle(file, tri_records[tri_links[list_first(sentinel)].tri_ref], false);
+        return;
+    }
+    file.write("union {\n");
+    if (g.first_child != no_ref) {
+        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+            write_pov37_node(file, child, depth + 1);
+    } else if (list_first(sentinel) != sentinel) {
+        // A uniform leaf's union is the node's own union, with the texture
+        // after its triangles.
+        const TriRecord first = tri_records[tri_links[list_first(sentinel)].tri_ref];
+        const bool uniform = leaf_is_uniform(node, first);
+        for_each_triangle(node,
+                          [&](const TriRecord &t) { write_pov37_triangle(file, t, uniform); });
+        if (uniform) {
+            file.write("\n\t");
+            write_texture_ref37(file, first);
+            file.write("\n");
+        }
+    }
+    write_node_bounds37(file, node);
+    file.write("}\n");
+}
+
+void write_final_wrapper37(OutputFile &file) {
+    // A union of one object draws a warning; with no object at all an empty
+    // object block would not parse, so only a single object gets "object".
+    file.write(objects_written == 1 ? "object {  /* All Objects */\n"
+                                    : "union {  /* All Objects */\n");
+    file.write("    #include \"");
+    file.write(include_file_name);
+    file.write("\"\n");
+    if (objects_written > 2) {
+        file.write("\n    bounded_by {\n        box { <");
+        write_vector37(file, scene_min, 4);
+        file.write(">, <");
+        write_vector37(file, scene_max, 4);
+        file.write("> }\n    }\n");
+    }
+    file.write("\n    /*\n        Scene extents\n");
+    write_extents_line(file, "        X - Min: ", scene_min.x, scene_max.x);
+    write_extents_line(file, "        Y - Min: ", scene_min.y, scene_max.y);
+    write_extents_line(file, "        Z - Min: ", scene_min.z, scene_max.z);
+    file.write("    */\n}\n\n");
+}
