@@ -15,8 +15,7 @@
 
 namespace {
 
-void reset_object()
-{
+void reset_object() {
     vertex_array.clear();
     tri_records.clear();
     tri_links.clear();
@@ -29,8 +28,7 @@ void reset_object()
     box_counter = 1;
 }
 
-void add_triangle(uint32_t a, uint32_t b, uint32_t c)
-{
+void add_triangle(uint32_t a, uint32_t b, uint32_t c) {
     const auto tri = static_cast<uint32_t>(tri_records.size());
     tri_records.push_back({{a, b, c}, 0, 0, 0});
     for (int axis = 0; axis < 3; ++axis) {
@@ -43,8 +41,7 @@ void add_triangle(uint32_t a, uint32_t b, uint32_t c)
 
 // A latitude-longitude sphere: 500 rings of 1000 vertices and two poles,
 // 2 * 1000 * 500 = 1,000,000 triangles, stored ring by ring.
-void make_sphere()
-{
+void make_sphere() {
     reset_object();
     constexpr uint32_t columns = 1000;
     constexpr uint32_t rings = 500;
@@ -76,8 +73,7 @@ void make_sphere()
 // A grid of 1000 by 500 squares, two triangles each, stored row by row.
 // `height` gives the third coordinate of grid point (i, j); `place` maps
 // (i, j, height) to the vertex.
-template <typename Place> void make_grid(Place place)
-{
+template <typename Place> void make_grid(Place place) {
     reset_object();
     constexpr uint32_t nx = 1000;
     constexpr uint32_t ny = 500;
@@ -93,16 +89,14 @@ template <typename Place> void make_grid(Place place)
 }
 
 // A wall in the plane x = 0: every X centroid is 0.
-void make_wall()
-{
+void make_wall() {
     make_grid([](uint32_t i, uint32_t j) {
         return Vec3{0.0f, static_cast<float>(i) * 0.01f, static_cast<float>(j) * 0.01f};
     });
 }
 
 // Rolling terrain whose columns are stored from the highest X down.
-void make_descending_terrain()
-{
+void make_descending_terrain() {
     make_grid([](uint32_t i, uint32_t j) {
         const float x = 10.0f - static_cast<float>(j) * 0.02f;
         const float y = static_cast<float>(i) * 0.01f;
@@ -111,8 +105,7 @@ void make_descending_terrain()
 }
 
 // Sorting changes the lists; each run starts again from the stored order.
-void sort_benchmark(benchmark::State &state, void (*make)())
-{
+void sort_benchmark(benchmark::State &state, void (*make)()) {
     make();
     const std::vector<TriLink> stored = tri_links;
     for (auto _ : state) {
@@ -125,11 +118,14 @@ void sort_benchmark(benchmark::State &state, void (*make)())
     state.counters["triangles"] = static_cast<double>(tri_records.size());
 }
 
-void BM_SortWallAllEqualOnX(benchmark::State &state) { sort_benchmark(state, make_wall); }
-void BM_SortDescendingTerrain(benchmark::State &state) { sort_benchmark(state, make_descending_terrain); }
+void BM_SortWallAllEqualOnX(benchmark::State &state) {
+    sort_benchmark(state, make_wall);
+}
+void BM_SortDescendingTerrain(benchmark::State &state) {
+    sort_benchmark(state, make_descending_terrain);
+}
 
-void BM_SmoothSphere(benchmark::State &state)
-{
+void BM_SmoothSphere(benchmark::State &state) {
     make_sphere();
     smooth_angle = 60.0f;
     uint64_t smooth = 0;
@@ -147,8 +143,7 @@ void BM_SmoothSphere(benchmark::State &state)
     state.counters["smooth"] = static_cast<double>(smooth);
 }
 
-void BM_TreeSphere(benchmark::State &state)
-{
+void BM_TreeSphere(benchmark::State &state) {
     make_sphere();
     const std::vector<TriLink> stored = tri_links;
     const std::vector<BoundNode> stored_nodes = bound_nodes;

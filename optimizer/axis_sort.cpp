@@ -28,12 +28,9 @@ using Key = int32_t;
 
 // An integer with the order of the float comparisons: 0 and -0 equal, and a
 // NaN above every number (so a NaN pivot cannot stall the scans).
-Key order_key(float f)
-{
-    if (std::isnan(f))
-        return INT32_MAX;
-    if (f == 0.0f)
-        return 0;
+Key order_key(float f) {
+    if (std::isnan(f)) return INT32_MAX;
+    if (f == 0.0f) return 0;
     const auto bits = std::bit_cast<int32_t>(f);
     return bits >= 0 ? bits : -(bits & 0x7FFFFFFF);
 }
@@ -52,18 +49,15 @@ struct MinMax {
 };
 
 class PartitionSorter {
-public:
+  public:
     PartitionSorter(std::span<uint32_t> items, std::vector<Key> keys)
         : items_(items), keys_(std::move(keys)), leaves_(std::bit_ceil(keys_.size())),
-          exchange_weight_(4 * static_cast<size_t>(std::bit_width(leaves_)))
-    {
-    }
+          exchange_weight_(4 * static_cast<size_t>(std::bit_width(leaves_))) {}
 
     // Sorts lo..hi (inclusive): the shorter part of each step first, the
     // longer one in the loop, so at most log2 n ranges are pending. `tree`
     // says that the tree holds the keys of lo..hi.
-    void sort_range(size_t lo, size_t hi, bool tree)
-    {
+    void sort_range(size_t lo, size_t hi, bool tree) {
         // A step without exchanges hints at a run of equal keys ahead.
         bool quiet_step = false;
         while (hi - lo + 1 > literal_range) {
@@ -71,8 +65,7 @@ public:
             const size_t exchanges_before = exchanges_;
             size_t m = 0;
             if (tree) {
-                if (quiet_step && all_equal(lo, hi))
-                    return;
+                if (quiet_step && all_equal(lo, hi)) return;
                 m = tree_step(lo, hi);
             } else {
                 m = walking_step(lo, hi);
@@ -94,14 +87,11 @@ public:
             const bool larger_tree = search;
             const bool smaller_tree = search && tree;
             if (left < right) {
-                if (left > 0)
-                    sort_range(lo, m - 1, smaller_tree);
+                if (left > 0) sort_range(lo, m - 1, smaller_tree);
                 lo = m + 1;
             } else {
-                if (right > 0)
-                    sort_range(m + 1, hi, smaller_tree);
-                if (left == 0)
-                    return;
+                if (right > 0) sort_range(m + 1, hi, smaller_tree);
+                if (left == 0) return;
                 hi = m - 1;
             }
             tree = larger_tree;
@@ -109,42 +99,34 @@ public:
         literal_sort(lo, hi);
     }
 
-private:
-    void exchange(size_t a, size_t b)
-    {
+  private:
+    void exchange(size_t a, size_t b) {
         std::swap(items_[a], items_[b]);
         std::swap(keys_[a], keys_[b]);
         ++exchanges_;
     }
 
     // The procedure as written, on lo..hi.
-    void literal_sort(size_t lo, size_t hi)
-    {
-        if (lo == hi)
-            return;
+    void literal_sort(size_t lo, size_t hi) {
+        if (lo == hi) return;
         const size_t m = walking_step(lo, hi);
-        if (m != lo)
-            literal_sort(lo, m - 1);
-        if (m != hi)
-            literal_sort(m + 1, hi);
+        if (m != lo) literal_sort(lo, m - 1);
+        if (m != hi) literal_sort(m + 1, hi);
     }
 
     // One step of the procedure on lo..hi, walking; returns where the pivot
     // ends up.
-    size_t walking_step(size_t lo, size_t hi)
-    {
+    size_t walking_step(size_t lo, size_t hi) {
         const Key p = keys_[lo];
         size_t i = lo;
         size_t j = hi;
         while (i != j) {
             while (keys_[j] >= p && i != j)
                 --j;
-            if (i != j)
-                exchange(i, j);
+            if (i != j) exchange(i, j);
             while (keys_[i] <= p && i != j)
                 ++i;
-            if (i != j)
-                exchange(i, j);
+            if (i != j) exchange(i, j);
         }
         return i;
     }
@@ -152,10 +134,8 @@ private:
     // Puts the keys of lo..hi into the tree. Nodes reaching outside lo..hi
     // may then mix in stale leaves; searches stay inside one range, and only
     // ever prune on nodes that lie inside it.
-    void load_tree(size_t lo, size_t hi)
-    {
-        if (nodes_.empty())
-            nodes_.assign(2 * leaves_, MinMax{INT32_MAX, INT32_MIN});
+    void load_tree(size_t lo, size_t hi) {
+        if (nodes_.empty()) nodes_.assign(2 * leaves_, MinMax{INT32_MAX, INT32_MIN});
         for (size_t q = lo; q <= hi; ++q)
             nodes_[leaves_ + q] = {keys_[q], keys_[q]};
         for (size_t l = (leaves_ + lo) >> 1, r = (leaves_ + hi) >> 1; l >= 1; l >>= 1, r >>= 1)
@@ -163,16 +143,14 @@ private:
                 join(node);
     }
 
-    void join(size_t node)
-    {
+    void join(size_t node) {
         const MinMax &a = nodes_[2 * node];
         const MinMax &b = nodes_[2 * node + 1];
         nodes_[node] = {std::min(a.min, b.min), std::max(a.max, b.max)};
     }
 
     // A range of equal keys is left as it is by the procedure.
-    bool all_equal(size_t lo, size_t hi) const
-    {
+    bool all_equal(size_t lo, size_t hi) const {
         const Key p = keys_[lo];
         return last_below(lo + 1, hi, p) == none && first_above(lo + 1, hi, p) == none;
     }
@@ -181,8 +159,7 @@ private:
     // where the pivot ends up. Only the scan ends are exchanged, so the
     // positions strictly between i and j are as the tree holds them
     // throughout the step; the exchanged ones are brought up to date after.
-    size_t tree_step(size_t lo, size_t hi)
-    {
+    size_t tree_step(size_t lo, size_t hi) {
         const Key p = keys_[lo];
         size_t i = lo;
         size_t j = hi;
@@ -208,26 +185,20 @@ private:
 
     // Where "move j left while key at j >= p and i is not j" stops: the last
     // position in i+1..j with a key below p, else i.
-    size_t scan_down(size_t i, size_t j, Key p) const
-    {
+    size_t scan_down(size_t i, size_t j, Key p) const {
         for (size_t n = 0; n < probe_length && j != i; ++n, --j)
-            if (keys_[j] < p)
-                return j;
-        if (j == i)
-            return i;
+            if (keys_[j] < p) return j;
+        if (j == i) return i;
         const size_t q = last_below(i + 1, j, p);
         return q == none ? i : q;
     }
 
     // Where "move i right while key at i <= p and i is not j" stops: the
     // first position in i..j-1 with a key above p, else j.
-    size_t scan_up(size_t i, size_t j, Key p) const
-    {
+    size_t scan_up(size_t i, size_t j, Key p) const {
         for (size_t n = 0; n < probe_length && i != j; ++n, ++i)
-            if (keys_[i] > p)
-                return i;
-        if (i == j)
-            return j;
+            if (keys_[i] > p) return i;
+        if (i == j) return j;
         const size_t q = first_above(i, j - 1, p);
         return q == none ? j : q;
     }
@@ -235,16 +206,13 @@ private:
     static constexpr size_t none = SIZE_MAX;
 
     // The tree nodes covering x..y exactly, left to right.
-    int cover(size_t x, size_t y, size_t out[128]) const
-    {
+    int cover(size_t x, size_t y, size_t out[128]) const {
         size_t right_nodes[64];
         int left_count = 0;
         int right_count = 0;
         for (size_t l = x + leaves_, r = y + leaves_ + 1; l < r; l >>= 1, r >>= 1) {
-            if (l & 1)
-                out[left_count++] = l++;
-            if (r & 1)
-                right_nodes[right_count++] = --r;
+            if (l & 1) out[left_count++] = l++;
+            if (r & 1) right_nodes[right_count++] = --r;
         }
         for (int k = right_count - 1; k >= 0; --k)
             out[left_count++] = right_nodes[k];
@@ -253,15 +221,12 @@ private:
 
     // The last position in x..y whose key is below p, or none. The nodes
     // covering x..y lie inside the range being sorted, so they are exact.
-    size_t last_below(size_t x, size_t y, Key p) const
-    {
-        if (x > y)
-            return none;
+    size_t last_below(size_t x, size_t y, Key p) const {
+        if (x > y) return none;
         size_t nodes[128];
         for (int k = cover(x, y, nodes) - 1; k >= 0; --k) {
             size_t node = nodes[k];
-            if (nodes_[node].min >= p)
-                continue;
+            if (nodes_[node].min >= p) continue;
             while (node < leaves_)
                 node = nodes_[2 * node + 1].min < p ? 2 * node + 1 : 2 * node;
             return node - leaves_;
@@ -270,16 +235,13 @@ private:
     }
 
     // The first position in x..y whose key is above p, or none.
-    size_t first_above(size_t x, size_t y, Key p) const
-    {
-        if (x > y)
-            return none;
+    size_t first_above(size_t x, size_t y, Key p) const {
+        if (x > y) return none;
         size_t nodes[128];
         const int count = cover(x, y, nodes);
         for (int k = 0; k < count; ++k) {
             size_t node = nodes[k];
-            if (nodes_[node].max <= p)
-                continue;
+            if (nodes_[node].max <= p) continue;
             while (node < leaves_)
                 node = nodes_[2 * node].max > p ? 2 * node : 2 * node + 1;
             return node - leaves_;
@@ -287,8 +249,7 @@ private:
         return none;
     }
 
-    void update(size_t q)
-    {
+    void update(size_t q) {
         size_t node = leaves_ + q;
         nodes_[node] = {keys_[q], keys_[q]};
         for (node >>= 1; node >= 1; node >>= 1)
@@ -304,25 +265,20 @@ private:
     std::vector<size_t> touched_;
 };
 
-bool non_decreasing(const std::vector<Key> &keys)
-{
+bool non_decreasing(const std::vector<Key> &keys) {
     for (size_t k = 1; k < keys.size(); ++k)
-        if (keys[k] < keys[k - 1])
-            return false;
+        if (keys[k] < keys[k - 1]) return false;
     return true;
 }
 
 } // namespace
 
-void partition_sort(std::span<uint32_t> items, std::span<const float> keys)
-{
-    if (items.size() < 2)
-        return;
+void partition_sort(std::span<uint32_t> items, std::span<const float> keys) {
+    if (items.size() < 2) return;
     std::vector<Key> order(items.size());
     for (size_t k = 0; k < items.size(); ++k)
         order[k] = order_key(keys[k]);
-    if (non_decreasing(order))
-        return;
+    if (non_decreasing(order)) return;
     PartitionSorter sorter(items, std::move(order));
     sorter.sort_range(0, items.size() - 1, false);
 }

@@ -22,17 +22,29 @@ ReleaseTally release_tally;
 
 namespace {
 
-float component(const Vec3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float component(const Vec3 &v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
 
-float &component(Vec3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float &component(Vec3 &v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
 
-bool is_leaf(const BoundNode &g) { return g.axis_lists[0] != no_ref; }
+bool is_leaf(const BoundNode &g) {
+    return g.axis_lists[0] != no_ref;
+}
 
-const TriRecord &triangle_at(uint32_t link) { return tri_records[tri_links[link].tri_ref]; }
+const TriRecord &triangle_at(uint32_t link) {
+    return tri_records[tri_links[link].tri_ref];
+}
 
-uint32_t next_of(uint32_t link) { return tri_links[link].next_link; }
+uint32_t next_of(uint32_t link) {
+    return tri_links[link].next_link;
+}
 
-template <typename T> void release_pool(std::vector<T> &pool) { std::vector<T>().swap(pool); }
+template <typename T> void release_pool(std::vector<T> &pool) {
+    std::vector<T>().swap(pool);
+}
 
 // ------------------------------------------------------------ build state
 struct Entry {
@@ -56,17 +68,16 @@ struct BuildState {
 };
 BuildState build;
 
-bool building() { return !build.axis[0].empty(); }
+bool building() {
+    return !build.axis[0].empty();
+}
 
-Segment &segment_of(uint32_t group)
-{
-    if (build.segments.size() < bound_nodes.size())
-        build.segments.resize(bound_nodes.size());
+Segment &segment_of(uint32_t group) {
+    if (build.segments.size() < bound_nodes.size()) build.segments.resize(bound_nodes.size());
     return build.segments[group];
 }
 
-void release_build()
-{
+void release_build() {
     for (auto &a : build.axis)
         release_pool(a);
     release_pool(build.segments);
@@ -76,13 +87,11 @@ void release_build()
 }
 
 // Links every leaf of the subtree from its segments.
-void link_leaves(uint32_t group)
-{
+void link_leaves(uint32_t group) {
     const BoundNode &g = bound_nodes[group];
     for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
         link_leaves(child);
-    if (!is_leaf(g))
-        return;
+    if (!is_leaf(g)) return;
     const Segment s = segment_of(group);
     for (int a = 0; a < 3; ++a) {
         const uint32_t sentinel = g.axis_lists[a];
@@ -95,9 +104,8 @@ void link_leaves(uint32_t group)
 // Holds the segments for one top-level subdivide and links the lists back
 // however it ends.
 class BuildScope {
-public:
-    explicit BuildScope(uint32_t group) : group_(group)
-    {
+  public:
+    explicit BuildScope(uint32_t group) : group_(group) {
         try {
             for (int a = 0; a < 3; ++a) {
                 const uint32_t sentinel = bound_nodes[group].axis_lists[a];
@@ -120,10 +128,8 @@ public:
         for (uint32_t k = 0; k < build.axis[0].size(); ++k)
             build.x_rank[build.axis[0][k].tri] = k;
     }
-    ~BuildScope()
-    {
-        if (!building())
-            return;
+    ~BuildScope() {
+        if (!building()) return;
         link_leaves(group_);
         for (size_t t = 0; t < tri_records.size(); ++t)
             tri_records[t].side_mark = build.sides[t];
@@ -132,15 +138,14 @@ public:
     BuildScope(const BuildScope &) = delete;
     BuildScope &operator=(const BuildScope &) = delete;
 
-private:
+  private:
     uint32_t group_;
 };
 
 // ------------------------------------------------------------ release
 constexpr int8_t released_mark = -1;
 
-void release_link(uint32_t link)
-{
+void release_link(uint32_t link) {
     TriLink &node = tri_links[link];
     if (node.prev_link == no_ref) {
         ++release_tally.repeats;
@@ -150,8 +155,7 @@ void release_link(uint32_t link)
     ++release_tally.links;
 }
 
-void release_record(uint32_t tri)
-{
+void release_record(uint32_t tri) {
     TriRecord &t = tri_records[tri];
     if (t.side_mark == released_mark) {
         ++release_tally.repeats;
@@ -161,8 +165,7 @@ void release_record(uint32_t tri)
     ++release_tally.records;
 }
 
-void release_list(uint32_t sentinel, bool with_records)
-{
+void release_list(uint32_t sentinel, bool with_records) {
     for (uint32_t link = list_first(sentinel); link != sentinel && link != no_ref;) {
         const uint32_t next = next_of(link);
         if (with_records && tri_links[link].tri_ref != no_ref)
@@ -173,8 +176,7 @@ void release_list(uint32_t sentinel, bool with_records)
     release_link(sentinel);
 }
 
-void release_group(uint32_t group)
-{
+void release_group(uint32_t group) {
     if (bound_nodes[group].child_count == released_mark) {
         ++release_tally.repeats;
         return;
@@ -194,8 +196,12 @@ void release_group(uint32_t group)
 
 // ------------------------------------------------------------ leaf boxes
 // min_float and max_float, inline for the folds over whole groups.
-float lesser(float a, float b) { return a < b ? a : b; }
-float greater(float a, float b) { return a > b ? a : b; }
+float lesser(float a, float b) {
+    return a < b ? a : b;
+}
+float greater(float a, float b) {
+    return a > b ? a : b;
+}
 
 // While building, each axis is folded along its own segment. A minimum or
 // maximum of the same triangles is the same value in any order, except that
@@ -203,12 +209,12 @@ float greater(float a, float b) { return a > b ? a : b; }
 // the last zero in that order (min_float and max_float return their second
 // argument on equal values, and nothing else displaces a zero), so that one
 // is taken.
-void refresh_leaf(BoundNode &g, uint32_t group)
-{
+void refresh_leaf(BoundNode &g, uint32_t group) {
     if (!building()) {
         uint32_t count = 0;
         const uint32_t sentinel = g.axis_lists[0];
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link), ++count) {
+        for (uint32_t link = list_first(sentinel); link != sentinel;
+             link = next_of(link), ++count) {
             const TriRecord &t = triangle_at(link);
             for (int a = 0; a < 3; ++a) {
                 component(g.box_min, a) = min_float(component(g.box_min, a), tri_min(t, a));
@@ -258,8 +264,7 @@ void refresh_leaf(BoundNode &g, uint32_t group)
 // number of triangles before the cut (0 when there is none).
 template <typename Min, typename Max>
 float best_cut(uint32_t n, Min min_at, Max max_at, float d1, float d2, float lo, float hi,
-               uint32_t &kb)
-{
+               uint32_t &kb) {
     // The scan: each cut measured by its two neighbouring triangles only,
     // keeping the left part's running maximum (folded in list order) for the
     // refinement.
@@ -296,16 +301,14 @@ float best_cut(uint32_t n, Min min_at, Max max_at, float d1, float d2, float lo,
 // Marks and distributes the group's triangles: those before `node` in list
 // `axis` to the first part, the rest to the second. Returns the size of the
 // first part.
-uint32_t distribute(uint32_t group, int axis, uint32_t node, uint32_t left, uint32_t right)
-{
+uint32_t distribute(uint32_t group, int axis, uint32_t node, uint32_t left, uint32_t right) {
     if (building()) {
         const Segment s = segment_of(group);
         std::vector<Entry> &order = build.axis[axis];
         int8_t mark = 0;
         uint32_t first_size = 0;
         for (uint32_t k = s.begin; k < s.end; ++k) {
-            if (order[k].link == node)
-                mark = 1;
+            if (order[k].link == node) mark = 1;
             build.sides[order[k].tri] = mark;
             first_size += mark == 0;
         }
@@ -329,8 +332,7 @@ uint32_t distribute(uint32_t group, int axis, uint32_t node, uint32_t left, uint
         const uint32_t sentinel = bound_nodes[group].axis_lists[axis];
         int8_t mark = 0;
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-            if (link == node)
-                mark = 1;
+            if (link == node) mark = 1;
             tri_records[tri_links[link].tri_ref].side_mark = mark;
             first_size += mark == 0;
         }
@@ -353,47 +355,40 @@ void subdivide_group(uint32_t group);
 
 } // namespace
 
-float tri_min(const TriRecord &t, int axis)
-{
+float tri_min(const TriRecord &t, int axis) {
     float m = 1e37f;
     for (const uint32_t v : t.vtx) {
         const float c = component(vertex_array[v], axis);
-        if (c < m)
-            m = c;
+        if (c < m) m = c;
     }
     return m;
 }
 
-float tri_max(const TriRecord &t, int axis)
-{
+float tri_max(const TriRecord &t, int axis) {
     float m = -1e37f;
     for (const uint32_t v : t.vtx) {
         const float c = component(vertex_array[v], axis);
-        if (c > m)
-            m = c;
+        if (c > m) m = c;
     }
     return m;
 }
 
-float tri_centre(const TriRecord &t, int axis)
-{
-    const float sum = (component(vertex_array[t.vtx[0]], axis) +
-                       component(vertex_array[t.vtx[1]], axis)) +
-                      component(vertex_array[t.vtx[2]], axis);
+float tri_centre(const TriRecord &t, int axis) {
+    const float sum =
+        (component(vertex_array[t.vtx[0]], axis) + component(vertex_array[t.vtx[1]], axis)) +
+        component(vertex_array[t.vtx[2]], axis);
     // The division is done in double and stored as float.
     return static_cast<float>(sum / 3.0);
 }
 
-float box_area(float e1, float e2, float e3)
-{
+float box_area(float e1, float e2, float e3) {
     const float half = (e1 * e2 + e2 * e3) + e3 * e1;
     // The doubling is done in double and stored as float.
     return static_cast<float>(half * 2.0);
 }
 
 // The triangle references move between the list nodes; the nodes stay.
-void sort_axis_lists(uint32_t group)
-{
+void sort_axis_lists(uint32_t group) {
     std::vector<uint32_t> refs;
     std::vector<float> keys;
     for (int axis = 0; axis < 3; ++axis) {
@@ -411,35 +406,35 @@ void sort_axis_lists(uint32_t group)
     }
 }
 
-void refresh_bounds(uint32_t group)
-{
+void refresh_bounds(uint32_t group) {
     BoundNode &g = bound_nodes[group];
     g.box_min = {1e37f, 1e37f, 1e37f};
     g.box_max = {-1e37f, -1e37f, -1e37f};
     g.tri_count = 0;
     g.child_count = 0;
     if (!is_leaf(g)) {
-        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link) {
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = bound_nodes[child].next_link) {
             const BoundNode &h = bound_nodes[child];
             ++g.child_count;
             g.tri_count += h.tri_count;
             for (int a = 0; a < 3; ++a) {
-                component(g.box_min, a) = min_float(component(g.box_min, a), component(h.box_min, a));
-                component(g.box_max, a) = max_float(component(g.box_max, a), component(h.box_max, a));
+                component(g.box_min, a) =
+                    min_float(component(g.box_min, a), component(h.box_min, a));
+                component(g.box_max, a) =
+                    max_float(component(g.box_max, a), component(h.box_max, a));
             }
         }
     } else {
         refresh_leaf(g, group);
     }
-    g.area = box_area(g.box_max.x - g.box_min.x, g.box_max.y - g.box_min.y,
-                      g.box_max.z - g.box_min.z);
+    g.area =
+        box_area(g.box_max.x - g.box_min.x, g.box_max.y - g.box_min.y, g.box_max.z - g.box_min.z);
 }
 
-float tree_cost(uint32_t group)
-{
+float tree_cost(uint32_t group) {
     const BoundNode &g = bound_nodes[group];
-    if (g.child_count == 0)
-        return static_cast<float>(g.tri_count);
+    if (g.child_count == 0) return static_cast<float>(g.tri_count);
     float r = static_cast<float>(g.child_count) * box_weight;
     for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link) {
         const BoundNode &h = bound_nodes[child];
@@ -448,8 +443,7 @@ float tree_cost(uint32_t group)
     return r;
 }
 
-void subdivide(uint32_t group)
-{
+void subdivide(uint32_t group) {
     if (building() || bound_nodes[group].tri_count == 0 || !is_leaf(bound_nodes[group])) {
         subdivide_group(group);
         return;
@@ -463,8 +457,7 @@ namespace {
 // Divides only when a cut lowers the cost (a delta of exactly 0 does not);
 // on equal deltas the earlier axis keeps the choice. The first part is
 // divided completely before the second.
-void subdivide_group(uint32_t group)
-{
+void subdivide_group(uint32_t group) {
     float best = 0.0f;
     int chosen = -1;
     uint32_t cut = no_ref;
@@ -477,8 +470,7 @@ void subdivide_group(uint32_t group)
             cut = node;
         }
     }
-    if (chosen < 0)
-        return;
+    if (chosen < 0) return;
     uint32_t first = no_ref;
     uint32_t second = no_ref;
     divide_node(group, chosen, cut, first, second);
@@ -488,8 +480,7 @@ void subdivide_group(uint32_t group)
 
 } // namespace
 
-float best_division(uint32_t group, int axis, uint32_t &node)
-{
+float best_division(uint32_t group, int axis, uint32_t &node) {
     const BoundNode &g = bound_nodes[group];
     const int a1 = (axis + 1) % 3;
     const int a2 = (axis + 2) % 3;
@@ -509,8 +500,7 @@ float best_division(uint32_t group, int axis, uint32_t &node)
         best = best_cut(
             s.end - s.begin, [e](uint32_t k) { return e[k].min; },
             [e](uint32_t k) { return e[k].max; }, d1, d2, lo, hi, kb);
-        if (kb > 0)
-            node = e[kb].link;
+        if (kb > 0) node = e[kb].link;
     } else {
         // The list in an array of links, so the scan can look back and ahead.
         std::vector<uint32_t> links;
@@ -521,8 +511,7 @@ float best_division(uint32_t group, int axis, uint32_t &node)
             static_cast<uint32_t>(links.size()),
             [&](uint32_t k) { return tri_min(triangle_at(links[k]), axis); },
             [&](uint32_t k) { return tri_max(triangle_at(links[k]), axis); }, d1, d2, lo, hi, kb);
-        if (kb > 0)
-            node = links[kb];
+        if (kb > 0) node = links[kb];
     }
 
     if (g.parent != no_ref && g.flat_divisions < 2) {
@@ -532,8 +521,7 @@ float best_division(uint32_t group, int axis, uint32_t &node)
     return (best / area + 2.0f * box_weight) - static_cast<float>(n);
 }
 
-void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second)
-{
+void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second) {
     const uint32_t left = new_bound_node();
     const uint32_t right = new_bound_node();
     const uint32_t first_size = distribute(group, axis, node, left, right);
@@ -575,19 +563,16 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
     }
     refresh_bounds(first);
     refresh_bounds(second);
-    if (bound_nodes[first].parent != no_ref)
-        refresh_bounds(bound_nodes[first].parent);
+    if (bound_nodes[first].parent != no_ref) refresh_bounds(bound_nodes[first].parent);
     if (!quiet_flag) {
         std::printf("Adding bounds (%u)\r", box_counter);
         std::fflush(stdout);
     }
 }
 
-void free_bound_tree(uint32_t group)
-{
+void free_bound_tree(uint32_t group) {
     release_tally = {};
-    if (group >= bound_nodes.size())
-        return;
+    if (group >= bound_nodes.size()) return;
     release_group(group);
     if (group == root_node) {
         release_pool(tri_records);

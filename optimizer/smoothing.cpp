@@ -17,22 +17,23 @@ namespace {
 
 std::vector<Vec3> face_normals; // by triangle index; empty when not cached
 
-template <typename T> void release_pool(std::vector<T> &pool) { std::vector<T>().swap(pool); }
+template <typename T> void release_pool(std::vector<T> &pool) {
+    std::vector<T>().swap(pool);
+}
 
-const Vec3 &vertex_of(const TriRecord &t, int k) { return vertex_array[t.vtx[k]]; }
+const Vec3 &vertex_of(const TriRecord &t, int k) {
+    return vertex_array[t.vtx[k]];
+}
 
 // Unit length of `v`, or the zero vector when its length is not above 0.
-Vec3 unit_or_zero(Vec3 v)
-{
+Vec3 unit_or_zero(Vec3 v) {
     const float len = vec_length(v);
-    if (!(len > 0.0f))
-        return {0.0f, 0.0f, 0.0f};
+    if (!(len > 0.0f)) return {0.0f, 0.0f, 0.0f};
     vec_scale(v, 1.0f / len); // the reciprocal is rounded to float first
     return v;
 }
 
-void cache_face_normals(uint32_t sentinel)
-{
+void cache_face_normals(uint32_t sentinel) {
     try {
         face_normals.assign(tri_records.size(), Vec3{0.0f, 0.0f, 0.0f});
     } catch (const std::bad_alloc &) {
@@ -45,17 +46,14 @@ void cache_face_normals(uint32_t sentinel)
     }
 }
 
-Vec3 neighbour_normal(uint32_t tri)
-{
-    if (tri < face_normals.size())
-        return face_normals[tri];
+Vec3 neighbour_normal(uint32_t tri) {
+    if (tri < face_normals.size()) return face_normals[tri];
     return face_normal(tri_records[tri]);
 }
 
 } // namespace
 
-Vec3 face_normal(const TriRecord &t)
-{
+Vec3 face_normal(const TriRecord &t) {
     Vec3 e1;
     Vec3 e2;
     vec_sub(e1, vertex_of(t, 1), vertex_of(t, 0));
@@ -69,10 +67,8 @@ Vec3 face_normal(const TriRecord &t)
 // the order of the root's X list, so every list holds its triangles newest
 // first. The pool is laid out by counting: vertex v's list occupies one
 // block, filled from its end as triangles arrive.
-void build_neighbour_lists()
-{
-    if (vertex_array.empty())
-        return;
+void build_neighbour_lists() {
+    if (vertex_array.empty()) return;
     const uint32_t vertex_count = static_cast<uint32_t>(vertex_array.size());
     try {
         neighbour_lists.assign(vertex_count, 0);
@@ -107,23 +103,20 @@ void build_neighbour_lists()
     }
     // Every block end has come down to its start, the list head.
     for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t next_start = v + 1 < vertex_count ? neighbour_lists[v + 1]
-                                                         : static_cast<uint32_t>(corners);
-        if (neighbour_lists[v] == next_start)
-            neighbour_lists[v] = no_ref;
+        const uint32_t next_start =
+            v + 1 < vertex_count ? neighbour_lists[v + 1] : static_cast<uint32_t>(corners);
+        if (neighbour_lists[v] == next_start) neighbour_lists[v] = no_ref;
     }
     cache_face_normals(sentinel);
 }
 
-void free_neighbour_lists()
-{
+void free_neighbour_lists() {
     release_pool(neighbour_links);
     release_pool(neighbour_lists);
     release_pool(face_normals);
 }
 
-void vertex_normals(const TriRecord &t, Vec3 normals[3])
-{
+void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     const Vec3 face = face_normal(t);
     for (int k = 0; k < 3; ++k) {
         Vec3 sum = {0.0f, 0.0f, 0.0f};
@@ -131,8 +124,7 @@ void vertex_normals(const TriRecord &t, Vec3 normals[3])
         const uint32_t head = v < neighbour_lists.size() ? neighbour_lists[v] : no_ref;
         for (uint32_t link = head; link != no_ref; link = neighbour_links[link].next_link) {
             const Vec3 n = neighbour_normal(neighbour_links[link].tri_ref);
-            if (vec_angle(face, n) < smooth_angle)
-                vec_add(sum, sum, n);
+            if (vec_angle(face, n) < smooth_angle) vec_add(sum, sum, n);
         }
         normals[k] = unit_or_zero(sum);
     }

@@ -15,40 +15,32 @@ namespace {
 
 // The procedure exactly as stated, on positions lo..hi of `order` with the
 // key of each item in `key`.
-void literal_range(std::vector<uint32_t> &order, const std::vector<float> &key, size_t lo, size_t hi)
-{
-    if (lo == hi)
-        return;
+void literal_range(std::vector<uint32_t> &order, const std::vector<float> &key, size_t lo,
+                   size_t hi) {
+    if (lo == hi) return;
     const float p = key[order[lo]];
     size_t i = lo;
     size_t j = hi;
     while (i != j) {
         while (key[order[j]] >= p && i != j)
             --j;
-        if (i != j)
-            std::swap(order[i], order[j]);
+        if (i != j) std::swap(order[i], order[j]);
         while (key[order[i]] <= p && i != j)
             ++i;
-        if (i != j)
-            std::swap(order[i], order[j]);
+        if (i != j) std::swap(order[i], order[j]);
     }
-    if (i != lo)
-        literal_range(order, key, lo, i - 1);
-    if (j != hi)
-        literal_range(order, key, j + 1, hi);
+    if (i != lo) literal_range(order, key, lo, i - 1);
+    if (j != hi) literal_range(order, key, j + 1, hi);
 }
 
-std::vector<uint32_t> literal_order(const std::vector<float> &key)
-{
+std::vector<uint32_t> literal_order(const std::vector<float> &key) {
     std::vector<uint32_t> order(key.size());
     std::iota(order.begin(), order.end(), 0u);
-    if (!order.empty())
-        literal_range(order, key, 0, order.size() - 1);
+    if (!order.empty()) literal_range(order, key, 0, order.size() - 1);
     return order;
 }
 
-std::vector<uint32_t> sorted_order(const std::vector<float> &key)
-{
+std::vector<uint32_t> sorted_order(const std::vector<float> &key) {
     std::vector<uint32_t> order(key.size());
     std::iota(order.begin(), order.end(), 0u);
     partition_sort(order, key);
@@ -60,24 +52,21 @@ struct SortCase {
     std::vector<float> keys;
 };
 
-std::vector<float> ascending(size_t n, size_t repeat)
-{
+std::vector<float> ascending(size_t n, size_t repeat) {
     std::vector<float> k(n);
     for (size_t i = 0; i < n; ++i)
         k[i] = static_cast<float>(i / repeat);
     return k;
 }
 
-std::vector<float> descending(size_t n, size_t repeat)
-{
+std::vector<float> descending(size_t n, size_t repeat) {
     std::vector<float> k(n);
     for (size_t i = 0; i < n; ++i)
         k[i] = static_cast<float>((n - 1 - i) / repeat);
     return k;
 }
 
-std::vector<float> random_keys(size_t n, int distinct, unsigned seed)
-{
+std::vector<float> random_keys(size_t n, int distinct, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pick(0, distinct - 1);
     std::vector<float> k(n);
@@ -86,8 +75,7 @@ std::vector<float> random_keys(size_t n, int distinct, unsigned seed)
     return k;
 }
 
-std::vector<SortCase> sort_cases()
-{
+std::vector<SortCase> sort_cases() {
     std::vector<SortCase> cases = {
         {"empty", {}},
         {"single", {5}},
@@ -126,12 +114,13 @@ std::vector<SortCase> sort_cases()
     return cases;
 }
 
-void PrintTo(const SortCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SortCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class PartitionOrder : public testing::TestWithParam<SortCase> {};
 
-TEST_P(PartitionOrder, EqualsTheLiteralProcedure)
-{
+TEST_P(PartitionOrder, EqualsTheLiteralProcedure) {
     const auto &keys = GetParam().keys;
     EXPECT_EQ(sorted_order(keys), literal_order(keys));
 }
@@ -139,8 +128,7 @@ TEST_P(PartitionOrder, EqualsTheLiteralProcedure)
 INSTANTIATE_TEST_SUITE_P(Inputs, PartitionOrder, testing::ValuesIn(sort_cases()),
                          [](const auto &info) { return info.param.name; });
 
-TEST(PartitionOrderSweep, ThousandsOfRandomSmallIntegerKeyLists)
-{
+TEST(PartitionOrderSweep, ThousandsOfRandomSmallIntegerKeyLists) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> length(0, 300);
     std::uniform_int_distribution<int> range(1, 12);
@@ -151,16 +139,13 @@ TEST(PartitionOrderSweep, ThousandsOfRandomSmallIntegerKeyLists)
         for (float &k : keys)
             k = static_cast<float>(pick(rng));
         // Some lists start out partly ordered, as stored meshes often are.
-        if (round % 3 == 1)
-            std::sort(keys.begin(), keys.begin() + static_cast<long>(n / 2));
-        if (round % 3 == 2)
-            std::sort(keys.begin(), keys.end(), std::greater<float>());
+        if (round % 3 == 1) std::sort(keys.begin(), keys.begin() + static_cast<long>(n / 2));
+        if (round % 3 == 2) std::sort(keys.begin(), keys.end(), std::greater<float>());
         ASSERT_EQ(sorted_order(keys), literal_order(keys)) << "round " << round << ", length " << n;
     }
 }
 
-TEST(PartitionOrderSweep, ItemsMoveWithTheirKeysAndEqualKeysCanSwap)
-{
+TEST(PartitionOrderSweep, ItemsMoveWithTheirKeysAndEqualKeysCanSwap) {
     std::vector<uint32_t> items = {70, 71, 72, 73, 74};
     const std::vector<float> keys = {2, 1, 2, 0, 1};
     partition_sort(items, keys);
@@ -172,8 +157,7 @@ TEST(PartitionOrderSweep, ItemsMoveWithTheirKeysAndEqualKeysCanSwap)
 
 // A centroid that is not a number would make the procedure loop for ever
 // (its pivot compares neither way); it sorts as one value above all others.
-TEST(PartitionOrderNotANumber, SortsAsOneValueAboveEveryNumber)
-{
+TEST(PartitionOrderNotANumber, SortsAsOneValueAboveEveryNumber) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<float> keys = {nan, 3, 1, nan, 2, INFINITY, 1, nan, 0, -nan};
     // The same procedure where NaN is a finite value above every other key.

@@ -7,8 +7,8 @@
 
 #include <bit>
 #include <cmath>
-#include <random>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,14 +17,13 @@
 namespace {
 
 class Bounding : public testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_mesh(); }
     void TearDown() override { reset_mesh(); }
 
     // What the pipeline does with bound mode 0 or 1, returning the progress
     // text printed on the way.
-    static std::string build_tree()
-    {
+    static std::string build_tree() {
         sort_axis_lists(root_node);
         refresh_bounds(root_node);
         quiet_flag = 0;
@@ -35,21 +34,18 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    static std::string bounding_index(float before, float after)
-    {
+    static std::string bounding_index(float before, float after) {
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", static_cast<double>(before) / after);
         return text;
     }
 
-    static std::vector<uint32_t> leaf_triangles(uint32_t group)
-    {
+    static std::vector<uint32_t> leaf_triangles(uint32_t group) {
         return list_refs(bound_nodes[group].axis_lists[0]);
     }
 };
 
-TEST_F(Bounding, TriangleMeasures)
-{
+TEST_F(Bounding, TriangleMeasures) {
     const uint32_t t = add_triangle({3, -1, 0.5f}, {-2, 4, 0.5f}, {1, 1, 2});
     const TriRecord &r = tri_records[t];
     EXPECT_EQ(tri_min(r, 0), -2.0f);
@@ -65,8 +61,7 @@ TEST_F(Bounding, TriangleMeasures)
     EXPECT_EQ(box_area(11, 1, 0), 22.0f);
 }
 
-TEST_F(Bounding, SortMovesReferencesNotNodes)
-{
+TEST_F(Bounding, SortMovesReferencesNotNodes) {
     // Stored right to left: the X list must come out left to right.
     add_square(20);
     add_square(10);
@@ -88,8 +83,7 @@ TEST_F(Bounding, SortMovesReferencesNotNodes)
     EXPECT_EQ(list_refs(s), (std::vector<uint32_t>{4, 5, 2, 3, 0, 1}));
 }
 
-TEST_F(Bounding, RefreshOfALeaf)
-{
+TEST_F(Bounding, RefreshOfALeaf) {
     add_square(0);
     add_square(10);
     refresh_bounds(root_node);
@@ -106,8 +100,7 @@ TEST_F(Bounding, RefreshOfALeaf)
     EXPECT_EQ(tree_cost(root_node), 4.0f);
 }
 
-TEST_F(Bounding, TwoSquaresTenApartDivideOnceNested)
-{
+TEST_F(Bounding, TwoSquaresTenApartDivideOnceNested) {
     add_square(0);
     add_square(10);
     sort_axis_lists(root_node);
@@ -143,8 +136,7 @@ TEST_F(Bounding, TwoSquaresTenApartDivideOnceNested)
     EXPECT_EQ(bounding_index(before, after), "1.12");
 }
 
-TEST_F(Bounding, ThreeSquaresTenApartDivideNestedThenFlat)
-{
+TEST_F(Bounding, ThreeSquaresTenApartDivideNestedThenFlat) {
     add_square(0);
     add_square(10);
     add_square(20);
@@ -173,8 +165,7 @@ struct SmallObject {
 
 class SmallObjects : public Bounding, public testing::WithParamInterface<SmallObject> {};
 
-TEST_P(SmallObjects, AreNeverDivided)
-{
+TEST_P(SmallObjects, AreNeverDivided) {
     for (const float x : GetParam().xs)
         add_triangle({x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0});
     EXPECT_EQ(build_tree(), "");
@@ -184,13 +175,13 @@ TEST_P(SmallObjects, AreNeverDivided)
 }
 
 INSTANTIATE_TEST_SUITE_P(OneToThree, SmallObjects,
-                         testing::Values(SmallObject{"one", {0}}, SmallObject{"two_far_apart", {0, 1000}},
+                         testing::Values(SmallObject{"one", {0}},
+                                         SmallObject{"two_far_apart", {0, 1000}},
                                          SmallObject{"three_far_apart", {0, 500, 1000}},
                                          SmallObject{"three_stacked", {0, 0.5f, 1}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Bounding, UnsortedLeafKeepsInputOrderAndCostsItsTriangleCount)
-{
+TEST_F(Bounding, UnsortedLeafKeepsInputOrderAndCostsItsTriangleCount) {
     // Bound mode 2: only refresh_bounds runs on the root.
     add_square(30);
     add_square(0);
@@ -212,8 +203,7 @@ class ZeroDelta : public Bounding, public testing::WithParamInterface<DeltaCase>
 
 // Two squares ten apart, with the box weight set so that the X cut's delta
 // (8/22 + 2w) - 4 is exactly 0 in float, or one step below it.
-TEST_P(ZeroDelta, DividesOnlyBelowZero)
-{
+TEST_P(ZeroDelta, DividesOnlyBelowZero) {
     add_square(0);
     add_square(10);
     box_weight = GetParam().weight;
@@ -226,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Weights, ZeroDelta,
                                          DeltaCase{"just_below_zero", 0x1.d1745ap+0f, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Bounding, EqualDeltasOnXAndYChooseX)
-{
+TEST_F(Bounding, EqualDeltasOnXAndYChooseX) {
     // Four squares at the corners of an 11 by 11 square: cutting between the
     // columns (X) and between the rows (Y) cost the same.
     add_square(0, 0);
@@ -250,8 +239,7 @@ TEST_F(Bounding, EqualDeltasOnXAndYChooseX)
     EXPECT_EQ(bound_nodes[parts[0]].box_max.y, 11.0f);
 }
 
-TEST_F(Bounding, EqualCostPositionsChooseTheEarlier)
-{
+TEST_F(Bounding, EqualCostPositionsChooseTheEarlier) {
     // Three squares ten apart: the cuts after the first and after the second
     // square both cost 92.
     add_square(0);
@@ -264,8 +252,7 @@ TEST_F(Bounding, EqualCostPositionsChooseTheEarlier)
     EXPECT_EQ(tri_links[node].tri_ref, 2u);
 }
 
-TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup)
-{
+TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup) {
     add_square(0);
     add_square(10);
     add_square(20);
@@ -321,22 +308,19 @@ struct TreeMesh {
     void (*build)();
 };
 
-void row_of_squares()
-{
+void row_of_squares() {
     const float xs[] = {0, 3, 4, 11, 12, 13, 30, 31, 32, 34, 50, 51, 70, 90, 91, 92};
     for (const float x : xs)
         add_square(x);
 }
 
-void grid_of_squares()
-{
+void grid_of_squares() {
     for (int j = 0; j < 7; ++j)
         for (int i = 0; i < 7; ++i)
             add_square(static_cast<float>(i * 3 + (j % 2)), static_cast<float>(j * 2));
 }
 
-void ring_of_tiles()
-{
+void ring_of_tiles() {
     for (int k = 0; k < 48; ++k) {
         const float a0 = static_cast<float>(k) * 0.1309f;
         const float a1 = static_cast<float>(k + 1) * 0.1309f;
@@ -349,13 +333,14 @@ void ring_of_tiles()
     }
 }
 
-void PrintTo(const TreeMesh &m, std::ostream *os) { *os << m.name; }
+void PrintTo(const TreeMesh &m, std::ostream *os) {
+    *os << m.name;
+}
 
 class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> {
-protected:
+  protected:
     // Walks the tree, checking each group; returns the number of groups.
-    uint32_t check_group(uint32_t group, std::vector<int> &seen, uint32_t &leaves)
-    {
+    uint32_t check_group(uint32_t group, std::vector<int> &seen, uint32_t &leaves) {
         const BoundNode &g = bound_nodes[group];
         const bool leaf = g.axis_lists[0] != no_ref;
         EXPECT_LE(g.child_count, 6);
@@ -388,8 +373,7 @@ protected:
     }
 };
 
-TEST_P(TreeShape, GroupsAreWellFormedAndEveryRecordIsReleasedOnce)
-{
+TEST_P(TreeShape, GroupsAreWellFormedAndEveryRecordIsReleasedOnce) {
     GetParam().build();
     const auto n = static_cast<uint32_t>(tri_records.size());
     build_tree();
@@ -416,8 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, TreeShape,
                                          TreeMesh{"ring", ring_of_tiles}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Bounding, ReleaseOfASingleLeaf)
-{
+TEST_F(Bounding, ReleaseOfASingleLeaf) {
     add_square(0);
     refresh_bounds(root_node);
     free_bound_tree(root_node);
@@ -427,8 +410,7 @@ TEST_F(Bounding, ReleaseOfASingleLeaf)
     EXPECT_EQ(release_tally.repeats, 0u);
 }
 
-TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX)
-{
+TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX) {
     // Every centroid has x = 0: the procedure never exchanges on X.
     for (int j = 0; j < 30; ++j)
         for (int i = 0; i < 30; ++i) {
@@ -442,8 +424,7 @@ TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX)
         ASSERT_EQ(refs[k], k);
 }
 
-TEST_F(Bounding, PartBoxesTakeTheZeroSignOfTheXListFold)
-{
+TEST_F(Bounding, PartBoxesTakeTheZeroSignOfTheXListFold) {
     // A (y from -0) comes before B (y from +0) in the X list, after it in
     // the Y list. Folded in X-list order the minimum y is +0: min_float keeps
     // its first argument only when that is smaller.
@@ -462,8 +443,7 @@ TEST_F(Bounding, PartBoxesTakeTheZeroSignOfTheXListFold)
 
 // The division rule written out on the public steps; called outside
 // subdivide, they work on the lists themselves.
-void subdivide_on_lists(uint32_t group)
-{
+void subdivide_on_lists(uint32_t group) {
     float best = 0.0f;
     int chosen = -1;
     uint32_t cut = no_ref;
@@ -476,8 +456,7 @@ void subdivide_on_lists(uint32_t group)
             cut = node;
         }
     }
-    if (chosen < 0)
-        return;
+    if (chosen < 0) return;
     uint32_t first = no_ref;
     uint32_t second = no_ref;
     divide_node(group, chosen, cut, first, second);
@@ -486,13 +465,18 @@ void subdivide_on_lists(uint32_t group)
 }
 
 // Everything the writer and the measures read of a tree, bit for bit.
-std::vector<uint32_t> snapshot(uint32_t group)
-{
+std::vector<uint32_t> snapshot(uint32_t group) {
     const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     const BoundNode &g = bound_nodes[group];
-    std::vector<uint32_t> out = {group, bits(g.box_min.x), bits(g.box_min.y), bits(g.box_min.z),
-                                 bits(g.box_max.x), bits(g.box_max.y), bits(g.box_max.z),
-                                 bits(g.area), g.tri_count,
+    std::vector<uint32_t> out = {group,
+                                 bits(g.box_min.x),
+                                 bits(g.box_min.y),
+                                 bits(g.box_min.z),
+                                 bits(g.box_max.x),
+                                 bits(g.box_max.y),
+                                 bits(g.box_max.z),
+                                 bits(g.area),
+                                 g.tri_count,
                                  static_cast<uint32_t>(g.child_count),
                                  static_cast<uint32_t>(g.flat_divisions)};
     if (g.axis_lists[0] != no_ref)
@@ -512,8 +496,7 @@ std::vector<uint32_t> snapshot(uint32_t group)
 }
 
 // Random small triangles on a coarse lattice, with 0 and -0 both present.
-void lattice_triangles()
-{
+void lattice_triangles() {
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> cell(-6, 6);
     std::uniform_int_distribution<int> sign(0, 1);
@@ -531,8 +514,7 @@ void lattice_triangles()
 
 class SameTree : public Bounding, public testing::WithParamInterface<TreeMesh> {};
 
-TEST_P(SameTree, SubdivideBuildsTheTreeTheListStepsBuild)
-{
+TEST_P(SameTree, SubdivideBuildsTheTreeTheListStepsBuild) {
     GetParam().build();
     sort_axis_lists(root_node);
     refresh_bounds(root_node);

@@ -9,8 +9,7 @@
 #include "bounding.h"
 #include "mesh.h"
 
-inline void reset_mesh()
-{
+inline void reset_mesh() {
     vertex_array.clear();
     tri_records.clear();
     tri_links.clear();
@@ -24,17 +23,14 @@ inline void reset_mesh()
     box_counter = 1;
 }
 
-inline uint32_t add_vertex(const Vec3 &p)
-{
+inline uint32_t add_vertex(const Vec3 &p) {
     for (uint32_t v = 0; v < vertex_array.size(); ++v)
-        if (vec_equal(vertex_array[v], p))
-            return v;
+        if (vec_equal(vertex_array[v], p)) return v;
     vertex_array.push_back(p);
     return static_cast<uint32_t>(vertex_array.size() - 1);
 }
 
-inline uint32_t add_triangle(const Vec3 &a, const Vec3 &b, const Vec3 &c)
-{
+inline uint32_t add_triangle(const Vec3 &a, const Vec3 &b, const Vec3 &c) {
     const auto tri = static_cast<uint32_t>(tri_records.size());
     tri_records.push_back({{add_vertex(a), add_vertex(b), add_vertex(c)}, 0, 0, 0});
     for (int axis = 0; axis < 3; ++axis) {
@@ -48,23 +44,20 @@ inline uint32_t add_triangle(const Vec3 &a, const Vec3 &b, const Vec3 &c)
 
 // A unit square in the plane z = 0 with its lower left corner at (x, y), as
 // two triangles: (x,y) (x+1,y) (x,y+1) and (x+1,y) (x+1,y+1) (x,y+1).
-inline void add_square(float x, float y = 0.0f)
-{
+inline void add_square(float x, float y = 0.0f) {
     add_triangle({x, y, 0}, {x + 1, y, 0}, {x, y + 1, 0});
     add_triangle({x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0});
 }
 
 // The triangle references of a list, in list order.
-inline std::vector<uint32_t> list_refs(uint32_t sentinel)
-{
+inline std::vector<uint32_t> list_refs(uint32_t sentinel) {
     std::vector<uint32_t> refs;
     for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
         refs.push_back(tri_links[link].tri_ref);
     return refs;
 }
 
-inline std::vector<uint32_t> children(uint32_t group)
-{
+inline std::vector<uint32_t> children(uint32_t group) {
     std::vector<uint32_t> result;
     for (uint32_t c = bound_nodes[group].first_child; c != no_ref; c = bound_nodes[c].next_link)
         result.push_back(c);

@@ -25,11 +25,11 @@ const double degree = 3.14159265358979323846 / 180.0;
 // (1,0,0) and rises at `phi` degrees from +Y towards +Z, so its face normal
 // is (0, -sin phi, cos phi) and the faces meet at 180 - phi degrees.
 const Triangle t1 = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
-Triangle hinge(double phi)
-{
+Triangle hinge(double phi) {
     return {{{1, 0, 0},
              {0, 0, 0},
-             {0, static_cast<float>(std::cos(phi * degree)), static_cast<float>(std::sin(phi * degree))}}};
+             {0, static_cast<float>(std::cos(phi * degree)),
+              static_cast<float>(std::sin(phi * degree))}}};
 }
 const Triangle t2 = {{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}}; // the hinge at 90 degrees
 
@@ -37,15 +37,16 @@ struct NormalCase {
     const char *name;
     std::vector<Triangle> mesh;
     float angle;
-    int query;                // triangle whose normals are asked for
-    Vec3 expected[3];         // by corner
-    float tolerance;          // 0: exact
+    int query;        // triangle whose normals are asked for
+    Vec3 expected[3]; // by corner
+    float tolerance;  // 0: exact
 };
 
-void PrintTo(const NormalCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const NormalCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
-std::vector<NormalCase> normal_cases()
-{
+std::vector<NormalCase> normal_cases() {
     const Vec3 down = {0, 0, -1};
     const Vec3 front = {0, -1, 0};
     const Vec3 between = {0, -r2, -r2};
@@ -63,45 +64,86 @@ std::vector<NormalCase> normal_cases()
     return {
         {"right_angle_below_the_angle_stays_sharp_t1", {t1, t2}, 60, 0, {down, down, down}, 0},
         {"right_angle_below_the_angle_stays_sharp_t2", {t1, t2}, 60, 1, {front, front, front}, 0},
-        {"right_angle_within_100_is_averaged_t1", {t1, t2}, 100, 0, {between, between, down}, 1e-7f},
-        {"right_angle_within_100_is_averaged_t2", {t1, t2}, 100, 1, {between, between, front}, 1e-7f},
+        {"right_angle_within_100_is_averaged_t1",
+         {t1, t2},
+         100,
+         0,
+         {between, between, down},
+         1e-7f},
+        {"right_angle_within_100_is_averaged_t2",
+         {t1, t2},
+         100,
+         1,
+         {between, between, front},
+         1e-7f},
         {"exactly_at_the_angle_is_not_counted", {t1, t2}, 90, 0, {down, down, down}, 0},
-        {"just_above_the_angle_is_counted", {t1, t2}, 90.00001f, 0, {between, between, down}, 1e-7f},
-        {"faces_59_apart_with_60_are_averaged", {t1, hinge(121)}, 60, 0, {bisector59, bisector59, down}, 1e-6f},
+        {"just_above_the_angle_is_counted",
+         {t1, t2},
+         90.00001f,
+         0,
+         {between, between, down},
+         1e-7f},
+        {"faces_59_apart_with_60_are_averaged",
+         {t1, hinge(121)},
+         60,
+         0,
+         {bisector59, bisector59, down},
+         1e-6f},
         {"faces_61_apart_with_60_stay_sharp", {t1, hinge(119)}, 60, 0, {down, down, down}, 0},
         {"coplanar_faces_at_0_with_the_least_angle",
          {t1, {{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, {{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}}},
-         0.001f, 0, {down, down, down}, 0},
+         0.001f,
+         0,
+         {down, down, down},
+         0},
         {"opposite_winding_never_averaged_even_at_180",
-         {t1, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}}, 180, 0, {down, down, down}, 0},
+         {t1, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}},
+         180,
+         0,
+         {down, down, down},
+         0},
         {"opposite_winding_neighbour_keeps_its_own_normal",
-         {t1, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}}, 180, 1, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, 0},
+         {t1, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}},
+         180,
+         1,
+         {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
+         0},
         {"crack_of_a_millionth_is_not_crossed",
-         {t1, {{{1.000001f, 0, 0}, {0, 0, 0.000001f}, {0, 0, 1}}}}, 100, 0, {down, down, down}, 0},
+         {t1, {{{1.000001f, 0, 0}, {0, 0, 0.000001f}, {0, 0, 1}}}},
+         100,
+         0,
+         {down, down, down},
+         0},
         {"lone_triangle_gets_its_face_normal", {t1}, 60, 0, {down, down, down}, 0},
         {"tilted_plane_fan",
          {{{tilted(0, 0), tilted(1, 0), tilted(0, 1)}},
           {{tilted(1, 0), tilted(1, 1), tilted(0, 1)}},
           {{tilted(0, 0), tilted(0, 1), tilted(-1, 1)}},
           {{tilted(0, 0), tilted(-1, 1), tilted(-1, 0)}}},
-         60, 0, {tilted_normal, tilted_normal, tilted_normal}, 1e-6f},
+         60,
+         0,
+         {tilted_normal, tilted_normal, tilted_normal},
+         1e-6f},
         // A face normal of zero is at angle 0 to every face, so every
         // neighbour counts; here they cancel or are absent.
-        {"zero_face_normal_sums_all_neighbours", {collinear, t1, t1_reversed}, 10, 0, {zero, zero, zero}, 0},
+        {"zero_face_normal_sums_all_neighbours",
+         {collinear, t1, t1_reversed},
+         10,
+         0,
+         {zero, zero, zero},
+         0},
         {"zero_face_normal_with_one_neighbour", {collinear, t1}, 10, 0, {down, down, zero}, 0},
     };
 }
 
 class Smoothing : public testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_mesh(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         free_neighbour_lists();
         reset_mesh();
     }
-    static void store(const std::vector<Triangle> &mesh)
-    {
+    static void store(const std::vector<Triangle> &mesh) {
         for (const Triangle &t : mesh)
             add_triangle(t.p[0], t.p[1], t.p[2]);
     }
@@ -109,8 +151,7 @@ protected:
 
 class CornerNormals : public Smoothing, public testing::WithParamInterface<NormalCase> {};
 
-TEST_P(CornerNormals, FollowTheAngleRule)
-{
+TEST_P(CornerNormals, FollowTheAngleRule) {
     const NormalCase &c = GetParam();
     store(c.mesh);
     smooth_angle = c.angle;
@@ -134,16 +175,14 @@ TEST_P(CornerNormals, FollowTheAngleRule)
 INSTANTIATE_TEST_SUITE_P(Cases, CornerNormals, testing::ValuesIn(normal_cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Smoothing, FaceNormalIsTheUnitSecondEdgeCrossFirst)
-{
+TEST_F(Smoothing, FaceNormalIsTheUnitSecondEdgeCrossFirst) {
     store({t1, {{{0, 0, 0}, {0, 0, 3}, {3, 0, 0}}}, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}}});
     EXPECT_TRUE(vec_equal(face_normal(tri_records[0]), Vec3{0, 0, -1}));
     EXPECT_TRUE(vec_equal(face_normal(tri_records[1]), Vec3{0, -1, 0}));
     EXPECT_TRUE(vec_equal(face_normal(tri_records[2]), Vec3{0, 0, 0}));
 }
 
-TEST_F(Smoothing, EachVertexListHoldsItsTrianglesNewestFirst)
-{
+TEST_F(Smoothing, EachVertexListHoldsItsTrianglesNewestFirst) {
     // A fan of three triangles around (0,0,0), and a vertex used by none.
     store({{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
            {{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}},
@@ -158,10 +197,10 @@ TEST_F(Smoothing, EachVertexListHoldsItsTrianglesNewestFirst)
     };
     ASSERT_EQ(neighbour_lists.size(), 6u);
     EXPECT_EQ(list(0), (std::vector<uint32_t>{2, 1, 0}));
-    EXPECT_EQ(list(1), (std::vector<uint32_t>{0}));      // (1,0,0)
-    EXPECT_EQ(list(2), (std::vector<uint32_t>{1, 0}));   // (0,1,0)
-    EXPECT_EQ(list(3), (std::vector<uint32_t>{2, 1}));   // (-1,0,0)
-    EXPECT_EQ(list(4), (std::vector<uint32_t>{2}));      // (0,-1,0)
+    EXPECT_EQ(list(1), (std::vector<uint32_t>{0}));    // (1,0,0)
+    EXPECT_EQ(list(2), (std::vector<uint32_t>{1, 0})); // (0,1,0)
+    EXPECT_EQ(list(3), (std::vector<uint32_t>{2, 1})); // (-1,0,0)
+    EXPECT_EQ(list(4), (std::vector<uint32_t>{2}));    // (0,-1,0)
     EXPECT_EQ(neighbour_lists[5], no_ref);
     EXPECT_EQ(neighbour_links.size(), 9u);
     free_neighbour_lists();
@@ -169,8 +208,7 @@ TEST_F(Smoothing, EachVertexListHoldsItsTrianglesNewestFirst)
     EXPECT_TRUE(neighbour_links.empty());
 }
 
-TEST_F(Smoothing, ListsFollowTheRootXListOrder)
-{
+TEST_F(Smoothing, ListsFollowTheRootXListOrder) {
     // Two triangles sharing (1,0,0); the X list is made to hold them in the
     // order 1, 0, so triangle 0 is the newest entry of every list.
     store({{{{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}}, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}});
@@ -184,8 +222,7 @@ TEST_F(Smoothing, ListsFollowTheRootXListOrder)
     EXPECT_EQ(neighbour_links[neighbour_links[head].next_link].next_link, no_ref);
 }
 
-TEST_F(Smoothing, FaceNormalsAreSummedInListOrder)
-{
+TEST_F(Smoothing, FaceNormalsAreSummedInListOrder) {
     // A bent fan around (0,0,0) whose three face normals, all within 30
     // degrees of each other, give different float sums in different orders.
     store({{{{0, 0, 0}, {1, 7, 4}, {3, 9, 4}}},
@@ -213,8 +250,7 @@ TEST_F(Smoothing, FaceNormalsAreSummedInListOrder)
     EXPECT_TRUE(vec_equal(normals[0], unit(newest_first)));
 }
 
-TEST_F(Smoothing, NoVertexBuildsNothing)
-{
+TEST_F(Smoothing, NoVertexBuildsNothing) {
     build_neighbour_lists();
     EXPECT_TRUE(neighbour_lists.empty());
     EXPECT_TRUE(neighbour_links.empty());
