@@ -106,6 +106,14 @@ double floor_of(double v) {
     return t > v ? t - 1.0 : t;
 }
 
+// Makes room for `count` more entries. The large pools grow fourfold: the
+// room beyond what is used is never touched, so it costs address space, not
+// memory, and a mesh of a million triangles is copied far less often than by
+// doubling.
+template <class T> void make_room(std::vector<T> &v, size_t count) {
+    if (v.capacity() - v.size() < count) v.reserve(std::max<size_t>(4 * v.capacity(), 64));
+}
+
 template <class T> void release(std::vector<T> &v) {
     std::vector<T>().swap(v);
 }
@@ -180,40 +188,61 @@ void release_store() {
     store_open = false;
 }
 
-uint32_t vertex_lookup(float x, float y, float z) {
+namespace {
+
+void reopen_released_hash() {
     if (vertex_buckets.empty()) {
         rehash(min_buckets); // the hash was released: new vertices start fresh chains
         recent_active = false;
     }
-    const uint64_t h = vertex_hash(x, y, z);
-    uint32_t &recent = recent_vertices[(h >> 40) & (recent_size - 1)];
+}
+
+uint32_t &recent_entry(uint64_t h) {
+    return recent_vertices[(h >> 40) & (recent_size - 1)];
+}
+
+// The recent table's vertex for (x, y, z), or no_ref.
+uint32_t recent_vertex(float x, float y, float z, uint64_t h) {
+    const uint32_t recent = recent_entry(h);
     if (recent_active && recent < vertex_array.size()) {
         const Vec3 &w = vertex_array[recent];
         if (w.x == x && w.y == y && w.z == z) return recent;
     }
+    return no_ref;
+}
 
+// The vertex (x, y, z) from its hash chain, added at the head when absent.
+uint32_t chain_vertex(float x, float y, float z, uint64_t h) {
     const auto b = static_cast<uint32_t>(h & (vertex_buckets.size() - 1));
     for (uint32_t link = vertex_buckets[b]; link != no_ref; link = vertex_links[link].next_link) {
         const Vec3 &w = vertex_array[vertex_links[link].vtx];
-        if (w.x == x && w.y == y && w.z == z) {
-            recent = vertex_links[link].vtx;
-            return recent;
-        }
+        if (w.x == x && w.y == y && w.z == z) return recent_entry(h) = vertex_links[link].vtx;
     }
 
     const auto index = static_cast<uint32_t>(vertex_array.size());
     allocate_or_stop("Insufficient memory for vertices.\n", [=] {
+        make_room(vertex_array, 1);
         vertex_array.push_back({x, y, z});
     });
     const auto link = static_cast<uint32_t>(vertex_links.size());
     allocate_or_stop("Insufficient memory for hash table.", [index, b] {
+        make_room(vertex_links, 1);
         vertex_links.push_back({index, vertex_buckets[b]});
     });
     vertex_buckets[b] = link;
-    recent = index;
+    recent_entry(h) = index;
     // Keep the chains short: double the buckets when the vertices fill half of them.
     if (2 * vertex_links.size() > vertex_buckets.size()) rehash(2 * vertex_buckets.size());
     return index;
+}
+
+} // namespace
+
+uint32_t vertex_lookup(float x, float y, float z) {
+    reopen_released_hash();
+    const uint64_t h = vertex_hash(x, y, z);
+    const uint32_t recent = recent_vertex(x, y, z, h);
+    return recent != no_ref ? recent : chain_vertex(x, y, z, h);
 }
 
 uint32_t palette_lookup(float red, float green, float blue) {
@@ -288,11 +317,24 @@ int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2,
     if (!store_open) store_init();
 
     const auto tri = static_cast<uint32_t>(tri_records.size());
-    allocate_or_stop("Insufficient memory for new triangles.",
-                     [] { tri_records.push_back(TriRecord{}); });
-    const uint32_t v0 = vertex_lookup(x1, y1, z1);
-    const uint32_t v1 = vertex_lookup(x2, y2, z2);
-    const uint32_t v2 = vertex_lookup(x3, y3, z3);
+    allocate_or_stop("Insufficient memory for new triangles.", [] {
+        make_room(tri_records, 1);
+        tri_records.push_back(TriRecord{});
+    });
+    // The three vertex lookups, in corner order. The corners that the recent
+    // table does not answer walk their chains; their buckets are fetched
+    // from memory together first rather than one after the other.
+    reopen_released_hash();
+    uint32_t vtx[3];
+    uint64_t h[3];
+    for (int k = 0; k < 3; ++k) {
+        h[k] = vertex_hash(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
+        vtx[k] = recent_vertex(c[3 * k], c[3 * k + 1], c[3 * k + 2], h[k]);
+        if (vtx[k] == no_ref)
+            __builtin_prefetch(&vertex_buckets[h[k] & (vertex_buckets.size() - 1)]);
+    }
+    for (int k = 0; k < 3; ++k)
+        if (vtx[k] == no_ref) vtx[k] = chain_vertex(c[3 * k], c[3 * k + 1], c[3 * k + 2], h[k]);
     if (!selection_made) {
         // Nothing selected since the store opened: white, a palette entry
         // like any other, so the writer declares it.
@@ -301,13 +343,14 @@ int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2,
         colour_cached = true;
     }
     TriRecord &record = tri_records[tri];
-    record.vtx[0] = v0;
-    record.vtx[1] = v1;
-    record.vtx[2] = v2;
+    record.vtx[0] = vtx[0];
+    record.vtx[1] = vtx[1];
+    record.vtx[2] = vtx[2];
     record.shade = selection_index;
     record.shade_kind = selection_kind;
     record.side_mark = 0;
 
+    allocate_or_stop("Insufficient memory for triangles.", [] { make_room(tri_links, 3); });
     for (int axis = 0; axis < 3; ++axis) {
         const auto link = static_cast<uint32_t>(tri_links.size());
         allocate_or_stop("Insufficient memory for triangles.", [=] {
