@@ -195,6 +195,10 @@ int run_merivox(const std::vector<std::string> &args) {
 #endif
 
     InputFile input(std::fopen(opened_name.c_str(), "r"));
+    // A directory opens for reading here but gives no bytes: it cannot be
+    // read as an input file, and must not convert as an empty one.
+    struct stat opened;
+    if (input && fstat(fileno(input.get()), &opened) == 0 && S_ISDIR(opened.st_mode)) input.reset();
     if (!input) {
         std::printf("Error opening input file %s\n", run.input_name.c_str());
         return 1;
