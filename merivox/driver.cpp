@@ -160,8 +160,8 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
 } // namespace
 
 int run_merivox(const std::vector<std::string> &args) {
-    const InfoRequest info = info_request(args);
-    if (info == InfoRequest::version) {
+    const InfoRequest request = info_request(args);
+    if (request == InfoRequest::version) {
         print_title();
         return 0;
     }
@@ -170,7 +170,7 @@ int run_merivox(const std::vector<std::string> &args) {
         print_usage();
         return 1;
     }
-    if (info == InfoRequest::help) {
+    if (request == InfoRequest::help) {
         print_help();
         return 0;
     }
