@@ -141,7 +141,10 @@ bool RawReader::refill() {
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     pos_ = 0;
     if (end_ == 0) {
-        at_end_ = true; // a read error ends the input as its end does
+        // A read error is no end of input: what follows it is lost, and
+        // the scene must not be reported as converted.
+        if (std::ferror(file_)) fatal_error("Error reading input file.", 1);
+        at_end_ = true;
         return false;
     }
     return true;

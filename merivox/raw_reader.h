@@ -31,6 +31,8 @@ class RawReader {
     // "Error in input file, line %ld. Misplaced object name.\n" or
     // "Error in input file, line %ld. Unexpected end of file.\n" on standard
     // output and end the program with status 1 (they throw OptExit{1}).
+    // A file that fails to read ends it through fatal_error "Error reading
+    // input file.".
     RawResult read_record(RawRecord &record);
 
     long line_counter = 0; // line feeds read so far

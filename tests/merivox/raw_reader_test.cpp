@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -646,6 +647,27 @@ TEST(RawReader, BinaryGarbageEndsNormallyOrWithAnInputError) {
             }
         }
     }
+}
+
+TEST(RawReader, AReadErrorIsNoEndOfInput) {
+    // A directory opens for reading but every read fails: the reader must
+    // stop with its message rather than report an empty, complete input.
+    const std::string dir = testing::TempDir() + "raw_reader_read_error";
+    std::filesystem::create_directories(dir);
+    FilePtr file(std::fopen(dir.c_str(), "r"), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    RawReader reader(file.get(), 0, false);
+    RawRecord record;
+    testing::internal::CaptureStdout();
+    int code = 0;
+    try {
+        reader.read_record(record);
+    } catch (const OptExit &e) {
+        code = e.code;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError reading input file.\n");
+    EXPECT_EQ(code, 1);
+    std::filesystem::remove(dir);
 }
 
 } // namespace
