@@ -101,6 +101,9 @@ bool run_attempt(SceneSyntax syntax) {
         return refuse_attempt(animation_name_message(run, " is not a valid file name."));
     if (frame_scenes_overwrite_inputs(run))
         return refuse_attempt(animation_name_message(run, " would overwrite the scene files."));
+    if (frame_zero_names_an_output(run))
+        return refuse_attempt("The File " + capitals(run.frame_zero_name) +
+                              " would be replaced by an output file.");
 
     Guard guard = Guard::file_name;
     try {

@@ -79,4 +79,11 @@ bool frame_scenes_overwrite_inputs(const RunState &run) {
     return false;
 }
 
+bool frame_zero_names_an_output(const RunState &run) {
+    for (const char *output :
+         {"@Temp.lst", "@Obj.lst", "@Tex.lst", "Anim.bat", "povray.def", "Mesh.tex", "render.sh"})
+        if (same_file_name(run.frame_zero_name, output)) return true;
+    return false;
+}
+
 } // namespace korven

@@ -36,4 +36,9 @@ std::string include_file_name(const SceneName &scene, long frame);
 // frame-zero scene or the modeller scene of any frame of the run.
 bool frame_scenes_overwrite_inputs(const RunState &run);
 
+// True when the frame-zero name names one of the files KORVEN writes under
+// a fixed name (the work files, Anim.bat, povray.def, Mesh.tex, render.sh):
+// the scene is read again at the end, after that file has replaced it.
+bool frame_zero_names_an_output(const RunState &run);
+
 } // namespace korven
