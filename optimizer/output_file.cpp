@@ -15,7 +15,8 @@ constexpr std::size_t buffer_size = std::size_t{1} << 20;
 
 OutputFile::OutputFile(const std::string &name) : file_(std::fopen(name.c_str(), "a")) {
     if (file_ == nullptr) fatal_error("Error opening output file.", 1);
-    buffer_ = std::make_unique<char[]>(buffer_size);
+    // Not zeroed: a megabyte cleared at every open costs seconds over many objects.
+    buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
 }
 
 OutputFile::~OutputFile() {
