@@ -1,0 +1,721 @@
+// The fault table over the three programs: each built program runs in a
+// fresh directory against a full disk, a folder it may not write, an input
+// that is a directory or names an output, the end of standard input at every
+// question, and inputs with NUL bytes, CR-only line ends, a 10 MB line,
+// 100,000 objects and names of 500 characters. Every row gives the exit
+// status and the console text the program must end with; none may crash,
+// hang, lose an input or report lost output as success.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The user a run drops to when the tests run as root, so that a folder
+// without write permission stops the program as it stops everyone else.
+constexpr uid_t unprivileged = 65534;
+
+struct Result {
+    int status = -1; // exit status; -1 when the program did not exit (a crash)
+    std::string console;
+};
+
+// A fresh directory with the work directory the program runs in; standard
+// input and output are kept beside it, outside the work directory.
+class Sandbox {
+  public:
+    Sandbox() {
+        std::string pattern = (fs::temp_directory_path() / "povtools-faults-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        fs::create_directory(work());
+        // Readable by the unprivileged user of the read-only rows.
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::permissions(work(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+
+    fs::path work() const { return root_ / "work"; }
+    void put(const std::string &name, const std::string &text) const {
+        write_file(work() / name, text);
+    }
+    std::string get(const std::string &name) const { return read_file(work() / name); }
+    bool has(const std::string &name) const {
+        std::error_code ec;
+        return fs::symlink_status(work() / name, ec).type() != fs::file_type::not_found;
+    }
+    // The output file `name` goes to a device that is always full.
+    void full_disk(const std::string &name) const {
+        fs::create_symlink("/dev/full", work() / name);
+    }
+    // No file can be created in the work directory any more.
+    void read_only() {
+        fs::permissions(work(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        drop_privileges_ = geteuid() == 0;
+    }
+
+    Result run(const std::string &program, const std::vector<std::string> &args,
+               const std::string &answers) const {
+        write_file(root_ / "stdin", answers);
+        const fs::path out = root_ / "stdout";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int in_fd = open((root_ / "stdin").c_str(), O_RDONLY);
+            const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null_fd = open("/dev/null", O_WRONLY);
+            if (in_fd < 0 || out_fd < 0 || null_fd < 0) _exit(127);
+            dup2(in_fd, 0);
+            dup2(out_fd, 1);
+            dup2(null_fd, 2);
+            if (chdir(work().c_str()) != 0) _exit(127);
+            if (drop_privileges_ && (setgid(unprivileged) != 0 || setuid(unprivileged) != 0))
+                _exit(127);
+            // A hung program is ended by the alarm and counts as a crash.
+            alarm(600);
+            std::vector<char *> argv{const_cast<char *>(program.c_str())};
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, read_file(out)};
+    }
+
+  private:
+    fs::path root_;
+    bool drop_privileges_ = false;
+};
+
+// A literal with NUL bytes in it, whole.
+template <std::size_t N> std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+bool ends_with(const std::string &text, const std::string &end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// One row of the table: the program's files, what goes wrong, the command
+// line and the answers, then the status and the last console text it must
+// end with, and what must hold of the files afterwards.
+struct FaultCase {
+    std::string name;
+    std::string program;
+    std::function<void(Sandbox &)> setup;
+    std::vector<std::string> args;
+    std::string answers;
+    int status;
+    std::string console_end;
+    std::function<void(const Sandbox &, const Result &)> check = nullptr;
+};
+
+std::ostream &operator<<(std::ostream &os, const FaultCase &c) {
+    return os << c.name;
+}
+
+// ------------------------------------------------------------------ fixtures
+
+const std::string roof_raw = "roof\n0 0 0 1 0 0 0 1 1\n1 0 0 1 1 1 0 1 1\n";
+
+// A modeller scene for PELVAR: a camera, a light and one object.
+const std::string robot_scene =
+    "camera {\n"
+    "\tlocation <0 2 -5>\n"
+    "\tlook_at <0 0 0>\n"
+    "}\n"
+    "light_source { <10 10 -10> color red 1 green 1 blue 1 }\n"
+    "/* object Body */\n"
+    "object { triangle { <0 0 0> <1 0 0> <0 1 0> } }\n"
+    "smooth_triangle { <0 0 0> <0 0 1> <1 0 0> <0 0 1> <0 1 0> <0 0 1> }\n";
+
+// KORVEN's inputs for the frames 1 and 2 of SCENE000.POV: one object.
+void korven_scenes(Sandbox &s) {
+    s.put("SCENE000.POV", "/* object Body */\ntexture { Chrome }\n");
+    s.put("SCENE001.POV", "/* object Body */\n");
+    for (const char *inc : {"SCENE001.inc", "SCENE002.inc"})
+        s.put(inc, "object { Body\ntranslate <0 1 0>\n");
+}
+
+const std::string korven_answers = "SCENE000.POV\n1\n2\nWalk\n";
+const std::string korven_banner = "KORVEN 1.1\n\nFile Name of Frame Zero ? ";
+const std::string korven_ending = "Invalid ending frame\n";
+const std::string key_prompt = "\n\nHit Any Key to continue or CTRL+BREAK to exit.\n";
+// A guard that starts a new attempt, then standard input ends at the first question.
+const std::string korven_restart_then_end = key_prompt + korven_banner + "\n";
+
+std::string pelvar_failure(const std::string &name) {
+    return "The File " + name + " does not exist or is corrupt." + key_prompt +
+           "File Name to Strip? \n";
+}
+
+const std::string pelvar_success_end = "MERIVOX ROBOT.RAW ROBOT.PV -s80\n";
+
+// ------------------------------------------------------------------ checks
+
+auto unchanged(const std::string &name, const std::string &text) {
+    return [=](const Sandbox &s, const Result &) { EXPECT_EQ(s.get(name), text) << name; };
+}
+
+auto absent(const std::string &name) {
+    return [=](const Sandbox &s, const Result &) { EXPECT_FALSE(s.has(name)) << name; };
+}
+
+auto holds(const std::string &name, const std::string &text) {
+    return [=](const Sandbox &s, const Result &) {
+        EXPECT_NE(s.get(name).find(text), std::string::npos) << name << " lacks " << text;
+    };
+}
+
+auto console_holds(const std::string &text) {
+    return [=](const Sandbox &, const Result &r) {
+        EXPECT_NE(r.console.find(text), std::string::npos) << "console lacks " << text;
+    };
+}
+
+// Both output files equal those of the same roof with LF line ends.
+void same_as_with_line_feeds(const Sandbox &s, const Result &) {
+    Sandbox plain;
+    plain.put("in.raw", roof_raw);
+    ASSERT_EQ(plain.run(MERIVOX_BIN, {"in.raw", "out.pov"}, "").status, 0);
+    EXPECT_EQ(s.get("out.pov"), plain.get("out.pov"));
+    EXPECT_EQ(s.get("out.inc"), plain.get("out.inc"));
+}
+
+// ------------------------------------------------------------------ big inputs
+
+std::string many_raw_objects(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string x = std::to_string(i);
+        text += "o" + x + "\n" + x + " 0 0 " + x + " 1 0 " + x + " 0 1\n";
+    }
+    return text;
+}
+
+std::string many_scene_objects(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text.append("/* object O")
+            .append(std::to_string(i))
+            .append(" */\nobject { triangle { <0 0 0> <1 0 0> <0 1 0> } }\n");
+    return text;
+}
+
+const std::string ten_megabytes(10 * 1024 * 1024, 'a');
+// Built by appending: GCC 12 misreports "literal + string" at -O3 (-Wrestrict).
+const std::string long_name = std::string("N").append(499, 'x');
+
+// ------------------------------------------------------------------ the table
+
+std::vector<FaultCase> merivox_cases() {
+    const std::string m = MERIVOX_BIN;
+    const std::string written_wrong = "\nError writing output file.\n";
+    return {
+        {"MerivoxFullDiskMainFile",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", roof_raw);
+             s.full_disk("out.pov");
+         },
+         {"in.raw", "out.pov"},
+         "",
+         1,
+         written_wrong,
+         unchanged("in.raw", roof_raw)},
+        {"MerivoxFullDiskIncludeFile",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", roof_raw);
+             s.full_disk("out.inc");
+         },
+         {"in.raw", "out.pov"},
+         "",
+         1,
+         written_wrong,
+         unchanged("in.raw", roof_raw)},
+        {"MerivoxFullDiskWithoutObjects",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", "");
+             s.full_disk("out.pov");
+         },
+         {"in.raw", "out.pov", "-c"},
+         "",
+         1,
+         written_wrong},
+        {"MerivoxReadOnlyFolder",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", roof_raw);
+             s.read_only();
+         },
+         {"in.raw"},
+         "",
+         1,
+         "Cannot open output file in.pov\n",
+         unchanged("in.raw", roof_raw)},
+        {"MerivoxInputIsDirectory",
+         m,
+         [](Sandbox &s) { fs::create_directory(s.work() / "dir.raw"); },
+         {"dir.raw"},
+         "",
+         1,
+         "Error opening input file dir.raw\n",
+         absent("dir.pov")},
+        {"MerivoxOutputNamesInput",
+         m,
+         [](Sandbox &s) { s.put("in.raw", roof_raw); },
+         {"in.raw", "in.raw"},
+         "",
+         1,
+         "\nInput file and output file cannot have the same name\n",
+         unchanged("in.raw", roof_raw)},
+        {"MerivoxIncludeNamesInput",
+         m,
+         [](Sandbox &s) { s.put("in.inc", roof_raw); },
+         {"in.inc", "in.pov"},
+         "",
+         1,
+         "\nInput file and output file cannot have the same name\n",
+         unchanged("in.inc", roof_raw)},
+        {"MerivoxNulBytesAreTokenCharacters",
+         m,
+         [](Sandbox &s) { s.put("in.raw", bytes("ro\0of\n0 0 0 1 0 0 0 1 1\n")); },
+         {"in.raw", "out.pov"},
+         "",
+         0,
+         "\n",
+         holds("out.inc", "ro_of")},
+        {"MerivoxCarriageReturnsAreBlanks",
+         m,
+         [](Sandbox &s) { s.put("in.raw", "roof\r0 0 0 1 0 0 0 1 1\r1 0 0 1 1 1 0 1 1\r"); },
+         {"in.raw", "out.pov"},
+         "",
+         0,
+         "\n",
+         same_as_with_line_feeds},
+        {"MerivoxTenMegabyteTokenKeeps127Characters",
+         m,
+         [](Sandbox &s) { s.put("in.raw", ten_megabytes + " 0 0 0 1 0 0 0 1 1\n"); },
+         {"in.raw", "out.pov"},
+         "",
+         0,
+         "\n",
+         console_holds("Working on: " + std::string(127, 'a') + "\n")},
+        {"MerivoxHundredThousandObjects",
+         m,
+         [](Sandbox &s) { s.put("in.raw", many_raw_objects(100000)); },
+         {"in.raw", "out.pov"},
+         "",
+         0,
+         "Working on: o99999\n\n",
+         holds("out.inc", "o99999")},
+        {"MerivoxLongObjectAndTextureNames",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", long_name + "\n0 0 0 1 0 0 0 1 1 T" + long_name + "\n");
+         },
+         {"in.raw", "out.pov", "-ft"},
+         "",
+         0,
+         "\n",
+         holds("out.pov", "declare T" + long_name.substr(0, 126))},
+    };
+}
+
+std::vector<FaultCase> pelvar_cases() {
+    const std::string p = PELVAR_BIN;
+    const auto with_scene = [](std::function<void(Sandbox &)> then) {
+        return [then](Sandbox &s) {
+            s.put("robot.3dw", robot_scene);
+            then(s);
+        };
+    };
+    std::vector<FaultCase> cases;
+    for (const char *output : {"ROBOT.raw", "ROBOT.pov", "ROBOT.tex", "DumpFile"})
+        cases.push_back(
+            {std::string("PelvarFullDisk_") + (output[0] == 'D' ? "DumpFile" : output + 6),
+             p,
+             with_scene([output](Sandbox &s) { s.full_disk(output); }),
+             {"robot.3dw"},
+             "\n",
+             1,
+             pelvar_failure("ROBOT.3DW"),
+             unchanged("robot.3dw", robot_scene)});
+    const std::vector<FaultCase> rest = {
+        {"PelvarReadOnlyFolder",
+         p,
+         with_scene([](Sandbox &s) { s.read_only(); }),
+         {"robot.3dw"},
+         "\n",
+         1,
+         pelvar_failure("ROBOT.3DW"),
+         unchanged("robot.3dw", robot_scene)},
+        {"PelvarInputIsDirectory",
+         p,
+         [](Sandbox &s) { fs::create_directory(s.work() / "scene.3dw"); },
+         {"scene.3dw"},
+         "\n",
+         1,
+         pelvar_failure("SCENE.3DW"),
+         absent("SCENE.raw")},
+        {"PelvarInputNamesTheRawFile",
+         p,
+         [](Sandbox &s) { s.put("robot.raw", robot_scene); },
+         {"robot.raw"},
+         "\n",
+         1,
+         "The File ROBOT.RAW would be replaced by an output file." + key_prompt +
+             "File Name to Strip? \n",
+         unchanged("robot.raw", robot_scene)},
+        {"PelvarInputNamesTheDumpFile",
+         p,
+         [](Sandbox &s) { s.put("DumpFile", robot_scene); },
+         {"DumpFile"},
+         "\n",
+         1,
+         "The File DUMPFILE would be replaced by an output file." + key_prompt +
+             "File Name to Strip? \n",
+         unchanged("DumpFile", robot_scene)},
+        {"PelvarEndOfInputAtTheNameQuestion",
+         p,
+         with_scene([](Sandbox &) {}),
+         {},
+         "",
+         1,
+         "File Name to Strip? \n",
+         absent("DumpFile")},
+        {"PelvarEndOfInputAtTheKeyWait",
+         p,
+         [](Sandbox &) {},
+         {"missing.3dw"},
+         "",
+         1,
+         "The File MISSING.3DW does not exist or is corrupt." + key_prompt + "\n"},
+        {"PelvarNulBytesStayInTheirLines",
+         p,
+         [](Sandbox &s) { s.put("robot.3dw", bytes("/* object Bo\0dy */\n") + robot_scene); },
+         {"robot.3dw"},
+         "",
+         0,
+         pelvar_success_end,
+         holds("ROBOT.raw", bytes(" object Bo\0dy\r\n"))},
+        {"PelvarCarriageReturnsOnlyMakeOneLine",
+         p,
+         [](Sandbox &s) {
+             std::string scene = robot_scene;
+             for (char &c : scene)
+                 if (c == '\n') c = '\r';
+             s.put("robot.3dw", scene);
+         },
+         {"robot.3dw"},
+         "",
+         0,
+         pelvar_success_end,
+         console_holds("ROBOT.RAW contains 0 object(s) with a total of 1 triangles\n")},
+        {"PelvarTenMegabyteLineIsKept",
+         p,
+         [](Sandbox &s) { s.put("robot.3dw", "// " + ten_megabytes + "\n" + robot_scene); },
+         {"robot.3dw"},
+         "",
+         0,
+         pelvar_success_end,
+         holds("ROBOT.pov", "// " + ten_megabytes + "\r\n")},
+        {"PelvarHundredThousandObjects",
+         p,
+         [](Sandbox &s) { s.put("robot.3dw", many_scene_objects(100000)); },
+         {"robot.3dw"},
+         "",
+         0,
+         pelvar_success_end,
+         console_holds("ROBOT.RAW contains 100000 object(s) with a total of 100000 triangles\n")},
+        {"PelvarLongObjectName",
+         p,
+         [](Sandbox &s) { s.put("robot.3dw", "/* object " + long_name + " */\n" + robot_scene); },
+         {"robot.3dw"},
+         "",
+         0,
+         pelvar_success_end,
+         holds("ROBOT.raw", " object " + long_name + "\r\n")},
+    };
+    cases.insert(cases.end(), rest.begin(), rest.end());
+    return cases;
+}
+
+std::vector<FaultCase> korven_cases() {
+    const std::string k = KORVEN_BIN;
+    const auto with_scenes = [](std::function<void(Sandbox &)> then) {
+        return [then](Sandbox &s) {
+            korven_scenes(s);
+            then(s);
+        };
+    };
+    std::vector<FaultCase> cases;
+    for (const char *output : {"Walk002.POV", "Anim.bat", "Mesh.tex", "@Obj.lst", "@Tex.lst"})
+        cases.push_back({std::string("KorvenFullDisk_") + (output[0] == '@' ? output + 1 : output),
+                         k,
+                         with_scenes([output](Sandbox &s) { s.full_disk(output); }),
+                         {},
+                         korven_answers + "\n",
+                         1,
+                         korven_ending,
+                         unchanged("SCENE000.POV", "/* object Body */\ntexture { Chrome }\n")});
+    for (const char *output : {"@Temp.lst", "povray.def"})
+        cases.push_back({std::string("KorvenFullDisk_") + (output[0] == '@' ? output + 1 : output),
+                         k,
+                         with_scenes([output](Sandbox &s) { s.full_disk(output); }),
+                         {},
+                         korven_answers + "\n",
+                         1,
+                         "Invalid starting frame" + korven_restart_then_end});
+    for (std::size_t answered = 0; answered < 4; ++answered) {
+        // End of input at the question after `answered` answers.
+        static const char *const prompts[] = {"File Name of Frame Zero ? ",
+                                              "File NUMBER of First Frame ? ",
+                                              "File NUMBER of Last Frame ? ", "Animation Name ? "};
+        std::string answers;
+        std::size_t line = 0;
+        for (std::size_t i = 0; i < answered; ++i) {
+            line = korven_answers.find('\n', line) + 1;
+        }
+        answers = korven_answers.substr(0, line);
+        cases.push_back({"KorvenEndOfInputAtQuestion" + std::to_string(answered + 1),
+                         k,
+                         korven_scenes,
+                         {},
+                         answers,
+                         1,
+                         std::string(prompts[answered]) + "\n",
+                         absent("@Temp.lst")});
+    }
+    const std::vector<FaultCase> rest = {
+        {"KorvenEndOfInputAtTheRedo",
+         k,
+         korven_scenes,
+         {},
+         "SCENE000.POV\nabc\n",
+         1,
+         "Redo from start\nFile NUMBER of First Frame ? \n"},
+        {"KorvenEndOfInputAtTheEndingKeyWait",
+         k,
+         with_scenes([](Sandbox &s) { s.full_disk("Mesh.tex"); }),
+         {},
+         korven_answers,
+         1,
+         korven_ending + "\n"},
+        {"KorvenReadOnlyFolder",
+         k,
+         with_scenes([](Sandbox &s) { s.read_only(); }),
+         {},
+         korven_answers + "\n",
+         1,
+         "The File SCENE000.POV does not exist or is corrupt." + korven_restart_then_end},
+        {"KorvenFirstFrameSceneIsDirectory",
+         k,
+         with_scenes([](Sandbox &s) {
+             fs::remove(s.work() / "SCENE001.POV");
+             fs::create_directory(s.work() / "SCENE001.POV");
+         }),
+         {},
+         korven_answers + "\n",
+         1,
+         "Invalid starting frame" + korven_restart_then_end},
+        {"KorvenIncludeFileIsDirectory",
+         k,
+         with_scenes([](Sandbox &s) {
+             fs::remove(s.work() / "SCENE002.inc");
+             fs::create_directory(s.work() / "SCENE002.inc");
+         }),
+         {},
+         korven_answers + "\n",
+         1,
+         korven_ending,
+         holds("Walk001.POV", "translate <0 1 0>\r\n")},
+        {"KorvenFrameZeroSceneGoneAtTheEnd",
+         k,
+         with_scenes([](Sandbox &s) { fs::remove(s.work() / "SCENE000.POV"); }),
+         {},
+         korven_answers + "\n",
+         1,
+         korven_ending,
+         holds("@Temp.lst", "Body\r\n")},
+        {"KorvenAnimationNameOverwritesScenes",
+         k,
+         korven_scenes,
+         {},
+         "SCENE000.POV\n1\n2\nSCENE\n\n",
+         1,
+         "Animation name SCENE would overwrite the scene files." + korven_restart_then_end,
+         unchanged("SCENE001.POV", "/* object Body */\n")},
+        {"KorvenFrameZeroNamesMeshTex",
+         k,
+         [](Sandbox &s) {
+             s.put("Mesh.tex", "/* object Body */\ntexture { Chrome }\n");
+             s.put("M001.tex", "/* object Body */\n");
+             s.put("M001.inc", "object { Body\ntranslate <0 1 0>\n");
+             s.put("M002.inc", "object { Body\ntranslate <0 1 0>\n");
+         },
+         {},
+         "Mesh.tex\n1\n2\nWalk\n\n",
+         1,
+         "The File MESH.TEX would be replaced by an output file." + korven_restart_then_end,
+         unchanged("Mesh.tex", "/* object Body */\ntexture { Chrome }\n")},
+        {"KorvenFrameZeroNamesAnimBat",
+         k,
+         [](Sandbox &s) {
+             s.put("Anim.bat", "/* object Body */\ntexture { Chrome }\n");
+             s.put("A001.bat", "/* object Body */\n");
+         },
+         {},
+         "Anim.bat\n1\n2\nWalk\n\n",
+         1,
+         "The File ANIM.BAT would be replaced by an output file." + korven_restart_then_end,
+         unchanged("Anim.bat", "/* object Body */\ntexture { Chrome }\n")},
+        {"KorvenControlCharacterInAnimationName",
+         k,
+         korven_scenes,
+         {},
+         bytes("SCENE000.POV\n1\n2\nWa\0lk\n\n"),
+         1,
+         bytes("Animation name WA\0LK is not a valid file name.") + korven_restart_then_end},
+        {"KorvenNulBytesInObjectNames",
+         k,
+         [](Sandbox &s) {
+             korven_scenes(s);
+             s.put("SCENE001.POV", bytes("/* object Bo\0dy */\n"));
+             s.put("SCENE001.inc", bytes("object { Bo\0dy\ntranslate <0 1 0>\n"));
+         },
+         {},
+         korven_answers,
+         0,
+         "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n",
+         holds("Walk001.POV", bytes("Bo\0dy\r\ntranslate <0 1 0>\r\n"))},
+        {"KorvenCarriageReturnsOnlyMakeOneLine",
+         k,
+         [](Sandbox &s) {
+             korven_scenes(s);
+             s.put("SCENE001.POV", "/* object Body */\r/* object Lid */\r");
+         },
+         {},
+         korven_answers,
+         0,
+         "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n",
+         holds("Walk002.POV", "composite { \r\nBody\r\ntranslate <0 1 0>\r\n}\r\n")},
+        {"KorvenTenMegabyteLine",
+         k,
+         [](Sandbox &s) {
+             korven_scenes(s);
+             s.put("SCENE001.POV", "// " + ten_megabytes + "\n/* object Body */\n");
+         },
+         {},
+         korven_answers,
+         0,
+         "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n",
+         holds("Walk002.POV", "Body\r\ntranslate <0 1 0>\r\n")},
+        {"KorvenHundredThousandObjects",
+         k,
+         [](Sandbox &s) {
+             korven_scenes(s);
+             std::string scene;
+             for (int i = 0; i < 100000; ++i)
+                 scene += "/* object O" + std::to_string(i) + " */\n";
+             s.put("SCENE001.POV", scene);
+         },
+         {},
+         korven_answers,
+         0,
+         "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n",
+         holds("Walk002.POV", "composite { \r\nO99999\r\n}\r\n")},
+        {"KorvenLongObjectName",
+         k,
+         [](Sandbox &s) {
+             korven_scenes(s);
+             s.put("SCENE001.POV", "/* object " + long_name + " */\n");
+         },
+         {},
+         korven_answers,
+         0,
+         "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n",
+         holds("Walk001.POV", "composite { \r\n" + long_name + "\r\n}\r\n")},
+        {"KorvenLongFrameZeroName",
+         k,
+         korven_scenes,
+         {},
+         long_name + ".POV\n1\n2\nWalk\n\n",
+         1,
+         "Invalid starting frame" + korven_restart_then_end},
+    };
+    cases.insert(cases.end(), rest.begin(), rest.end());
+    return cases;
+}
+
+std::vector<FaultCase> all_cases() {
+    std::vector<FaultCase> cases = merivox_cases();
+    for (auto &&more : {pelvar_cases(), korven_cases()})
+        cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+class FaultTable : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
+    const FaultCase &c = GetParam();
+    Sandbox sandbox;
+    c.setup(sandbox);
+    const Result result = sandbox.run(c.program, c.args, c.answers);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(ends_with(result.console, c.console_end))
+        << "console ends with:\n"
+        << result.console.substr(result.console.size() > 400 ? result.console.size() - 400 : 0)
+        << "\nexpected end:\n"
+        << c.console_end;
+    if (c.check) c.check(sandbox, result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FaultTable, testing::ValuesIn(all_cases()),
+                         [](const testing::TestParamInfo<FaultCase> &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+} // namespace
