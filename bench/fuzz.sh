@@ -24,6 +24,7 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$work/build.log"
 
 pids=()
 for t in "${targets[@]}"; do
+    rm -rf "$work/$t/artifacts" # findings of an earlier run are not this run's
     mkdir -p "$work/$t/corpus" "$work/$t/artifacts"
     cp -r "$root/tests/fuzz/corpus/$t/." "$work/$t/corpus/"
     # A target whose one input runs 10 s is hung; libFuzzer reports it as a

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a release build with warnings
-# as errors, then a build under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Exits non-zero when anything fails.
+# as errors, then a build under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then a short run of every fuzz target. Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tests/install_deps.sh"
@@ -15,3 +15,17 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERRO
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+# Each fuzz target for 30 s on its seed corpus, where clang's libFuzzer is
+# at hand; any crash, sanitizer report, hang or leak fails the run.
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
+  >"$probe/probe.cpp"
+if command -v clang++ >/dev/null &&
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+  FUZZ_BUILD_DIR="$root/build-fuzz-ci" FUZZ_WORK_DIR="$root/build-fuzz-ci/runs" \
+    bash "$root/bench/fuzz.sh" 30
+else
+  echo "clang with libFuzzer not found: fuzz runs skipped"
+fi
+rm -rf "$probe"
