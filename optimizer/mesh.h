@@ -125,3 +125,36 @@ float max_float(float a, float b);
 void make_identifier(std::string &name);
 // The extension rule; looks at the last path component only.
 std::string default_extension(const std::string &name, const std::string &ext, bool replace);
+
+// ------------------------------------------------------------------ angle test
+// vec_angle(a, b) < angle, decided without an arccosine for almost every
+// pair. The angle vec_angle gives for a cosine c in (-1, 1) never increases
+// with c, so the cosines it puts below `angle` are those from a threshold
+// up. The threshold is found once, by bisection over the floats; cosines
+// within a few floats of it still take the arccosine, so the answer is
+// vec_angle's whatever the rounding of the library's arccosine there.
+class AngleTest {
+  public:
+    explicit AngleTest(float angle);
+    float angle() const { return angle_; }
+    // vec_angle(a, b) < angle, given la = vec_length(a) and lb = vec_length(b).
+    bool below(const Vec3 &a, float la, const Vec3 &b, float lb) const {
+        const float l = la * lb;
+        if (l == 0.0f) return zero_below_;
+        return cosine_below(vec_dot(a, b) / l);
+    }
+    // The same for the cosine vec_angle computes, c = vec_dot(a, b) / l with l nonzero.
+    bool cosine_below(float c) const {
+        if (c > upper_) return c < 1.0f ? true : zero_below_;
+        if (c < lower_) return c > -1.0f ? false : straight_below_;
+        return exact_below(c);
+    }
+
+  private:
+    bool exact_below(float c) const;
+    float angle_;
+    bool zero_below_;     // 0 < angle
+    bool straight_below_; // 180 < angle
+    float lower_;         // cosines below lower_ (and above -1) are not below the angle
+    float upper_;         // cosines above upper_ (and below 1) are
+};

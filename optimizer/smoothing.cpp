@@ -8,6 +8,11 @@
 // normal is the very value a fresh computation gives.
 #include "smoothing.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -15,7 +20,29 @@
 
 namespace {
 
-std::vector<Vec3> face_normals; // by triangle index; empty when not cached
+// A cached face normal with its length, as vec_length gives it; a NaN
+// length marks a triangle the cache was not filled for.
+struct FaceNormal {
+    Vec3 n;
+    float length;
+};
+constexpr float not_cached = std::numeric_limits<float>::quiet_NaN();
+std::vector<FaceNormal> face_normals; // by triangle index; empty when not cached
+
+// Floats in order as integers: 0 and -0 meet, each step is one float.
+int32_t float_order(float f) {
+    if (f == 0.0f) return 0;
+    const auto bits = std::bit_cast<int32_t>(f);
+    return bits >= 0 ? bits : -(bits & 0x7FFFFFFF);
+}
+
+float order_float(int32_t k) {
+    return k >= 0 ? std::bit_cast<float>(k)
+                  : std::bit_cast<float>(static_cast<uint32_t>(-k) | 0x80000000u);
+}
+
+// Cosines this many floats either side of the threshold take the arccosine.
+constexpr int32_t exact_margin = 16;
 
 template <typename T> void release_pool(std::vector<T> &pool) {
     std::vector<T>().swap(pool);
@@ -35,23 +62,70 @@ Vec3 unit_or_zero(Vec3 v) {
 
 void cache_face_normals(uint32_t sentinel) {
     try {
-        face_normals.assign(tri_records.size(), Vec3{0.0f, 0.0f, 0.0f});
+        face_normals.assign(tri_records.size(), FaceNormal{{0.0f, 0.0f, 0.0f}, not_cached});
     } catch (const std::bad_alloc &) {
         face_normals.clear(); // without the cache the normals are computed on request
         return;
     }
     for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link) {
         const uint32_t tri = tri_links[link].tri_ref;
-        face_normals[tri] = face_normal(tri_records[tri]);
+        const Vec3 n = face_normal(tri_records[tri]);
+        face_normals[tri] = {n, vec_length(n)};
     }
 }
 
-Vec3 neighbour_normal(uint32_t tri) {
-    if (tri < face_normals.size()) return face_normals[tri];
-    return face_normal(tri_records[tri]);
+FaceNormal neighbour_normal(uint32_t tri) {
+    if (tri < face_normals.size() && !std::isnan(face_normals[tri].length))
+        return face_normals[tri];
+    const Vec3 n = face_normal(tri_records[tri]);
+    return {n, vec_length(n)};
+}
+
+// The test for the current smoothing angle, made again when the angle changes.
+const AngleTest &angle_test() {
+    static AngleTest test(smooth_angle);
+    if (std::bit_cast<uint32_t>(test.angle()) != std::bit_cast<uint32_t>(smooth_angle))
+        test = AngleTest(smooth_angle);
+    return test;
+}
+
+// The triangle's own cached normal when `t` is a record of the table.
+FaceNormal own_normal(const TriRecord &t) {
+    const std::less<const TriRecord *> before;
+    if (!face_normals.empty() && !tri_records.empty() && !before(&t, tri_records.data()) &&
+        before(&t, tri_records.data() + tri_records.size()))
+        return neighbour_normal(static_cast<uint32_t>(&t - tri_records.data()));
+    const Vec3 n = face_normal(t);
+    return {n, vec_length(n)};
 }
 
 } // namespace
+
+AngleTest::AngleTest(float angle)
+    : angle_(angle), zero_below_(0.0f < angle), straight_below_(180.0f < angle) {
+    // The first cosine in (-1, 1) whose angle is below, by bisection; past
+    // the end when there is none.
+    int32_t lo = float_order(-1.0f) + 1;
+    int32_t hi = float_order(1.0f);
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (exact_below(order_float(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int32_t bottom = float_order(-1.0f);
+    const int32_t top = float_order(1.0f);
+    lower_ = order_float(std::max(bottom, lo - exact_margin));
+    upper_ = order_float(std::min(top, lo + exact_margin));
+}
+
+// vec_angle's last steps, for the cosine it computes.
+bool AngleTest::exact_below(float c) const {
+    if (!(c > -1.0f)) return straight_below_;
+    if (!(c < 1.0f)) return zero_below_;
+    return static_cast<float>(std::acos(static_cast<double>(c)) / 3.1415926536 * 180.0) < angle_;
+}
 
 Vec3 face_normal(const TriRecord &t) {
     Vec3 e1;
@@ -117,14 +191,15 @@ void free_neighbour_lists() {
 }
 
 void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
-    const Vec3 face = face_normal(t);
+    const AngleTest &test = angle_test();
+    const FaceNormal face = own_normal(t);
     for (int k = 0; k < 3; ++k) {
         Vec3 sum = {0.0f, 0.0f, 0.0f};
         const uint32_t v = t.vtx[k];
         const uint32_t head = v < neighbour_lists.size() ? neighbour_lists[v] : no_ref;
         for (uint32_t link = head; link != no_ref; link = neighbour_links[link].next_link) {
-            const Vec3 n = neighbour_normal(neighbour_links[link].tri_ref);
-            if (vec_angle(face, n) < smooth_angle) vec_add(sum, sum, n);
+            const FaceNormal n = neighbour_normal(neighbour_links[link].tri_ref);
+            if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
         }
         normals[k] = unit_or_zero(sum);
     }

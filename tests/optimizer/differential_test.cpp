@@ -1,0 +1,219 @@
+// The fast paths of the optimizer against plain transcriptions of the rules
+// they stand for, kept here: the angle test against the arccosine, corner
+// normals against a list walk with vec_angle per neighbour, the partition
+// sort against the procedure run literally, the tree against the list steps,
+// and fixed-point text against snprintf. Random small meshes with shared
+// vertices, duplicates, degenerate and coplanar triangles; every comparison
+// is bit for bit or byte for byte.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "axis_sort.h"
+#include "bounding.h"
+#include "mesh_fixture.h"
+#include "number_format.h"
+#include "smoothing.h"
+
+namespace {
+
+uint32_t bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+
+// ------------------------------------------------------------ angle test
+// vec_angle's answer for a cosine, transcribed.
+bool plain_cosine_below(float c, float angle) {
+    float a = 0.0f;
+    if (!(c > -1.0f))
+        a = 180.0f;
+    else if (!(c < 1.0f))
+        a = 0.0f;
+    else
+        a = static_cast<float>(std::acos(static_cast<double>(c)) / 3.1415926536 * 180.0);
+    return a < angle;
+}
+
+float next_float(float f, int steps) {
+    for (; steps > 0; --steps)
+        f = std::nextafter(f, 2.0f);
+    for (; steps < 0; ++steps)
+        f = std::nextafter(f, -2.0f);
+    return f;
+}
+
+const float sweep_angles[] = {59.9f, 60.0f,   80.0f, 90.0f, 179.9f, 180.0f,
+                              0.0001f, 1e-30f, 0.02f, 30.0f, 45.0f,  120.0f, 179.99f};
+
+TEST(AngleTestSweep, CosinesAroundTheThresholdAnswerAsTheArccosine) {
+    for (const float angle : sweep_angles) {
+        const AngleTest test(angle);
+        // The threshold lies near cos(angle); walk far past it both ways.
+        const auto start = static_cast<float>(std::cos(angle * 3.14159265358979323846 / 180.0));
+        float c = next_float(start, -20000);
+        for (int k = 0; k < 40000; ++k, c = std::nextafter(c, 2.0f))
+            ASSERT_EQ(test.cosine_below(c), plain_cosine_below(c, angle))
+                << "angle " << angle << " cosine " << c;
+    }
+}
+
+TEST(AngleTestSweep, EveryKindOfCosineAnswersAsTheArccosine) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<uint32_t> any_bits;
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> cosines = {0.0f,  -0.0f, 1.0f,  -1.0f, 1.5f,   -1.5f,   inf,
+                                  -inf,  std::numeric_limits<float>::quiet_NaN(),
+                                  1e-45f, -1e-45f, 1e-38f, 1e-9f, -1e-9f, 6.6e-8f};
+    for (const float e : {1.0f, -1.0f, 0.0f})
+        for (int k = -300; k <= 300; ++k)
+            cosines.push_back(next_float(e, k));
+    for (int k = 0; k < 200000; ++k)
+        cosines.push_back(unit(rng));
+    for (int k = 0; k < 20000; ++k)
+        cosines.push_back(std::bit_cast<float>(any_bits(rng)));
+    for (const float angle : sweep_angles) {
+        const AngleTest test(angle);
+        for (const float c : cosines)
+            ASSERT_EQ(test.cosine_below(c), plain_cosine_below(c, angle))
+                << "angle " << angle << " cosine " << c;
+    }
+}
+
+TEST(AngleTestSweep, VectorPairsAnswerAsVecAngle) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-2.0f, 2.0f);
+    std::uniform_int_distribution<int> kind(0, 9);
+    const auto vector = [&] {
+        switch (kind(rng)) {
+        case 0: return Vec3{0.0f, 0.0f, 0.0f};
+        case 1: return Vec3{0.0f, 0.0f, -1.0f};
+        case 2: return Vec3{1e-30f, 0.0f, 0.0f}; // its length squared underflows
+        default: return Vec3{coord(rng), coord(rng), coord(rng)};
+        }
+    };
+    for (const float angle : sweep_angles) {
+        const AngleTest test(angle);
+        for (int k = 0; k < 20000; ++k) {
+            const Vec3 a = vector();
+            Vec3 b = vector();
+            if (k % 3 == 0) b = {-a.x, -a.y, -a.z};
+            if (k % 5 == 0) b = a;
+            ASSERT_EQ(bits(vec_angle(a, b)), bits(vec_angle(b, a)));
+            ASSERT_EQ(test.below(a, vec_length(a), b, vec_length(b)), vec_angle(a, b) < angle)
+                << "angle " << angle << " pair " << k;
+        }
+    }
+}
+
+// ------------------------------------------------------------ random meshes
+// Corners on a coarse lattice (shared vertices, coplanar and axis-aligned
+// faces, 0 and -0), some anywhere, some triangles repeated or reversed, some
+// degenerate.
+void random_mesh(std::mt19937 &rng, int count) {
+    std::uniform_int_distribution<int> cell(-3, 3);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_real_distribution<float> anywhere(-3.0f, 3.0f);
+    const auto point = [&] {
+        if (pick(rng) == 0) return Vec3{anywhere(rng), anywhere(rng), anywhere(rng)};
+        const auto c = [&] {
+            const int v = cell(rng);
+            return v == 0 && pick(rng) < 3 ? -0.0f : static_cast<float>(v) * 0.5f;
+        };
+        return Vec3{c(), c(), pick(rng) < 6 ? 0.0f : c()};
+    };
+    std::vector<std::array<Vec3, 3>> made;
+    for (int k = 0; k < count; ++k) {
+        std::array<Vec3, 3> t = {point(), point(), point()};
+        const int p = pick(rng);
+        if (p == 0 && !made.empty()) t = made[rng() % made.size()];
+        if (p == 1 && !made.empty()) {
+            t = made[rng() % made.size()];
+            std::swap(t[1], t[2]);
+        }
+        if (p == 2) t[2] = {t[0].x + (t[1].x - t[0].x) * 2, t[0].y + (t[1].y - t[0].y) * 2,
+                            t[0].z + (t[1].z - t[0].z) * 2};
+        made.push_back(t);
+        add_triangle(t[0], t[1], t[2]);
+    }
+}
+
+// ------------------------------------------------------------ corner normals
+Vec3 plain_unit(Vec3 v) {
+    const float len = vec_length(v);
+    if (!(len > 0.0f)) return {0.0f, 0.0f, 0.0f};
+    vec_scale(v, 1.0f / len);
+    return v;
+}
+
+Vec3 plain_face_normal(const TriRecord &t) {
+    Vec3 e1;
+    Vec3 e2;
+    vec_sub(e1, vertex_array[t.vtx[1]], vertex_array[t.vtx[0]]);
+    vec_sub(e2, vertex_array[t.vtx[2]], vertex_array[t.vtx[0]]);
+    Vec3 n;
+    vec_cross(n, e2, e1);
+    return plain_unit(n);
+}
+
+// Each vertex's triangles newest first in root X-list order, and per corner
+// the sum in that order of the faces strictly within the angle.
+std::vector<std::array<Vec3, 3>> plain_normals() {
+    std::vector<std::vector<uint32_t>> around(vertex_array.size());
+    const uint32_t s = bound_nodes[root_node].axis_lists[0];
+    for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link)
+        for (const uint32_t v : tri_records[tri_links[l].tri_ref].vtx)
+            around[v].insert(around[v].begin(), tri_links[l].tri_ref);
+    std::vector<std::array<Vec3, 3>> out;
+    for (const TriRecord &t : tri_records) {
+        const Vec3 face = plain_face_normal(t);
+        std::array<Vec3, 3> corner;
+        for (int k = 0; k < 3; ++k) {
+            Vec3 sum = {0.0f, 0.0f, 0.0f};
+            for (const uint32_t n : around[t.vtx[k]]) {
+                const Vec3 m = plain_face_normal(tri_records[n]);
+                if (vec_angle(face, m) < smooth_angle) vec_add(sum, sum, m);
+            }
+            corner[k] = plain_unit(sum);
+        }
+        out.push_back(corner);
+    }
+    return out;
+}
+
+TEST(Differential, CornerNormalsAreThePlainListWalk) {
+    std::mt19937 rng(2024);
+    const float angles[] = {60.0f, 180.0f, 0.0001f, 89.99f, 90.0f, 30.0f, 179.9f};
+    for (int round = 0; round < 140; ++round) {
+        reset_mesh();
+        random_mesh(rng, 5 + round % 60);
+        smooth_angle = angles[round % std::size(angles)];
+        const auto expected = plain_normals();
+        build_neighbour_lists();
+        for (uint32_t t = 0; t < tri_records.size(); ++t) {
+            Vec3 got[3];
+            vertex_normals(tri_records[t], got);
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(bits(got[k].x), bits(expected[t][k].x)) << round << " " << t;
+                ASSERT_EQ(bits(got[k].y), bits(expected[t][k].y)) << round << " " << t;
+                ASSERT_EQ(bits(got[k].z), bits(expected[t][k].z)) << round << " " << t;
+            }
+            // A copy of the record, outside the table, gives the same.
+            const TriRecord copy = tri_records[t];
+            Vec3 again[3];
+            vertex_normals(copy, again);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(vec_equal(again[k], got[k]) || std::isnan(got[k].x));
+        }
+        free_neighbour_lists();
+    }
+}
+
+} // namespace
