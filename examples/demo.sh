@@ -8,6 +8,10 @@
 #   3. KORVEN writes the frames 1 to 4 of the animation "Cart" from the
 #      bundled cart scenes: Cart001.POV ... Cart004.POV, Anim.bat, povray.def
 #      and Mesh.tex.
+# Then the same chain for POV-Ray 3.7, in work/pov37/: PELVAR --pov37, MERIVOX
+# -3, KORVEN --pov37 over the spider's frame-zero scene (examples/spider37/),
+# and, when POV-Ray is installed, its render script renders the eight frames
+# Spidy001.png ... Spidy008.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work="$root/work"
@@ -31,3 +35,20 @@ echo "== korven (answers: $(tr '\n' ' ' < "$root/examples/korven_answers.txt"))"
 echo
 echo "== written in $work:"
 ls -l
+
+mkdir -p "$work/pov37"
+cp "$root/examples/spider/SPIDER.3DW" "$root"/examples/spider37/* "$work/pov37/"
+cd "$work/pov37"
+echo
+echo "== POV-Ray 3.7: pelvar --pov37, merivox -3, korven --pov37 in $work/pov37"
+"$bin/pelvar" --pov37 SPIDER.3DW >/dev/null
+"$bin/merivox" SPIDER.RAW SPIDER.PV -s80 -3 >/dev/null
+"$bin/korven" --pov37 < answers.txt >/dev/null
+if command -v povray >/dev/null 2>&1; then
+  echo "== sh render.sh (POV-Ray $(povray --version 2>&1 | grep -o '3\.[0-9.]*' | head -n 1))"
+  sh render.sh > render.log 2>&1 || { tail -n 20 render.log; exit 1; }
+  ls -l Spidy*.png
+else
+  echo "POV-Ray is not installed: 'apt-get install povray povray-includes' (as root), then"
+  echo "'sh render.sh' in $work/pov37 renders the frames."
+fi
