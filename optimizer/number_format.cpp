@@ -16,33 +16,89 @@ namespace {
 constexpr uint64_t powers_of_ten[10] = {1,      10,      100,      1000,      10000,
                                         100000, 1000000, 10000000, 100000000, 1000000000};
 
+// "00" to "99", two characters each.
+constexpr auto digit_pairs = [] {
+    struct Table {
+        char text[200];
+    } t{};
+    for (int k = 0; k < 100; ++k) {
+        t.text[2 * k] = static_cast<char>('0' + k / 10);
+        t.text[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return t;
+}();
+
+void write_pair(char *out, uint32_t k) {
+    std::memcpy(out, digit_pairs.text + 2 * k, 2);
+}
+
 // Writes the digits of n (at least one) and returns the end.
 char *write_digits(char *out, uint64_t n) {
+    if (n < 10) {
+        *out = static_cast<char>('0' + n);
+        return out + 1;
+    }
+    if (n < 100) {
+        write_pair(out, static_cast<uint32_t>(n));
+        return out + 2;
+    }
     char tmp[20];
-    int len = 0;
-    do {
-        tmp[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (len > 0)
-        *out++ = tmp[--len];
+    int pos = 20;
+    while (n >= 100) {
+        pos -= 2;
+        write_pair(tmp + pos, static_cast<uint32_t>(n % 100));
+        n /= 100;
+    }
+    if (n >= 10) {
+        pos -= 2;
+        write_pair(tmp + pos, static_cast<uint32_t>(n));
+    } else {
+        tmp[--pos] = static_cast<char>('0' + n);
+    }
+    std::memcpy(out, tmp + pos, static_cast<size_t>(20 - pos));
+    return out + (20 - pos);
+}
+
+// Writes exactly D digits of frac (below 10^D).
+template <int D> char *write_fraction(char *out, uint32_t frac) {
+    int pos = D;
+    if constexpr (D % 2 == 1) {
+        out[--pos] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
+    }
+    while (pos > 0) {
+        pos -= 2;
+        write_pair(out + pos, frac % 100);
+        frac /= 100;
+    }
+    return out + D;
+}
+
+// Writes `scaled` (the value times 10^D, rounded) as fixed text; D is a
+// constant so the divisions become multiplications.
+template <int D> char *write_scaled(char *out, uint64_t scaled) {
+    constexpr uint64_t p = powers_of_ten[D];
+    out = write_digits(out, scaled / p);
+    if constexpr (D > 0) {
+        *out++ = '.';
+        out = write_fraction<D>(out, static_cast<uint32_t>(scaled % p));
+    }
     return out;
 }
 
-// Writes `scaled` (the value times 10^decimals, rounded) as fixed text.
 char *write_scaled(char *out, uint64_t scaled, int decimals) {
-    const uint64_t p = powers_of_ten[decimals];
-    out = write_digits(out, scaled / p);
-    if (decimals > 0) {
-        *out++ = '.';
-        uint64_t frac = scaled % p;
-        for (int i = decimals - 1; i >= 0; --i) {
-            out[i] = static_cast<char>('0' + frac % 10);
-            frac /= 10;
-        }
-        out += decimals;
+    switch (decimals) {
+    case 0: return write_scaled<0>(out, scaled);
+    case 1: return write_scaled<1>(out, scaled);
+    case 2: return write_scaled<2>(out, scaled);
+    case 3: return write_scaled<3>(out, scaled);
+    case 4: return write_scaled<4>(out, scaled);
+    case 5: return write_scaled<5>(out, scaled);
+    case 6: return write_scaled<6>(out, scaled);
+    case 7: return write_scaled<7>(out, scaled);
+    case 8: return write_scaled<8>(out, scaled);
+    default: return write_scaled<9>(out, scaled);
     }
-    return out;
 }
 
 } // namespace

@@ -216,4 +216,41 @@ TEST(Differential, CornerNormalsAreThePlainListWalk) {
     }
 }
 
+// ------------------------------------------------------------ fixed-point text
+std::string printed(float v, int decimals) {
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string formatted(float v, int decimals) {
+    char buf[fixed_text_max];
+    return std::string(buf, format_fixed(buf, buf + sizeof buf, v, decimals));
+}
+
+// Every binade, both signs, with a step that reaches all digit counts of
+// the integer part and all carries of the fraction.
+TEST(Differential, FixedTextIsSnprintfOverEveryBinade) {
+    for (const int decimals : {3, 4, 5, 0, 9}) {
+        const uint32_t step = decimals == 3 || decimals == 4 ? 4099 : 65537;
+        for (uint64_t b = 0; b < 0x80000000u; b += step) {
+            const float v = std::bit_cast<float>(static_cast<uint32_t>(b));
+            ASSERT_EQ(formatted(v, decimals), printed(v, decimals)) << b;
+            ASSERT_EQ(formatted(-v, decimals), printed(-v, decimals)) << b;
+        }
+    }
+}
+
+// Values whose scaled form ends exactly halfway, and its float neighbours.
+TEST(Differential, FixedTextAtHalfwayPointsIsSnprintf) {
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        const double unit = std::pow(10.0, -decimals);
+        for (int k = 0; k < 5000; ++k) {
+            const auto v = static_cast<float>((k + 0.5) * unit);
+            for (const float w : {v, std::nextafter(v, 0.0f), std::nextafter(v, 1e30f)})
+                ASSERT_EQ(formatted(w, decimals), printed(w, decimals)) << w;
+        }
+    }
+}
+
 } // namespace
