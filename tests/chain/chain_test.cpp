@@ -130,4 +130,38 @@ TEST_F(Chain, KorvenWritesTheBundledAnimation) {
     }
 }
 
+// The POV-Ray 3.7 forms of all three programs, end to end: the spider is
+// stripped, converted and animated, and POV-Ray renders a frame of it.
+TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
+    if (std::system("command -v povray > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "povray is not installed";
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "spider" / "SPIDER.3DW", dir / "SPIDER.3DW");
+    for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "spider37"))
+        fs::copy_file(entry.path(), dir / entry.path().filename());
+    ASSERT_EQ(run_in(dir, std::string(PELVAR_BIN) + " --pov37 SPIDER.3DW < /dev/null").status, 0);
+    ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3").status, 0);
+    ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
+
+    const ProgramRun render = run_in(
+        dir, "povray +ISpidy002.POV +OSpidy002.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
+    ASSERT_EQ(render.status, 0) << render.console;
+    EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
+
+    // A binary PPM: a "P6" header (with POV-Ray's comment line), then the RGB
+    // bytes. The spider (brown) must cover a good part of the picture, not
+    // only floor and sky.
+    const std::string picture = file_bytes(dir / "Spidy002.ppm");
+    const size_t pixels = 64 * 48 * 3;
+    ASSERT_EQ(picture.compare(0, 3, "P6\n"), 0);
+    ASSERT_GT(picture.size(), pixels);
+    int brown = 0;
+    for (size_t p = picture.size() - pixels; p + 2 < picture.size(); p += 3) {
+        const int r = static_cast<unsigned char>(picture[p]);
+        const int g = static_cast<unsigned char>(picture[p + 1]);
+        const int b = static_cast<unsigned char>(picture[p + 2]);
+        if (r > g + 15 && g > b + 5) ++brown;
+    }
+    EXPECT_GT(brown, 64 * 48 / 20) << "the spider hardly shows";
+}
+
 } // namespace
