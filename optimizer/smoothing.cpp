@@ -12,7 +12,6 @@
 #include <bit>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -20,13 +19,11 @@
 
 namespace {
 
-// A cached face normal with its length, as vec_length gives it; a NaN
-// length marks a triangle the cache was not filled for.
+// A cached face normal with its length, as vec_length gives it.
 struct FaceNormal {
     Vec3 n;
     float length;
 };
-constexpr float not_cached = std::numeric_limits<float>::quiet_NaN();
 std::vector<FaceNormal> face_normals; // by triangle index; empty when not cached
 
 // Floats in order as integers: 0 and -0 meet, each step is one float.
@@ -60,23 +57,27 @@ Vec3 unit_or_zero(Vec3 v) {
     return v;
 }
 
-void cache_face_normals(uint32_t sentinel) {
+// Filled on the first request after the lists are built, so the cache is
+// not held while the tree is built. A face normal depends on the record
+// alone, so every record gets its own.
+bool cache_pending = false;
+
+void cache_face_normals() {
+    cache_pending = false;
     try {
-        face_normals.assign(tri_records.size(), FaceNormal{{0.0f, 0.0f, 0.0f}, not_cached});
+        face_normals.resize(tri_records.size());
     } catch (const std::bad_alloc &) {
         face_normals.clear(); // without the cache the normals are computed on request
         return;
     }
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link) {
-        const uint32_t tri = tri_links[link].tri_ref;
+    for (size_t tri = 0; tri < tri_records.size(); ++tri) {
         const Vec3 n = face_normal(tri_records[tri]);
         face_normals[tri] = {n, vec_length(n)};
     }
 }
 
 FaceNormal neighbour_normal(uint32_t tri) {
-    if (tri < face_normals.size() && !std::isnan(face_normals[tri].length))
-        return face_normals[tri];
+    if (tri < face_normals.size()) return face_normals[tri];
     const Vec3 n = face_normal(tri_records[tri]);
     return {n, vec_length(n)};
 }
@@ -181,16 +182,19 @@ void build_neighbour_lists() {
             v + 1 < vertex_count ? neighbour_lists[v + 1] : static_cast<uint32_t>(corners);
         if (neighbour_lists[v] == next_start) neighbour_lists[v] = no_ref;
     }
-    cache_face_normals(sentinel);
+    release_pool(face_normals);
+    cache_pending = true;
 }
 
 void free_neighbour_lists() {
     release_pool(neighbour_links);
     release_pool(neighbour_lists);
     release_pool(face_normals);
+    cache_pending = false;
 }
 
 void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
+    if (cache_pending) cache_face_normals();
     const AngleTest &test = angle_test();
     const FaceNormal face = own_normal(t);
     for (int k = 0; k < 3; ++k) {
