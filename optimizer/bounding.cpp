@@ -64,7 +64,15 @@ struct BuildState {
     std::vector<Segment> segments; // by group
     std::vector<int8_t> sides;     // division marks by triangle, written back at the end
     std::vector<uint32_t> x_rank;  // position of each triangle in the X order
-    std::vector<Entry> scratch;
+    std::vector<Entry> scratch;   // the smaller part of a split
+    // The extents of the two parts of the last division, folded while
+    // splitting, for the refresh of the groups that get them.
+    struct PartFold {
+        uint32_t group = no_ref;
+        bool plain = false; // a NaN was met: the refresh folds in list order itself
+        float lo[3];
+        float hi[3];
+    } folds[2];
 };
 BuildState build;
 
@@ -115,9 +123,15 @@ class BuildScope {
                         {tri, link, tri_min(tri_records[tri], a), tri_max(tri_records[tri], a)});
                 }
             }
+            // At most one division per triangle, each adding two groups of
+            // three sentinels: room reserved once costs address space only,
+            // where growing by copies would hold two pools at once.
+            const size_t n = build.axis[0].size();
+            bound_nodes.reserve(bound_nodes.size() + 2 * n);
+            tri_links.reserve(tri_links.size() + 6 * n);
             build.sides.resize(tri_records.size());
             build.x_rank.resize(tri_records.size());
-            build.scratch.reserve(build.axis[0].size());
+            build.scratch.reserve(build.axis[0].size() / 2 + 1);
             segment_of(group) = {0, static_cast<uint32_t>(build.axis[0].size())};
         } catch (const std::bad_alloc &) {
             release_build(); // the tree is then built on the lists themselves
@@ -226,13 +240,26 @@ void refresh_leaf(BoundNode &g, uint32_t group) {
     }
     const Segment s = segment_of(group);
     g.tri_count = s.end - s.begin;
+    BuildState::PartFold *fold = nullptr;
+    for (auto &f : build.folds)
+        if (f.group == group) {
+            if (!f.plain) fold = &f;
+            f.group = no_ref;
+        }
     for (int a = 0; a < 3; ++a) {
         const Entry *e = build.axis[a].data();
         float lo = 1e37f;
         float hi = -1e37f;
-        for (uint32_t k = s.begin; k < s.end; ++k) {
-            lo = lesser(lo, e[k].min);
-            hi = greater(hi, e[k].max);
+        if (fold != nullptr) {
+            // Folded in another order: the same value unless it is a zero,
+            // which the pass below picks again.
+            lo = fold->lo[a];
+            hi = fold->hi[a];
+        } else {
+            for (uint32_t k = s.begin; k < s.end; ++k) {
+                lo = lesser(lo, e[k].min);
+                hi = greater(hi, e[k].max);
+            }
         }
         if (lo == 0.0f || hi == 0.0f) {
             uint32_t lo_rank = 0;
@@ -312,18 +339,55 @@ uint32_t distribute(uint32_t group, int axis, uint32_t node, uint32_t left, uint
             build.sides[order[k].tri] = mark;
             first_size += mark == 0;
         }
-        for (auto &entries : build.axis) {
-            // A stable split in place: first part kept in order at the front,
-            // second part gathered in order behind it.
+        const uint32_t second_size = s.end - s.begin - first_size;
+        for (auto &f : build.folds) {
+            f.group = no_ref;
+            f.plain = false;
+        }
+        for (int a = 0; a < 3; ++a) {
+            Entry *entries = build.axis[a].data();
+            float lo[2] = {1e37f, 1e37f};
+            float hi[2] = {-1e37f, -1e37f};
+            bool nan = false;
+            const auto fold = [&](const Entry &e, int side) {
+                lo[side] = lesser(lo[side], e.min);
+                hi[side] = greater(hi[side], e.max);
+                nan |= e.min != e.min || e.max != e.max;
+            };
+            // A stable split in place, the smaller part through scratch.
             build.scratch.clear();
-            uint32_t out = s.begin;
-            for (uint32_t k = s.begin; k < s.end; ++k) {
-                if (build.sides[entries[k].tri] == 0)
-                    entries[out++] = entries[k];
-                else
-                    build.scratch.push_back(entries[k]);
+            if (second_size <= first_size) {
+                // First part kept in order at the front, second part
+                // gathered in order behind it.
+                uint32_t out = s.begin;
+                for (uint32_t k = s.begin; k < s.end; ++k) {
+                    const int side = build.sides[entries[k].tri];
+                    fold(entries[k], side);
+                    if (side == 0)
+                        entries[out++] = entries[k];
+                    else
+                        build.scratch.push_back(entries[k]);
+                }
+                std::copy(build.scratch.begin(), build.scratch.end(), entries + out);
+            } else {
+                // Second part kept in order at the back, walking down (its
+                // writes never pass the reads), first part gathered behind.
+                uint32_t out = s.end;
+                for (uint32_t k = s.end; k-- > s.begin;) {
+                    const int side = build.sides[entries[k].tri];
+                    fold(entries[k], side);
+                    if (side == 1)
+                        entries[--out] = entries[k];
+                    else
+                        build.scratch.push_back(entries[k]);
+                }
+                std::reverse_copy(build.scratch.begin(), build.scratch.end(), entries + s.begin);
             }
-            std::copy(build.scratch.begin(), build.scratch.end(), entries.begin() + out);
+            for (int side = 0; side < 2; ++side) {
+                build.folds[side].lo[a] = lo[side];
+                build.folds[side].hi[a] = hi[side];
+                build.folds[side].plain |= nan;
+            }
         }
         return first_size;
     }
@@ -560,6 +624,8 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
         const Segment whole = segment_of(group);
         segment_of(first) = {whole.begin, whole.begin + first_size};
         segment_of(second) = {whole.begin + first_size, whole.end};
+        build.folds[0].group = first;
+        build.folds[1].group = second;
     }
     refresh_bounds(first);
     refresh_bounds(second);
