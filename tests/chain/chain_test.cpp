@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -89,10 +88,10 @@ TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     // Every triangle line of the scene reaches the converter; the degenerate
     // ones (at four decimals) are the only ones dropped.
     int stored = 0;
-    const std::regex stats("Triangles: ([0-9]+), ");
-    for (std::sregex_iterator m(convert.console.begin(), convert.console.end(), stats), end;
-         m != end; ++m)
-        stored += std::stoi((*m)[1]);
+    const std::string stats = "Triangles: ";
+    for (size_t at = convert.console.find(stats); at != std::string::npos;
+         at = convert.console.find(stats, at + 1))
+        stored += std::stoi(convert.console.substr(at + stats.size()));
     EXPECT_EQ(count_of(scene, "triangle {"), 1368);
     EXPECT_EQ(stored, 1368 - 56);
     EXPECT_EQ(count_of(include, "triangle { <"), stored);
