@@ -27,8 +27,11 @@ void stop_attempt(const std::vector<std::string> &message) {
     ct::wait_key();
 }
 
+// The progress line shows only on a terminal; asked once, since asking the
+// terminal per triangle was the largest cost of stripping a big scene.
 void show_progress(std::int32_t triangles_written) {
-    ct::progress_line(4, progress_text(triangles_written));
+    static const bool on_terminal = ct::stdout_is_terminal();
+    if (on_terminal) ct::progress_line(4, progress_text(triangles_written));
 }
 
 } // namespace
