@@ -1,0 +1,538 @@
+// Acceptance table for PELVAR: scripted runs of the built program in fresh
+// directories over small hand-written modeller scenes. Each row gives the
+// command line and the answers on standard input (not a terminal, so no
+// screen codes, no progress lines and no echo), and the exact console text,
+// exit status and every file the directory holds afterwards, byte for byte.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+using Lines = std::vector<std::string>;
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string crlf(const Lines &lines) {
+    std::string s;
+    for (const auto &l : lines) s += l + "\r\n";
+    return s;
+}
+
+Lines operator+(Lines a, const Lines &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Result {
+    int status = -1;
+    std::string console;
+};
+
+// A fresh directory; the program runs in work/, its standard streams live
+// beside it so that they never show up among the files of the run.
+class Sandbox {
+  public:
+    Sandbox() {
+        std::string pattern = (fs::temp_directory_path() / "pelvar-accept-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        fs::create_directory(work());
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+
+    fs::path work() const { return root_ / "work"; }
+    void put(const Files &files) const {
+        for (const auto &[name, text] : files) write_file(work() / name, text);
+    }
+    Files snapshot() const {
+        Files files;
+        for (const auto &entry : fs::directory_iterator(work()))
+            files[entry.path().filename().string()] =
+                entry.is_regular_file() ? read_file(entry.path()) : std::string("<not a file>");
+        return files;
+    }
+    Result run(const Lines &args, const std::string &answers) const {
+        write_file(root_ / "stdin", answers);
+        std::vector<std::string> argv_text = {PELVAR_BIN};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (auto &a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(work().c_str()) != 0) _exit(126);
+            int in = open((root_ / "stdin").c_str(), O_RDONLY);
+            int out = open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0) _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            execv(PELVAR_BIN, argv.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        Result r;
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.console = read_file(root_ / "stdout");
+        return r;
+    }
+
+  private:
+    fs::path root_;
+};
+
+void expect_same_files(const Files &expected, const Files &actual) {
+    for (const auto &[name, text] : expected) {
+        auto it = actual.find(name);
+        if (it == actual.end()) {
+            ADD_FAILURE() << "missing file " << name;
+            continue;
+        }
+        EXPECT_EQ(text, it->second) << "file " << name;
+    }
+    for (const auto &[name, text] : actual)
+        if (expected.count(name) == 0) ADD_FAILURE() << "unexpected file " << name;
+}
+
+// ---------------------------------------------------------------- texts
+
+const std::string ask = "File Name to Strip? ";
+const std::string hit_key = "\nHit Any Key to continue or CTRL+BREAK to exit.\n";
+
+Lines head(const std::string &base) {
+    return {"#include \"colors.inc\"",
+            "#include \"shapes.inc\"",
+            "",
+            "",
+            "#declare Default_Texture =",
+            "texture {",
+            "\tcolor red .9",
+            "\tambient .1",
+            "\tphong 1",
+            "}",
+            "",
+            "//#include \"" + base + ".tex\"",
+            "//#include \"" + base + ".dec\"",
+            "//#include \"" + base + ".add\"",
+            "//#include \"" + base + ".inc\"",
+            "",
+            ""};
+}
+
+Lines texture_block(const std::string &name) {
+    return {"#declare " + name + "_C1 = texture {", "\tDefault_Texture", "}", ""};
+}
+
+std::string screen(const std::string &cam_caps, const std::string &base_caps) {
+    return "PELVAR  Ver.10 T.Halvor\nThe File: " + cam_caps +
+           " contains the camera & lights.\nThe File: " + base_caps +
+           ".TEX contains the textures\n";
+}
+
+std::string closing(const std::string &raw_caps, const std::string &cam_caps,
+                    const std::string &base_caps, const std::string &objects,
+                    const std::string &triangles) {
+    return "\a\nThe File: " + raw_caps + " Has been Created.\n" + raw_caps + " contains " +
+           objects + " object(s) with a total of " + triangles + " triangles\n\nThe file: " +
+           raw_caps + " is converted back to smooth triangles with MERIVOX.\n" +
+           "To avoid MERIVOX from over-writting " + cam_caps + " ,use this command line:\n\n" +
+           "MERIVOX " + raw_caps + " " + base_caps + ".PV -s80\n";
+}
+
+std::string not_there(const std::string &caps) {
+    return "The File " + caps + " does not exist or is corrupt.\n" + hit_key;
+}
+
+std::string replaced(const std::string &caps) {
+    return "The File " + caps + " would be replaced by an output file.\n" + hit_key;
+}
+
+// ---------------------------------------------------------------- scenes
+
+// One scene over every keep and drop rule of the first pass, every rule of
+// the second pass and the smooth and flat triangles of the third.
+const std::string robot_scene = crlf({
+    "// Exported scene",
+    "camera {",
+    "  location <0 0 -10>",
+    "\tlook_at <0 0 0>",
+    "}",
+    "light_source { <10 10 -10> color red 1 }",
+    "light_source {",
+    "  <0 20 0>",
+    "  color White",
+    "  spotlight",
+    "  point_at <0 0 0>",
+    "  tightness 10",
+    "  radius 15",
+    "  falloff 20",
+    "}",
+    "  look_at <1 1 1>",
+    "/* object Body */",
+    " union {",
+    "  smooth_triangle { <0 0 0> <0 0 1> <1 0 0> <0 0 1> <0 1 0> <0 0 1> }",
+    "  smooth_triangle {< 1.5, 2, -3> <0,0,1> <4, 5, 6 > <0,0,1> <  7,8,9><0,0,1>}",
+    "  object { triangle { <0 0 0> <1 0 0> <0 1 0> } }",
+    "  triangle { <1 1 1> <2 2 2> <3 3 3> }",
+    "  texture { Chrome }",
+    " }",
+    " bounded_by { box { <0 0 0> <1 1 1> } }",
+    "/* object VeryLongName12 */",
+    " object { triangle {<1 2 3><4 5 6><7 8 9>} }",
+    "\tobject { Part }",
+    "\t  }",
+    "\t}",
+    "\t }",
+    "/*C object Wheel2 CLONEOF Wheel1 */",
+    "abcdefghijklmnop{",
+    "abcdefghijklmnopq{",
+    "   abcdefghijklmnop{",
+    "\tabcdefghijklmnop{",
+    "ab{defghijklmnopqr{",
+    "12345678o",
+    "  12345678o",
+    "1234567o",
+    "/*  o",
+    "spotted",
+    "lightning red",
+    "lig",
+    "colored red",
+    "poi",
+    "fallen",
+    "radx",
+    "tig",
+    "",
+    "   ",
+    "} end",
+    "/* object Arm */   ",
+    "  smooth_triangle{<1 0 0><0 0 1><0 1 0><0 0 1><0 0 0><0 0 1>}",
+    " \tlook_at <2 2 2>",
+});
+
+const Lines robot_camera_lines = {
+    "// Exported scene",
+    "camera {",
+    "location <0 0 -10>",
+    "\tlook_at <0 0 0>",
+    "}",
+    "",
+    "\tlight_source { <10 10 -10> color red 1 } }",
+    "\tlight_source {",
+    "<0 20 0>",
+    "\tcolor White",
+    "\tspotlight",
+    "\tpoint_at <0 0 0>",
+    "\ttightness 10",
+    "\tradius 15",
+    "\tfalloff 20",
+    "\t}",
+    "}",
+    "",
+    "look_at <1 1 1>",
+    "\t }",
+    "/*C object Wheel2 CLONEOF Wheel1 */",
+    "abcdefghijklmnop{",
+    "abcdefghijklmnop{",
+    "1234567o",
+    "/*  o",
+    "\tspotted",
+    "\tlightning red }",
+    "\tlig",
+    "\tcolored red",
+    "\tpoi",
+    "\tfallen",
+    "\t}",
+    "}",
+    "",
+    "\tradx",
+    "\ttig",
+    "",
+    "",
+    "\tlook_at <2 2 2>",
+    "}",
+    "",
+};
+
+const std::string robot_textures =
+    crlf(texture_block("Body") + texture_block("VeryLongNa") + texture_block("Arm") +
+         Lines{"", "// Total of 3 textxures"});
+
+const std::string robot_raw = crlf({" object Body", "0 0 0 1 0 0 0 1 0",
+                                    "1.5, 2, -3 4, 5, 6  7,8,9", "0 0 0 1 0 0 0 1 0",
+                                    " object VeryLongName12", "1 2 3 4 5 6 7 8 9", " object Arm",
+                                    "1 0 0 0 1 0 0 0 0"});
+
+const std::string robot_console =
+    screen("ROBOT.POV", "ROBOT") + closing("ROBOT.RAW", "ROBOT.POV", "ROBOT", "3", "5");
+
+// A failing scene: the third pass meets "smo" without any "<".
+const std::string bad_scene = crlf(
+    {"/* object A */", " smooth_triangle { <0 0 0> <0 0 1> <1 0 0> <0 0 1> <0 1 0> <0 0 1> }", "smooth"});
+const std::string good_scene = crlf({"/* object G */", " object { triangle { <1 1 1> <2 2 2> <3 3 3> } }"});
+
+struct Case {
+    std::string name;
+    Files inputs;
+    Lines args;
+    std::string answers;
+    std::string console;
+    int status = 0;
+    Files outputs; // written or replaced; inputs not named here stay as they are
+};
+
+std::ostream &operator<<(std::ostream &os, const Case &c) { return os << c.name; }
+
+std::vector<Case> all_cases() {
+    std::vector<Case> cases;
+    {
+        Case c;
+        c.name = "AnsweredNameKeepsItsCaseInTheOutputNames";
+        c.inputs = {{"robot.3dw", robot_scene}};
+        c.answers = "robot.3dw\n";
+        c.console = ask + robot_console;
+        c.outputs = {{"robot.raw", robot_raw},
+                     {"robot.pov", crlf(head("robot") + robot_camera_lines)},
+                     {"robot.tex", robot_textures}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "CommandLineNameIsTakenInCapitals";
+        c.inputs = {{"robot.3dw", robot_scene}};
+        c.args = {"robot.3dw"};
+        c.console = robot_console;
+        c.outputs = {{"ROBOT.raw", robot_raw},
+                     {"ROBOT.pov", crlf(head("ROBOT") + robot_camera_lines)},
+                     {"ROBOT.tex", robot_textures}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "CommandLineLeadingBlanksAreSkipped";
+        c.inputs = {{"robot.3dw", robot_scene}};
+        c.args = {"  robot.3dw"};
+        c.console = robot_console;
+        c.outputs = {{"ROBOT.raw", robot_raw},
+                     {"ROBOT.pov", crlf(head("ROBOT") + robot_camera_lines)},
+                     {"ROBOT.tex", robot_textures}};
+        cases.push_back(c);
+    }
+    {
+        // "smo" is tested before "/* o": a marker named smooth is read as a
+        // smooth triangle without brackets.
+        Case c;
+        c.name = "MarkerHoldingSmoIsReadAsASmoothTriangle";
+        c.inputs = {{"odd.3dw", crlf({"/* object smooth */"})}};
+        c.answers = "odd.3dw\n\n";
+        c.console = ask + screen("ODD.POV", "ODD") + not_there("ODD.3DW") + ask + "\n";
+        c.status = 1;
+        c.outputs = {{"DumpFile", crlf(head("odd"))},
+                     {"odd.pov", crlf(head("odd"))},
+                     {"odd.raw", ""},
+                     {"odd.tex", crlf(texture_block("smooth") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "AnswerWithCarriageReturnLineEnd";
+        c.inputs = {{"robot.3dw", robot_scene}};
+        c.answers = "robot.3dw\r\n";
+        c.console = ask + robot_console;
+        c.outputs = {{"robot.raw", robot_raw},
+                     {"robot.pov", crlf(head("robot") + robot_camera_lines)},
+                     {"robot.tex", robot_textures}};
+        cases.push_back(c);
+    }
+    {
+        // Two blanks after "object": the ten characters from position 8 start
+        // with the second blank.
+        Case c;
+        c.name = "MarkerWithTwoBlanksBeforeTheName";
+        c.inputs = {{"two.3dw", crlf({"/* object  Body */", " object { triangle { <1 2 3> <4 5 6> <7 8 9> } }"})}};
+        c.answers = "two.3dw\n";
+        c.console = ask + screen("TWO.POV", "TWO") + closing("TWO.RAW", "TWO.POV", "TWO", "1", "1");
+        c.outputs = {{"two.raw", crlf({" object  Body", "1 2 3 4 5 6 7 8 9"})},
+                     {"two.pov", crlf(head("two"))},
+                     {"two.tex", crlf(texture_block(" Body") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        // LF line ends and a last line without a line end.
+        Case c;
+        c.name = "NameWithoutDotGetsTheExtensionsAppended";
+        c.inputs = {{"ROBOT", "/* object A */\n smooth_triangle { <1 2 3> <0 0 1> <4 5 6> <0 0 1> "
+                              "<7 8 9> <0 0 1> }"}};
+        c.answers = "ROBOT\n";
+        c.console = ask + screen("ROBOT.POV", "ROBOT") +
+                    closing("ROBOT.RAW", "ROBOT.POV", "ROBOT", "1", "1");
+        c.outputs = {{"ROBOT.raw", crlf({" object A", "1 2 3 4 5 6 7 8 9"})},
+                     {"ROBOT.pov", crlf(head("ROBOT"))},
+                     {"ROBOT.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "SceneWithoutMarkersCountsNoTextures";
+        c.inputs = {{"empty.3dw", crlf({"camera {", "}"})}};
+        c.answers = "empty.3dw\n";
+        c.console = ask + screen("EMPTY.POV", "EMPTY") +
+                    closing("EMPTY.RAW", "EMPTY.POV", "EMPTY", "0", "0");
+        c.outputs = {{"empty.raw", ""},
+                     {"empty.pov", crlf(head("empty") + Lines{"camera {"})},
+                     {"empty.tex", crlf({"", "// Total of 0 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        // The failing attempt leaves its files; the fresh start asks again,
+        // with every count back at zero.
+        Case c;
+        c.name = "SmoothLineWithoutBracketsFailsAndTheFreshStartSucceeds";
+        c.inputs = {{"bad.3dw", bad_scene}, {"good.3dw", good_scene}};
+        c.answers = "bad.3dw\n\ngood.3dw\n";
+        c.console = ask + screen("BAD.POV", "BAD") + not_there("BAD.3DW") + ask +
+                    screen("GOOD.POV", "GOOD") + closing("GOOD.RAW", "GOOD.POV", "GOOD", "1", "1");
+        c.outputs = {
+            {"bad.raw", crlf({" object A", "0 0 0 1 0 0 0 1 0"})},
+            {"bad.pov", crlf(head("bad") + Lines{"smooth"})},
+            {"bad.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})},
+            {"good.raw", crlf({" object G", "1 1 1 2 2 2 3 3 3"})},
+            {"good.pov", crlf(head("good"))},
+            {"good.tex", crlf(texture_block("G") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "FailureLeavesTheDumpFile";
+        c.inputs = {{"bad.3dw", bad_scene}};
+        c.answers = "bad.3dw\n\n";
+        c.console = ask + screen("BAD.POV", "BAD") + not_there("BAD.3DW") + ask + "\n";
+        c.status = 1;
+        c.outputs = {
+            {"DumpFile", crlf(head("bad") + Lines{"smooth"})},
+            {"bad.raw", crlf({" object A", "0 0 0 1 0 0 0 1 0"})},
+            {"bad.pov", crlf(head("bad") + Lines{"smooth"})},
+            {"bad.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "MissingCommandLineSceneFailsAndTheFreshStartAsks";
+        c.args = {"nope.3dw"};
+        c.answers = "\n";
+        c.console = not_there("NOPE.3DW") + ask + "\n";
+        c.status = 1;
+        c.outputs = {{"DumpFile", crlf(head("NOPE"))}, {"NOPE.tex", ""}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "TwoWordCommandLineNamesOneFile";
+        c.args = {"a", "b"};
+        c.answers = "\n";
+        c.console = not_there("A B") + ask + "\n";
+        c.status = 1;
+        c.outputs = {{"DumpFile", crlf(head("A B"))}, {"A B.tex", ""}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "MarkerShorterThanFiveCharactersFailsTheFirstPass";
+        c.inputs = {{"short.3dw", crlf({"keep me", "/* o"})}};
+        c.answers = "short.3dw\n\n";
+        c.console = ask + not_there("SHORT.3DW") + ask + "\n";
+        c.status = 1;
+        c.outputs = {{"DumpFile", crlf(head("short") + Lines{"keep me"})}, {"short.tex", ""}};
+        cases.push_back(c);
+    }
+    for (const auto &[name, typed, caps] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"InputNamedLikeTheCameraFileIsRefused", "robot.pov", "ROBOT.POV"},
+             {"InputNamedLikeTheRawFileIsRefused", "robot.raw", "ROBOT.RAW"},
+             {"InputNamedLikeTheTexturesFileIsRefused", "ROBOT.TEX", "ROBOT.TEX"},
+             {"InputNamedDumpFileIsRefused", "DumpFile", "DUMPFILE"},
+             {"InputNamedDumpFileInOtherCaseIsRefused", "dumpfile", "DUMPFILE"}}) {
+        Case c;
+        c.name = name;
+        c.inputs = {{"robot.pov", robot_scene}};
+        c.answers = typed + "\n\n";
+        c.console = ask + replaced(caps) + ask + "\n";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "CommandLineNamedLikeAnOutputIsRefusedAndTheFreshStartAsks";
+        c.inputs = {{"robot.pov", robot_scene}};
+        c.args = {"robot.pov"};
+        c.answers = "\n";
+        c.console = replaced("ROBOT.POV") + ask + "\n";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "EndOfInputAtTheQuestion";
+        c.inputs = {{"robot.3dw", robot_scene}};
+        c.console = ask + "\n";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "EndOfInputAtTheKeyWait";
+        c.inputs = {{"robot.pov", robot_scene}};
+        c.answers = "robot.pov\n";
+        c.console = ask + replaced("ROBOT.POV") + "\n";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+class PelvarAcceptance : public testing::TestWithParam<Case> {};
+
+TEST_P(PelvarAcceptance, ConsoleFilesAndStatusAreExact) {
+    const Case &c = GetParam();
+    Sandbox box;
+    box.put(c.inputs);
+    Result r = box.run(c.args, c.answers);
+    EXPECT_EQ(c.console, r.console);
+    EXPECT_EQ(c.status, r.status);
+    Files expected = c.inputs;
+    for (const auto &[n, t] : c.outputs) expected[n] = t;
+    expect_same_files(expected, box.snapshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PelvarAcceptance, testing::ValuesIn(all_cases()),
+                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+} // namespace
