@@ -134,7 +134,7 @@ RunSettings parse_command_line(const std::vector<std::string> &args) {
             run.output_name = default_extension(arg, "pov", false);
             ++file_names;
         } else {
-            fatal_error("Too many file names specified.", 1);
+            fatal_error("Too many file names specified.\n", 1);
         }
     }
     if (file_names < 2) run.output_name = default_extension(run.input_name, "pov", true);

@@ -32,7 +32,8 @@ InfoRequest info_request(const std::vector<std::string> &args);
 // Reads the arguments (without the program name) from first to last.
 // Stops the program (throws OptExit{1}) on an invalid option, printing
 // "\nInvalid option -%c\n" with the character as typed, and on a third file
-// name, through fatal_error "Too many file names specified.".
+// name, through fatal_error "Too many file names specified.\n" (the message
+// carries its own line end, so an empty line follows it).
 RunSettings parse_command_line(const std::vector<std::string> &args);
 
 // True when the argument is an option: it begins with "-", or with "/"

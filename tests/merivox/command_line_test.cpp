@@ -85,8 +85,8 @@ TEST(CommandLine, StoppingMessages) {
         {{"-Q", "c"}, "\nInvalid option -Q\n"},
         {{"c", "-"}, std::string("\nInvalid option -\0\n", 19)},
         {{"c", "/nonexistent"}, "\nInvalid option -n\n"},
-        {{"a", "b", "c"}, "\nToo many file names specified.\n"},
-        {{"a", "b", "c", "-q"}, "\nToo many file names specified.\n"},
+        {{"a", "b", "c"}, "\nToo many file names specified.\n\n"},
+        {{"a", "b", "c", "-q"}, "\nToo many file names specified.\n\n"},
         {{"-q", "a", "b", "c"}, "\nInvalid option -q\n"},
     };
     for (const Stop &c : cases) {
