@@ -11,23 +11,9 @@
 #include "optimizer.h"
 #include "output_file.h"
 #include "smoothing.h"
+#include "writer_parts.h"
 
 namespace {
-
-// From this palette size on, the POV-Ray format writes colours in-line.
-constexpr std::size_t inline_palette_size = 400;
-constexpr int normal_decimals = 3;
-constexpr int colour_decimals = 3;
-
-bool smoothing_on() {
-    return smooth_angle > 0.0f;
-}
-
-template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
-    const uint32_t sentinel = bound_nodes[node].axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        visit(tri_records[tri_links[link].tri_ref]);
-}
 
 // "red green blue" with the colour format, separated by `between`.
 void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
@@ -39,12 +25,6 @@ void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green
     file.write_fixed(c.z, colour_decimals);
 }
 
-void write_generated_name(OutputFile &file, uint32_t shade) {
-    file.write(object_name);
-    file.write("_C");
-    file.write_unsigned(shade + 1);
-}
-
 void write_base_texture_body(OutputFile &file) {
     file.write("    ambient 0.1\n"
                "    diffuse 0.7\n"
@@ -52,7 +32,29 @@ void write_base_texture_body(OutputFile &file) {
                "    phong_size 70.0\n");
 }
 
-// A leaf is uniform when every triangle has the first one's texture.
+void write_corner(OutputFile &file, const TriRecord &t, int k) {
+    write_vector(file, vertex_array[t.vtx[k]], decimal_places);
+}
+
+void write_extents_line(OutputFile &file, std::string_view indent, std::string_view axis,
+                        float min, float max) {
+    file.write(indent);
+    file.write(axis);
+    file.write(" - Min: ");
+    file.write(fixed_text(min, 4, 8));
+    file.write("  Max: ");
+    file.write(fixed_text(max, 4, 8));
+    file.write('\n');
+}
+
+} // namespace
+
+void write_generated_name(OutputFile &file, uint32_t shade) {
+    file.write(object_name);
+    file.write("_C");
+    file.write_unsigned(shade + 1);
+}
+
 bool leaf_is_uniform(uint32_t node, const TriRecord &first) {
     bool uniform = true;
     for_each_triangle(node, [&](const TriRecord &t) {
@@ -61,19 +63,17 @@ bool leaf_is_uniform(uint32_t node, const TriRecord &first) {
     return uniform;
 }
 
-void write_corner(OutputFile &file, const TriRecord &t, int k) {
-    write_vector(file, vertex_array[t.vtx[k]], decimal_places);
+bool triangle_is_smooth(const TriRecord &t, Vec3 normals[3]) {
+    if (!(smooth_angle > 0.0f)) return false;
+    vertex_normals(t, normals);
+    return !(vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]));
 }
 
-void write_extents_line(OutputFile &file, std::string_view head, float min, float max) {
-    file.write(head);
-    file.write(fixed_text(min, 4, 8));
-    file.write("  Max: ");
-    file.write(fixed_text(max, 4, 8));
-    file.write('\n');
+void write_extents_lines(OutputFile &file, std::string_view indent) {
+    write_extents_line(file, indent, "X", scene_min.x, scene_max.x);
+    write_extents_line(file, indent, "Y", scene_min.y, scene_max.y);
+    write_extents_line(file, indent, "Z", scene_min.z, scene_max.z);
 }
-
-} // namespace
 
 void write_vector(OutputFile &file, const Vec3 &v, int decimals) {
     const int n = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
@@ -163,12 +163,7 @@ void write_node_bounds(OutputFile &file, uint32_t node) {
 void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
     file.write(in_union ? "\t\t" : "\tobject { ");
     Vec3 normals[3];
-    bool flat = true;
-    if (smoothing_on()) {
-        vertex_normals(t, normals);
-        flat = vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]);
-    }
-    if (flat) {
+    if (!triangle_is_smooth(t, normals)) {
         file.write("triangle { <");
         write_corner(file, t, 0);
         file.write("> <");
@@ -227,7 +222,7 @@ void write_pov_node(OutputFile &file, uint32_t node, int depth) {
 
 void write_patch(OutputFile &file, const TriRecord &t) {
     Vec3 normals[3];
-    if (smoothing_on()) {
+    if (smooth_angle > 0.0f) {
         vertex_normals(t, normals);
     } else {
         // Without smoothing lists there are no vertex normals: every corner
@@ -267,9 +262,7 @@ void write_final_wrapper(OutputFile &file) {
         file.write("#include ");
         file.write(include_file_name);
         file.write("\n\n/*\n    Scene extents\n");
-        write_extents_line(file, "    X - Min: ", scene_min.x, scene_max.x);
-        write_extents_line(file, "    Y - Min: ", scene_min.y, scene_max.y);
-        write_extents_line(file, "    Z - Min: ", scene_min.z, scene_max.z);
+        write_extents_lines(file, "    ");
         file.write("*/\n\n");
         return;
     }
@@ -289,9 +282,7 @@ void write_final_wrapper(OutputFile &file) {
         file.write("> }\n    }\n");
     }
     file.write("\n    /*\n        Scene extents\n");
-    write_extents_line(file, "        X - Min: ", scene_min.x, scene_max.x);
-    write_extents_line(file, "        Y - Min: ", scene_min.y, scene_max.y);
-    write_extents_line(file, "        Z - Min: ", scene_min.z, scene_max.z);
+    write_extents_lines(file, "        ");
     file.write("    */\n}\n\n");
 }
 

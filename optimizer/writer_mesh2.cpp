@@ -12,10 +12,9 @@
 #include "output_file.h"
 #include "smoothing.h"
 #include "writer.h"
+#include "writer_parts.h"
 
 namespace {
-
-constexpr int normal_decimals = 3;
 
 // A normal's exact value, by the bits of its three floats: -0 and 0 stay
 // apart, since they print differently.
@@ -113,11 +112,10 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         normal_index.reserve(faces.size() * 3);
         for (const TriRecord *t : faces) {
             Vec3 normals[3];
-            vertex_normals(*t, normals);
-            if (vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]))
-                normals[0] = normals[1] = normals[2] = face_normal(*t);
-            else
+            if (triangle_is_smooth(*t, normals))
                 any_smooth = true;
+            else
+                normals[0] = normals[1] = normals[2] = face_normal(*t);
             for (const Vec3 &n : normals)
                 normal_index.push_back(table.add(n));
         }

@@ -8,20 +8,11 @@
 #include "output_file.h"
 #include "smoothing.h"
 #include "writer.h"
+#include "writer_parts.h"
 
 namespace {
 
-constexpr std::size_t inline_palette_size = 400;
-constexpr int normal_decimals = 3;
-constexpr int colour_decimals = 3;
-
 const char *const finish_block = "finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }";
-
-template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
-    const uint32_t sentinel = bound_nodes[node].axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        visit(tri_records[tri_links[link].tri_ref]);
-}
 
 void write_rgb(OutputFile &file, const Vec3 &c) {
     file.write("color rgb <");
@@ -33,30 +24,8 @@ void write_rgb(OutputFile &file, const Vec3 &c) {
     file.write('>');
 }
 
-void write_generated_name(OutputFile &file, uint32_t shade) {
-    file.write(object_name);
-    file.write("_C");
-    file.write_unsigned(shade + 1);
-}
-
-bool leaf_is_uniform(uint32_t node, const TriRecord &first) {
-    bool uniform = true;
-    for_each_triangle(node, [&](const TriRecord &t) {
-        if (t.shade != first.shade || t.shade_kind != first.shade_kind) uniform = false;
-    });
-    return uniform;
-}
-
 void write_corner(OutputFile &file, const TriRecord &t, int k) {
     write_vector37(file, vertex_array[t.vtx[k]], decimal_places);
-}
-
-void write_extents_line(OutputFile &file, std::string_view head, float min, float max) {
-    file.write(head);
-    file.write(fixed_text(min, 4, 8));
-    file.write("  Max: ");
-    file.write(fixed_text(max, 4, 8));
-    file.write('\n');
 }
 
 } // namespace
@@ -129,12 +98,7 @@ void write_node_bounds37(OutputFile &file, uint32_t node) {
 void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
     file.write(in_union ? "\t" : "\tobject { ");
     Vec3 normals[3];
-    bool flat = true;
-    if (smooth_angle > 0.0f) {
-        vertex_normals(t, normals);
-        flat = vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]);
-    }
-    if (flat) {
+    if (!triangle_is_smooth(t, normals)) {
         file.write("triangle { <");
         write_corner(file, t, 0);
         file.write(">, <");
@@ -211,8 +175,6 @@ void write_final_wrapper37(OutputFile &file) {
         file.write("> }\n    }\n");
     }
     file.write("\n    /*\n        Scene extents\n");
-    write_extents_line(file, "        X - Min: ", scene_min.x, scene_max.x);
-    write_extents_line(file, "        Y - Min: ", scene_min.y, scene_max.y);
-    write_extents_line(file, "        Z - Min: ", scene_min.z, scene_max.z);
+    write_extents_lines(file, "        ");
     file.write("    */\n}\n\n");
 }

@@ -1,0 +1,39 @@
+// Pieces that every form of the POV-Ray scene writer shares (the POV-Ray 2
+// composites, the POV-Ray 3.7 unions and the mesh2 form): the constants of
+// the text, the walk over a leaf's triangles, the generated texture names,
+// the uniform-leaf test, the flat-or-smooth rule and the extents comment.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "mesh.h"
+
+class OutputFile;
+
+// From this palette size on, the POV-Ray forms write colours in-line.
+constexpr std::size_t inline_palette_size = 400;
+constexpr int normal_decimals = 3;
+constexpr int colour_decimals = 3;
+
+// Visits the triangles of a leaf in the order of its X list.
+template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
+    const uint32_t sentinel = bound_nodes[node].axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
+        visit(tri_records[tri_links[link].tri_ref]);
+}
+
+// The object name, "_C" and the palette position counted from 1.
+void write_generated_name(OutputFile &file, uint32_t shade);
+
+// A leaf is uniform when every triangle has the first one's texture.
+bool leaf_is_uniform(uint32_t node, const TriRecord &first);
+
+// The flat-or-smooth rule: with smoothing on, the three vertex normals are
+// computed into `normals`; the triangle is smooth unless all three are equal.
+// With smoothing off it is flat and `normals` is left alone.
+bool triangle_is_smooth(const TriRecord &t, Vec3 normals[3]);
+
+// The three "X - Min: ... Max: ..." lines of the extents comment, each after
+// `indent`.
+void write_extents_lines(OutputFile &file, std::string_view indent);
