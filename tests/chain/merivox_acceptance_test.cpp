@@ -1,9 +1,9 @@
-// An acceptance test of MERIVOX written from the description alone (Parts
-// 2.1 to 5.2 and the pinned decisions): every row runs the built program in a
-// fresh directory on small RAW files written by hand, and compares the
-// console text after the banner, the exit status and every file left in the
-// directory, byte for byte, with text derived by hand from the templates of
-// the description. Nothing here is taken from the implementation.
+// An acceptance table of MERIVOX, written from the program's documented
+// behaviour alone: every row runs the built program in a fresh directory on
+// small RAW files written by hand, and compares the console text after the
+// banner, the exit status and every file left in the directory, byte for
+// byte, with text derived by hand from the output templates. Nothing here is
+// taken from the implementation.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------
-// The templates of the description, as text.
+// The output templates, as text.
 
 const std::string usage = "Usage: merivox inputfile[.raw] [outputfile[.pov]] [[-/]options]\n\n"
                           "Options: -snnn  - Smooth triangles with angles < nnn\n"
@@ -44,7 +44,7 @@ const std::string texture_body = "    ambient 0.1\n"
 
 using Colour = std::array<std::string, 3>; // red, green, blue as "%.3f" text
 
-// Part 5.2: one declaration per palette colour, names object_C1, _C2, ...
+// One declaration per palette colour, names object_C1, _C2, ...
 std::string declarations(const std::string &object, const std::vector<Colour> &palette) {
     std::string text = "/* Texture declarations for object '" + object + "' */\n";
     for (size_t i = 0; i < palette.size(); ++i)
@@ -58,7 +58,7 @@ std::string white(const std::string &object) {
     return declarations(object, {{"1.000", "1.000", "1.000"}});
 }
 
-// Part 2.3: the named textures of input format 2.
+// The named textures of input format 2.
 std::string named_textures(const std::vector<std::string> &names) {
     std::string text = "\n/* Named textures, modify as needed */\n";
     for (const std::string &name : names)
@@ -75,7 +75,7 @@ std::string field8(const std::string &text) {
 // Extents as "%.4f" text: min x, max x, min y, max y, min z, max z.
 using Extents = std::array<std::string, 6>;
 
-// Part 5.1: the final wrapper of the POV-Ray format.
+// The final wrapper of the POV-Ray format.
 std::string wrapper(const std::string &include, const Extents &e, bool outer_box) {
     std::string text = "composite {  /* All Objects */\n    #include \"" + include + "\"\n";
     if (outer_box)
@@ -88,7 +88,7 @@ std::string wrapper(const std::string &include, const Extents &e, bool outer_box
     return text + "    */\n}\n\n";
 }
 
-// Part 2.3: camera and light, each point as "%.4f %.4f %.4f" text.
+// Camera and light, each point as "%.4f %.4f %.4f" text.
 std::string camera(const std::string &location, const std::string &look_at,
                    const std::string &light) {
     return "camera {\n    location <" + location + ">\n    look_at <" + look_at +
@@ -100,7 +100,7 @@ std::string object_head(const std::string &object) {
     return "\n/* Object '" + object + "' */\n";
 }
 
-// Part 5.2: a flat triangle, corners as "%.4f %.4f %.4f" text.
+// A flat triangle, corners as "%.4f %.4f %.4f" text.
 std::string flat(const std::string &a, const std::string &b, const std::string &c) {
     return "triangle { <" + a + "> <" + b + "> <" + c + "> }";
 }
@@ -413,7 +413,7 @@ std::string pair_include(bool smooth) {
                      bounds("0.00000 0.00000 0.00000", "1.00000 1.00000 1.50000"));
 }
 
-// Part 4.2's example: T1 (0,0,0) (1,0,0) (0,1,0) and T2 (1,0,0) (0,0,0) (0,0,1) at 90 degrees.
+// Two faces at 90 degrees: T1 (0,0,0) (1,0,0) (0,1,0) and T2 (1,0,0) (0,0,0) (0,0,1) at 90 degrees.
 const std::string right_raw = "0 0 0 1 0 0 0 1 0\n1 0 0 0 0 0 0 0 1\n";
 const Extents cube_extents{"0.0000", "1.0000", "0.0000", "1.0000", "0.0000", "1.0000"};
 std::string right_include(bool smooth) {
@@ -855,7 +855,7 @@ std::vector<Case> store_cases() {
     return c;
 }
 
-// Worked examples of Part 4.3: unit squares of two triangles each at x = 0, 10 (and 20).
+// Two and three unit squares ten apart: squares of two triangles each at x = 0, 10 (and 20).
 std::string squares_raw(int count, const std::string &prefix = "") {
     std::string raw;
     for (int s = 0; s < count; ++s) {
@@ -1007,7 +1007,7 @@ std::vector<Case> bounding_cases() {
                                     "texture { sort_C1 }"),
                        bounds("0.00000 0.00000 0.00000", "3.00000 5.00000 0.00000"))}}});
     }
-    // Part 5.2's worked example, with its console lines of Part 5.1; with bounds the three
+    // The roof object, with its console lines; with bounds the three
     // triangles keep their order (centroids 10/3, 10/3, 70/3) and are never divided.
     for (bool unbounded : {true, false}) {
         c.push_back(
