@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <dirent.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 

@@ -31,8 +31,8 @@ struct ProgramRun {
 // Runs a shell command in `dir`, standard input from /dev/null or a file.
 ProgramRun run_in(const fs::path &dir, const std::string &command) {
     const fs::path out = dir.string() + ".console";
-    const std::string line = "cd '" + dir.string() + "' && " + command + " > '" +
-                             out.string() + "' 2>&1";
+    const std::string line =
+        "cd '" + dir.string() + "' && " + command + " > '" + out.string() + "' 2>&1";
     const int raw = std::system(line.c_str());
     ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(out)};
     fs::remove(out);
@@ -109,16 +109,15 @@ TEST_F(Chain, KorvenWritesTheBundledAnimation) {
     const std::string answers = (fs::path(EXAMPLES_DIR) / "korven_answers.txt").string();
     const ProgramRun run = run_in(dir, std::string(KORVEN_BIN) + " < '" + answers + "'");
     ASSERT_EQ(run.status, 0) << run.console;
-    for (const char *name : {"Cart001.POV", "Cart002.POV", "Cart003.POV", "Cart004.POV",
-                             "Anim.bat", "povray.def", "Mesh.tex"})
+    for (const char *name : {"Cart001.POV", "Cart002.POV", "Cart003.POV", "Cart004.POV", "Anim.bat",
+                             "povray.def", "Mesh.tex"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     for (const char *work : {"@Temp.lst", "@Obj.lst", "@Tex.lst"})
         EXPECT_FALSE(fs::exists(dir / work)) << work;
-    EXPECT_EQ(file_bytes(dir / "Anim.bat"),
-              "CALL POVRAY -iCart001.pov -oCart001.tga\r\n"
-              "CALL POVRAY -iCart002.pov -oCart002.tga\r\n"
-              "CALL POVRAY -iCart003.pov -oCart003.tga\r\n"
-              "CALL POVRAY -iCart004.pov -oCart004.tga\r\n");
+    EXPECT_EQ(file_bytes(dir / "Anim.bat"), "CALL POVRAY -iCart001.pov -oCart001.tga\r\n"
+                                            "CALL POVRAY -iCart002.pov -oCart002.tga\r\n"
+                                            "CALL POVRAY -iCart003.pov -oCart003.tga\r\n"
+                                            "CALL POVRAY -iCart004.pov -oCart004.tga\r\n");
     // Every frame places each object of the first frame's scan.
     for (const char *frame : {"Cart001.POV", "Cart004.POV"}) {
         const std::string text = file_bytes(dir / frame);
@@ -141,8 +140,8 @@ TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
     ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3").status, 0);
     ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
 
-    const ProgramRun render = run_in(
-        dir, "povray +ISpidy002.POV +OSpidy002.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
+    const ProgramRun render =
+        run_in(dir, "povray +ISpidy002.POV +OSpidy002.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
     ASSERT_EQ(render.status, 0) << render.console;
     EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
 

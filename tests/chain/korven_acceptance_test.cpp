@@ -40,7 +40,8 @@ void write_file(const fs::path &path, const std::string &text) {
 
 std::string crlf(const Lines &lines) {
     std::string s;
-    for (const auto &l : lines) s += l + "\r\n";
+    for (const auto &l : lines)
+        s += l + "\r\n";
     return s;
 }
 
@@ -216,8 +217,8 @@ const std::map<int, std::vector<Lines>> rates_by_n = {
 // Frame text of the frame numbers the table uses, written out by hand.
 std::string frame_text(int frame) {
     static const std::map<int, std::string> texts = {
-        {-5, "0-5"}, {-4, "0-4"}, {-3, "0-3"}, {0, "000"},    {1, "001"},    {2, "002"},
-        {3, "003"},  {4, "004"},  {5, "005"},  {7, "007"},    {8, "008"},    {42, "042"},
+        {-5, "0-5"}, {-4, "0-4"},  {-3, "0-3"},  {0, "000"},   {1, "001"},    {2, "002"},
+        {3, "003"},  {4, "004"},   {5, "005"},   {7, "007"},   {8, "008"},    {42, "042"},
         {43, "043"}, {123, "123"}, {124, "124"}, {999, "999"}, {1000, "1000"}};
     return texts.at(frame);
 }
@@ -225,10 +226,9 @@ std::string frame_text(int frame) {
 // "#declare Frame = " with the integer item: sign position, digits, blank.
 std::string frame_line(int frame) {
     static const std::map<int, std::string> items = {
-        {-5, "-5 "},  {-4, "-4 "},  {-3, "-3 "},   {0, " 0 "},     {1, " 1 "},
-        {2, " 2 "},   {3, " 3 "},   {4, " 4 "},    {7, " 7 "},     {8, " 8 "},
-        {42, " 42 "}, {43, " 43 "}, {123, " 123 "}, {124, " 124 "}, {999, " 999 "},
-        {1000, " 1000 "}};
+        {-5, "-5 "},    {-4, "-4 "},    {-3, "-3 "},    {0, " 0 "},      {1, " 1 "},   {2, " 2 "},
+        {3, " 3 "},     {4, " 4 "},     {7, " 7 "},     {8, " 8 "},      {42, " 42 "}, {43, " 43 "},
+        {123, " 123 "}, {124, " 124 "}, {999, " 999 "}, {1000, " 1000 "}};
     return "#declare Frame = " + items.at(frame);
 }
 
@@ -245,8 +245,8 @@ Lines header(int first, int last, int frame, const std::string &zero_typed) {
 std::string batch(const std::string &anim, int first, int last) {
     std::string s;
     for (int f = first; f <= last; ++f)
-        s += "CALL POVRAY -i" + anim + frame_text(f) + ".pov -o" + anim + frame_text(f) +
-             ".tga\r\n";
+        s +=
+            "CALL POVRAY -i" + anim + frame_text(f) + ".pov -o" + anim + frame_text(f) + ".tga\r\n";
     return s;
 }
 
@@ -258,11 +258,13 @@ struct Case {
     std::string answers;
     std::string console;
     int status = 0;
-    Files outputs;              // written or replaced; inputs not named here stay as they are
+    Files outputs;                 // written or replaced; inputs not named here stay as they are
     std::vector<std::string> gone; // inputs that the run deletes
 };
 
-std::ostream &operator<<(std::ostream &os, const Case &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const Case &c) {
+    return os << c.name;
+}
 
 // Scene with five objects over frames 1 to 4: a plain object placed twice,
 // a clone, an object the include never names, a name longer than nine
@@ -326,27 +328,64 @@ Files cart_inputs() {
 std::string cart_frame(int k, const std::string &zero_typed) {
     std::string n = std::to_string(k);
     return crlf(header(1, 4, k, zero_typed) +
-                Lines{"composite { ", "Body", " translate <0 " + n + " 0>", " scale 2", "}", "",
-                      "#declare Wheel2 = composite { Wheel1 }", "", "composite { ", "Wheel2",
-                      " rotate <0 0 45>", "}", "",
-                      "composite { ", "Lid", "}", "",
-                      "composite { ", "VeryLongName", "}", "",
-                      "composite { ", " Knob", " translate <" + n + " 0 0>", "}", "",
-                      "camera {", " location <0 0 -10>", " up <0 1 0>", " right <1.33 0 0>",
-                      " sky <0 1 0> // camera sky", " direction <0 0 1>",
-                      "        right <Aspect 0 0>", " look_at <0 0 0>", "}", "",
-                      "object {", "light_source { <10 10 -10> color red 1 green 1 blue 1 }", "}",
+                Lines{"composite { ",
+                      "Body",
+                      " translate <0 " + n + " 0>",
+                      " scale 2",
+                      "}",
                       "",
-                      "light_source { <0 20 0> color red 1 green 1 blue 1", " spotlight",
-                      " point_at <0 0 0>", " radius 10", " falloff 20", " tightness 10", "}",
-                      "// spot line 8", "// spot line 9", "// spot line 10", ""});
+                      "#declare Wheel2 = composite { Wheel1 }",
+                      "",
+                      "composite { ",
+                      "Wheel2",
+                      " rotate <0 0 45>",
+                      "}",
+                      "",
+                      "composite { ",
+                      "Lid",
+                      "}",
+                      "",
+                      "composite { ",
+                      "VeryLongName",
+                      "}",
+                      "",
+                      "composite { ",
+                      " Knob",
+                      " translate <" + n + " 0 0>",
+                      "}",
+                      "",
+                      "camera {",
+                      " location <0 0 -10>",
+                      " up <0 1 0>",
+                      " right <1.33 0 0>",
+                      " sky <0 1 0> // camera sky",
+                      " direction <0 0 1>",
+                      "        right <Aspect 0 0>",
+                      " look_at <0 0 0>",
+                      "}",
+                      "",
+                      "object {",
+                      "light_source { <10 10 -10> color red 1 green 1 blue 1 }",
+                      "}",
+                      "",
+                      "light_source { <0 20 0> color red 1 green 1 blue 1",
+                      " spotlight",
+                      " point_at <0 0 0>",
+                      " radius 10",
+                      " falloff 20",
+                      " tightness 10",
+                      "}",
+                      "// spot line 8",
+                      "// spot line 9",
+                      "// spot line 10",
+                      ""});
 }
 
 const std::string cart_mesh =
-    crlf(mesh_head + Lines{"#declare Body_C1 = texture { Chrome }", "#declare _C1 = texture { Gol }",
-                           "#declare Lid_C1 = texture { Blue_Glass }",
-                           "#declare VeryLongName_C1 = texture { Green }",
-                           "#declare _C1 = texture { Pink }"});
+    crlf(mesh_head +
+         Lines{"#declare Body_C1 = texture { Chrome }", "#declare _C1 = texture { Gol }",
+               "#declare Lid_C1 = texture { Blue_Glass }",
+               "#declare VeryLongName_C1 = texture { Green }", "#declare _C1 = texture { Pink }"});
 
 Case cart_case(const std::string &name, const std::string &zero_typed, const std::string &zero_caps,
                const std::string &anim_typed, const std::string &anim) {
@@ -355,7 +394,8 @@ Case cart_case(const std::string &name, const std::string &zero_typed, const std
     c.inputs = cart_inputs();
     c.answers = zero_typed + "\n1\n4\n" + anim_typed + "\n";
     c.console = banner + questions + closing(zero_caps);
-    for (int k = 1; k <= 4; ++k) c.outputs[anim + frame_text(k) + ".POV"] = cart_frame(k, zero_typed);
+    for (int k = 1; k <= 4; ++k)
+        c.outputs[anim + frame_text(k) + ".POV"] = cart_frame(k, zero_typed);
     c.outputs["Anim.bat"] = batch(anim, 1, 4);
     c.outputs["povray.def"] = povray_def;
     c.outputs["Mesh.tex"] = cart_mesh;
@@ -364,18 +404,18 @@ Case cart_case(const std::string &name, const std::string &zero_typed, const std
 
 // One object over frames 0 and 1: the scanned scene is the frame-zero scene.
 Files zero_inputs() {
-    return {{"SCENE000.POV", crlf({"/* object Body */", "texture { Chrome }", "texture { Extra }"})},
-            {"SCENE000.inc", crlf({"object { Body", " translate <0 0 0>"})},
-            {"SCENE001.inc", crlf({"object { Body", " translate <0 1 0>"})}};
+    return {
+        {"SCENE000.POV", crlf({"/* object Body */", "texture { Chrome }", "texture { Extra }"})},
+        {"SCENE000.inc", crlf({"object { Body", " translate <0 0 0>"})},
+        {"SCENE001.inc", crlf({"object { Body", " translate <0 1 0>"})}};
 }
 
 Files zero_outputs() {
     Files f;
     for (int k = 0; k <= 1; ++k)
-        f["Zero" + frame_text(k) + ".POV"] =
-            crlf(header(0, 1, k, "SCENE000.POV") +
-                 Lines{"composite { ", "Body", " translate <0 " + std::to_string(k) + " 0>", "}",
-                       ""});
+        f["Zero" + frame_text(k) + ".POV"] = crlf(
+            header(0, 1, k, "SCENE000.POV") +
+            Lines{"composite { ", "Body", " translate <0 " + std::to_string(k) + " 0>", "}", ""});
     f["Anim.bat"] = batch("Zero", 0, 1);
     f["povray.def"] = povray_def;
     f["Mesh.tex"] = crlf(mesh_head + Lines{"#declare Body_C1 = texture { Chrome }"});
@@ -397,9 +437,11 @@ Case bare_case(const std::string &name, const std::string &zero, const std::stri
         c.inputs[base + frame_text(f) + ".inc"] = "";
         c.outputs[anim + frame_text(f) + ".POV"] = crlf(header(first, last, f, zero));
     }
-    c.answers = zero + "\n" + std::to_string(first) + "\n" + std::to_string(last) + "\n" + anim + "\n";
+    c.answers =
+        zero + "\n" + std::to_string(first) + "\n" + std::to_string(last) + "\n" + anim + "\n";
     std::string caps = zero;
-    for (auto &ch : caps) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (auto &ch : caps)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     c.console = banner + questions + closing(caps);
     c.outputs["Anim.bat"] = batch(anim, first, last);
     c.outputs["povray.def"] = povray_def;
@@ -411,13 +453,15 @@ Case bare_case(const std::string &name, const std::string &zero, const std::stri
 Case wrapup_failure(const std::string &name, const Files &zero_file, const Files &left) {
     Case c = bare_case(name, "SCENE000.POV", "SCENE", 1, "Walk");
     c.inputs.erase("SCENE000.POV");
-    for (const auto &[n, t] : zero_file) c.inputs[n] = t;
+    for (const auto &[n, t] : zero_file)
+        c.inputs[n] = t;
     c.answers += "\n";
     c.console = banner + questions + invalid_end;
     c.status = 1;
     c.outputs.erase("Mesh.tex");
     c.outputs["@Temp.lst"] = "\r\n\r\n";
-    for (const auto &[n, t] : left) c.outputs[n] = t;
+    for (const auto &[n, t] : left)
+        c.outputs[n] = t;
     return c;
 }
 
@@ -460,7 +504,8 @@ std::vector<Case> all_cases() {
     std::vector<Case> cases;
 
     // ---- complete runs
-    cases.push_back(cart_case("FiveObjectsOverFourFrames", "SCENE000.POV", "SCENE000.POV", "Walk", "Walk"));
+    cases.push_back(
+        cart_case("FiveObjectsOverFourFrames", "SCENE000.POV", "SCENE000.POV", "Walk", "Walk"));
     cases.push_back(cart_case("LowerCaseNamesOpenTheScenesIgnoringCase", "scene000.pov",
                               "SCENE000.POV", " walk ", "walk"));
     cases.push_back(cart_case("AnimationNameCutToFiveCharacters", "SCENE000.POV", "SCENE000.POV",
@@ -497,8 +542,8 @@ std::vector<Case> all_cases() {
         for (int f = -5; f <= -3; ++f) {
             std::string t = frame_text(f);
             Lines camera = {"camera {",         " location <0 0 " + t + ">", " up <0 1 0>",
-                            " right <1 0 0>",   " direction <0 0 1>",         " sky <0 1 0>",
-                            " right <4/3 0 0>", " look_at <0 0 0>",           "}"};
+                            " right <1 0 0>",   " direction <0 0 1>",        " sky <0 1 0>",
+                            " right <4/3 0 0>", " look_at <0 0 0>",          "}"};
             c.inputs["SCENE" + t + ".inc"] =
                 crlf(Lines{"object { Body", " translate <1 1 1>"} + camera +
                      Lines{"light_source { <1 2 3> color red 1 }"});
@@ -520,7 +565,8 @@ std::vector<Case> all_cases() {
         Case c;
         c.name = "CloneOverFramesWithFourDigitText";
         c.inputs["SCENE999.POV"] = crlf({"/*C object Wheel2 CLONEOF  Wheel1  */"});
-        c.inputs["SCENE000.POV"] = crlf({"/*C object Wheel2 CLONEOF Wheel1 */", "texture { Gold }"});
+        c.inputs["SCENE000.POV"] =
+            crlf({"/*C object Wheel2 CLONEOF Wheel1 */", "texture { Gold }"});
         for (int f = 999; f <= 1000; ++f) {
             std::string n = std::to_string(f);
             c.inputs["SCENE" + n + ".inc"] = crlf({"object { Wheel2", " rotate <0 0 " + n + ">"});
@@ -559,7 +605,8 @@ std::vector<Case> all_cases() {
         // scenes land in the current directory.
         Case c;
         c.name = "ScenesInAFolderAreReadThere";
-        for (const auto &[n, t] : zero_inputs()) c.inputs["sub/" + n] = t;
+        for (const auto &[n, t] : zero_inputs())
+            c.inputs["sub/" + n] = t;
         c.answers = "sub/SCENE000.POV\n0\n1\nZero\n";
         c.console = banner + questions + closing("SUB/SCENE000.POV");
         for (int k = 0; k <= 1; ++k)
@@ -578,13 +625,14 @@ std::vector<Case> all_cases() {
         Case c;
         c.name = "PlacementLineIsNotTestedItself";
         c.inputs = zero_inputs();
-        c.inputs["SCENE000.inc"] = crlf({"object { Body", "object { Body", " not copied",
-                                         "xxxxxxxxxBody", " taken"});
+        c.inputs["SCENE000.inc"] =
+            crlf({"object { Body", "object { Body", " not copied", "xxxxxxxxxBody", " taken"});
         c.answers = zero_answers;
         c.console = banner + questions + closing("SCENE000.POV");
         c.outputs = zero_outputs();
-        c.outputs["Zero000.POV"] = crlf(header(0, 1, 0, "SCENE000.POV") +
-                                        Lines{"composite { ", "Body", "object { Body", " taken", "}", ""});
+        c.outputs["Zero000.POV"] =
+            crlf(header(0, 1, 0, "SCENE000.POV") +
+                 Lines{"composite { ", "Body", "object { Body", " taken", "}", ""});
         cases.push_back(c);
     }
     {
@@ -593,7 +641,8 @@ std::vector<Case> all_cases() {
         Case c;
         c.name = "TabInThePlacementColumnsDoesNotMatch";
         c.inputs = zero_inputs();
-        c.inputs["SCENE000.inc"] = crlf({"object { \tBody", " not copied", "object { Body ", " taken"});
+        c.inputs["SCENE000.inc"] =
+            crlf({"object { \tBody", " not copied", "object { Body ", " taken"});
         c.answers = zero_answers;
         c.console = banner + questions + closing("SCENE000.POV");
         c.outputs = zero_outputs();
@@ -676,8 +725,8 @@ std::vector<Case> all_cases() {
         c.name = "DotInPositionThreeFailsAndTheNewAttemptSucceeds";
         c.inputs = zero_inputs();
         c.answers = "ab.POV\n0\n1\nZero\n\n" + zero_answers;
-        c.console = banner + questions + "The File AB.POV does not exist or is corrupt.\n" + hit_key +
-                    banner + questions + closing("SCENE000.POV");
+        c.console = banner + questions + "The File AB.POV does not exist or is corrupt.\n" +
+                    hit_key + banner + questions + closing("SCENE000.POV");
         c.outputs = zero_outputs();
         cases.push_back(c);
     }
@@ -690,7 +739,8 @@ std::vector<Case> all_cases() {
         c.name = "MissingFirstFrameSceneFailsAndTheNewAttemptSucceeds";
         c.inputs = zero_inputs();
         c.answers = "SCENE000.POV\n5\n6\nWalk\n\n" + zero_answers;
-        c.console = banner + questions + invalid_start + banner + questions + closing("SCENE000.POV");
+        c.console =
+            banner + questions + invalid_start + banner + questions + closing("SCENE000.POV");
         c.outputs = zero_outputs();
         cases.push_back(c);
     }
@@ -758,7 +808,8 @@ std::vector<Case> all_cases() {
              {"AnimationNameWithTab", "a\tb", "A\tB"},
              {"EmptyAnimationName", "", ""},
              {"AnimationNameOfBlanksOnly", "   ", ""}}) {
-        cases.push_back(refused_case(name + "IsRefused", cart, "SCENE000.POV\n1\n4\n" + typed + "\n",
+        cases.push_back(refused_case(name + "IsRefused", cart,
+                                     "SCENE000.POV\n1\n4\n" + typed + "\n",
                                      animation_invalid(caps)));
     }
     cases.push_back(refused_case("AnimationNameOfTheModellerScenesIsRefused", cart,
@@ -766,10 +817,11 @@ std::vector<Case> all_cases() {
     cases.push_back(refused_case("AnimationNameOfTheModellerScenesInOtherCaseIsRefused", cart,
                                  "SCENE000.POV\n1\n4\nscene\n", animation_overwrites("SCENE")));
     cases.push_back(refused_case("AnimationNameOverwritingTheModellerSceneThroughAPathIsRefused",
-                                 cart, "./SCENE000.POV\n1\n4\nSCENE\n", animation_overwrites("SCENE")));
+                                 cart, "./SCENE000.POV\n1\n4\nSCENE\n",
+                                 animation_overwrites("SCENE")));
     cases.push_back(refused_case("AnimationNameOverwritingOnlyTheFrameZeroSceneIsRefused",
-                                 {{"W1000.POV", crlf({"// frame zero"})}}, "W1000.POV\n999\n1000\nW\n",
-                                 animation_overwrites("W")));
+                                 {{"W1000.POV", crlf({"// frame zero"})}},
+                                 "W1000.POV\n999\n1000\nW\n", animation_overwrites("W")));
     cases.push_back(refused_case("NameRuleIsCheckedBeforeTheOverwriteRule", cart,
                                  "SCENE000.POV\n1\n4\nSC;\n", animation_invalid("SC;")));
 
@@ -781,7 +833,8 @@ std::vector<Case> all_cases() {
         c.inputs["SCENE000.POV"] = crlf({"/* object Body */", "texture { Chrome }"});
         for (int k = 1; k <= 2; ++k) {
             std::string n = std::to_string(k);
-            c.inputs["SCENE00" + n + ".inc"] = crlf({"object { Body", " translate <" + n + " 0 0>"});
+            c.inputs["SCENE00" + n + ".inc"] =
+                crlf({"object { Body", " translate <" + n + " 0 0>"});
             c.outputs["Walk00" + n + ".POV"] =
                 crlf(header(1, 3, k, "SCENE000.POV") +
                      Lines{"composite { ", "Body", " translate <" + n + " 0 0>", "}", ""});
@@ -795,8 +848,10 @@ std::vector<Case> all_cases() {
         cases.push_back(c);
     }
     {
-        Case c = bare_case("CameraWithOnlySevenLinesAfterItFails", "SCENE000.POV", "SCENE", 1, "Walk");
-        c.inputs["SCENE001.inc"] = crlf({"camera {", " c2", " c3", " c4", " c5", " c6", " c7", " c8"});
+        Case c =
+            bare_case("CameraWithOnlySevenLinesAfterItFails", "SCENE000.POV", "SCENE", 1, "Walk");
+        c.inputs["SCENE001.inc"] =
+            crlf({"camera {", " c2", " c3", " c4", " c5", " c6", " c7", " c8"});
         c.outputs["Walk001.POV"] = crlf(header(1, 2, 1, "SCENE000.POV") +
                                         Lines{"camera {", " c2", " c3", " c4", " c5", " c6",
                                               "        right <Aspect 0 0>", " c8"});
@@ -810,7 +865,8 @@ std::vector<Case> all_cases() {
         cases.push_back(c);
     }
     {
-        Case c = bare_case("SpotlightWithOnlyNineLinesAfterItFails", "SCENE000.POV", "SCENE", 1, "Walk");
+        Case c =
+            bare_case("SpotlightWithOnlyNineLinesAfterItFails", "SCENE000.POV", "SCENE", 1, "Walk");
         Lines spot = {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9"};
         c.inputs["SCENE001.inc"] = crlf(Lines{"/* spotlight S */"} + spot);
         c.outputs["Walk001.POV"] = crlf(header(1, 2, 1, "SCENE000.POV") + spot);
@@ -845,9 +901,10 @@ std::vector<Case> all_cases() {
         "TextureOverSeveralLinesFailsTheMeshTexture",
         {{"SCENE000.POV", crlf({"/* object Body */", "texture {", " Chrome", "}"})}},
         {{"@Obj.lst", "Body\r\n"}, {"@Tex.lst", ""}, {"Mesh.tex", crlf(mesh_head)}}));
-    cases.push_back(wrapup_failure("CommentEndWithoutBlankAfterPositionElevenFails",
-                                   {{"SCENE000.POV", crlf({"/*Body*/", "texture { T }"})}},
-                                   {{"@Obj.lst", ""}, {"@Tex.lst", ""}, {"Mesh.tex", crlf(mesh_head)}}));
+    cases.push_back(
+        wrapup_failure("CommentEndWithoutBlankAfterPositionElevenFails",
+                       {{"SCENE000.POV", crlf({"/*Body*/", "texture { T }"})}},
+                       {{"@Obj.lst", ""}, {"@Tex.lst", ""}, {"Mesh.tex", crlf(mesh_head)}}));
     cases.push_back(wrapup_failure(
         "MoreObjectNamesThanTexturesFails",
         {{"SCENE000.POV", crlf({"/* object A */", "texture { T1 }", "/* object B */"})}},
@@ -892,8 +949,10 @@ TEST_P(KorvenAcceptance, ConsoleFilesAndStatusAreExact) {
     EXPECT_EQ(c.console, r.console);
     EXPECT_EQ(c.status, r.status);
     Files expected = c.inputs;
-    for (const auto &n : c.gone) expected.erase(n);
-    for (const auto &[n, t] : c.outputs) expected[n] = t;
+    for (const auto &n : c.gone)
+        expected.erase(n);
+    for (const auto &[n, t] : c.outputs)
+        expected[n] = t;
     expect_same_files(expected, box.snapshot());
 }
 
@@ -930,7 +989,9 @@ struct LongRun {
     std::vector<RateLine> lines;
 };
 
-std::ostream &operator<<(std::ostream &os, const LongRun &r) { return os << r.name; }
+std::ostream &operator<<(std::ostream &os, const LongRun &r) {
+    return os << r.name;
+}
 
 std::vector<LongRun> long_runs() {
     std::vector<LongRun> runs;
@@ -956,8 +1017,8 @@ std::vector<LongRun> long_runs() {
         {30, 9, "#declare Phase2 =  .8666667 "},
         {30, 10, "#declare Phase3 =  .9000001 "},
     };
-    const char *phase3[] = {" 0 ",  " .1 ", " .2 ", " .3 ",       " .4 ",       " .5 ",
-                            " .6 ", " .7 ", " .8000001 ", " .9000001 ", " 0 ", " .1 "};
+    const char *phase3[] = {" 0 ",  " .1 ", " .2 ",       " .3 ",       " .4 ", " .5 ",
+                            " .6 ", " .7 ", " .8000001 ", " .9000001 ", " 0 ",  " .1 "};
     for (int k = 1; k <= 12; ++k)
         r29.lines.push_back({k, 10, std::string("#declare Phase3 = ") + phase3[k - 1]});
     const char *phase10[] = {" 0 ", " .3333333 ", " .6666667 ", " 1 ", " 0 ", " .3333333 "};
@@ -1022,6 +1083,8 @@ TEST_P(KorvenLongRun, RateLinesAppearAsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, KorvenLongRun, testing::ValuesIn(long_runs()),
-                         [](const testing::TestParamInfo<LongRun> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LongRun> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace

@@ -37,7 +37,8 @@ void write_file(const fs::path &path, const std::string &text) {
 
 std::string crlf(const Lines &lines) {
     std::string s;
-    for (const auto &l : lines) s += l + "\r\n";
+    for (const auto &l : lines)
+        s += l + "\r\n";
     return s;
 }
 
@@ -70,7 +71,8 @@ class Sandbox {
 
     fs::path work() const { return root_ / "work"; }
     void put(const Files &files) const {
-        for (const auto &[name, text] : files) write_file(work() / name, text);
+        for (const auto &[name, text] : files)
+            write_file(work() / name, text);
     }
     Files snapshot() const {
         Files files;
@@ -84,7 +86,8 @@ class Sandbox {
         std::vector<std::string> argv_text = {PELVAR_BIN};
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         std::vector<char *> argv;
-        for (auto &a : argv_text) argv.push_back(a.data());
+        for (auto &a : argv_text)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
@@ -163,8 +166,9 @@ std::string closing(const std::string &raw_caps, const std::string &cam_caps,
                     const std::string &base_caps, const std::string &objects,
                     const std::string &triangles) {
     return "\a\nThe File: " + raw_caps + " Has been Created.\n" + raw_caps + " contains " +
-           objects + " object(s) with a total of " + triangles + " triangles\n\nThe file: " +
-           raw_caps + " is converted back to smooth triangles with MERIVOX.\n" +
+           objects + " object(s) with a total of " + triangles +
+           " triangles\n\nThe file: " + raw_caps +
+           " is converted back to smooth triangles with MERIVOX.\n" +
            "To avoid MERIVOX from over-writting " + cam_caps + " ,use this command line:\n\n" +
            "MERIVOX " + raw_caps + " " + base_caps + ".PV -s80\n";
 }
@@ -287,18 +291,19 @@ const std::string robot_textures =
     crlf(texture_block("Body") + texture_block("VeryLongNa") + texture_block("Arm") +
          Lines{"", "// Total of 3 textxures"});
 
-const std::string robot_raw = crlf({" object Body", "0 0 0 1 0 0 0 1 0",
-                                    "1.5, 2, -3 4, 5, 6  7,8,9", "0 0 0 1 0 0 0 1 0",
-                                    " object VeryLongName12", "1 2 3 4 5 6 7 8 9", " object Arm",
-                                    "1 0 0 0 1 0 0 0 0"});
+const std::string robot_raw =
+    crlf({" object Body", "0 0 0 1 0 0 0 1 0", "1.5, 2, -3 4, 5, 6  7,8,9", "0 0 0 1 0 0 0 1 0",
+          " object VeryLongName12", "1 2 3 4 5 6 7 8 9", " object Arm", "1 0 0 0 1 0 0 0 0"});
 
 const std::string robot_console =
     screen("ROBOT.POV", "ROBOT") + closing("ROBOT.RAW", "ROBOT.POV", "ROBOT", "3", "5");
 
 // A failing scene: the third pass meets "smo" without any "<".
-const std::string bad_scene = crlf(
-    {"/* object A */", " smooth_triangle { <0 0 0> <0 0 1> <1 0 0> <0 0 1> <0 1 0> <0 0 1> }", "smooth"});
-const std::string good_scene = crlf({"/* object G */", " object { triangle { <1 1 1> <2 2 2> <3 3 3> } }"});
+const std::string bad_scene =
+    crlf({"/* object A */", " smooth_triangle { <0 0 0> <0 0 1> <1 0 0> <0 0 1> <0 1 0> <0 0 1> }",
+          "smooth"});
+const std::string good_scene =
+    crlf({"/* object G */", " object { triangle { <1 1 1> <2 2 2> <3 3 3> } }"});
 
 struct Case {
     std::string name;
@@ -310,7 +315,9 @@ struct Case {
     Files outputs; // written or replaced; inputs not named here stay as they are
 };
 
-std::ostream &operator<<(std::ostream &os, const Case &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const Case &c) {
+    return os << c.name;
+}
 
 std::vector<Case> all_cases() {
     std::vector<Case> cases;
@@ -356,10 +363,11 @@ std::vector<Case> all_cases() {
         c.answers = "odd.3dw\n\n";
         c.console = ask + screen("ODD.POV", "ODD") + not_there("ODD.3DW") + ask + "\n";
         c.status = 1;
-        c.outputs = {{"DumpFile", crlf(head("odd"))},
-                     {"odd.pov", crlf(head("odd"))},
-                     {"odd.raw", ""},
-                     {"odd.tex", crlf(texture_block("smooth") + Lines{"", "// Total of 1 textxures"})}};
+        c.outputs = {
+            {"DumpFile", crlf(head("odd"))},
+            {"odd.pov", crlf(head("odd"))},
+            {"odd.raw", ""},
+            {"odd.tex", crlf(texture_block("smooth") + Lines{"", "// Total of 1 textxures"})}};
         cases.push_back(c);
     }
     {
@@ -378,12 +386,14 @@ std::vector<Case> all_cases() {
         // with the second blank.
         Case c;
         c.name = "MarkerWithTwoBlanksBeforeTheName";
-        c.inputs = {{"two.3dw", crlf({"/* object  Body */", " object { triangle { <1 2 3> <4 5 6> <7 8 9> } }"})}};
+        c.inputs = {{"two.3dw", crlf({"/* object  Body */",
+                                      " object { triangle { <1 2 3> <4 5 6> <7 8 9> } }"})}};
         c.answers = "two.3dw\n";
         c.console = ask + screen("TWO.POV", "TWO") + closing("TWO.RAW", "TWO.POV", "TWO", "1", "1");
-        c.outputs = {{"two.raw", crlf({" object  Body", "1 2 3 4 5 6 7 8 9"})},
-                     {"two.pov", crlf(head("two"))},
-                     {"two.tex", crlf(texture_block(" Body") + Lines{"", "// Total of 1 textxures"})}};
+        c.outputs = {
+            {"two.raw", crlf({" object  Body", "1 2 3 4 5 6 7 8 9"})},
+            {"two.pov", crlf(head("two"))},
+            {"two.tex", crlf(texture_block(" Body") + Lines{"", "// Total of 1 textxures"})}};
         cases.push_back(c);
     }
     {
@@ -395,9 +405,10 @@ std::vector<Case> all_cases() {
         c.answers = "ROBOT\n";
         c.console = ask + screen("ROBOT.POV", "ROBOT") +
                     closing("ROBOT.RAW", "ROBOT.POV", "ROBOT", "1", "1");
-        c.outputs = {{"ROBOT.raw", crlf({" object A", "1 2 3 4 5 6 7 8 9"})},
-                     {"ROBOT.pov", crlf(head("ROBOT"))},
-                     {"ROBOT.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})}};
+        c.outputs = {
+            {"ROBOT.raw", crlf({" object A", "1 2 3 4 5 6 7 8 9"})},
+            {"ROBOT.pov", crlf(head("ROBOT"))},
+            {"ROBOT.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})}};
         cases.push_back(c);
     }
     {
@@ -421,13 +432,12 @@ std::vector<Case> all_cases() {
         c.answers = "bad.3dw\n\ngood.3dw\n";
         c.console = ask + screen("BAD.POV", "BAD") + not_there("BAD.3DW") + ask +
                     screen("GOOD.POV", "GOOD") + closing("GOOD.RAW", "GOOD.POV", "GOOD", "1", "1");
-        c.outputs = {
-            {"bad.raw", crlf({" object A", "0 0 0 1 0 0 0 1 0"})},
-            {"bad.pov", crlf(head("bad") + Lines{"smooth"})},
-            {"bad.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})},
-            {"good.raw", crlf({" object G", "1 1 1 2 2 2 3 3 3"})},
-            {"good.pov", crlf(head("good"))},
-            {"good.tex", crlf(texture_block("G") + Lines{"", "// Total of 1 textxures"})}};
+        c.outputs = {{"bad.raw", crlf({" object A", "0 0 0 1 0 0 0 1 0"})},
+                     {"bad.pov", crlf(head("bad") + Lines{"smooth"})},
+                     {"bad.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})},
+                     {"good.raw", crlf({" object G", "1 1 1 2 2 2 3 3 3"})},
+                     {"good.pov", crlf(head("good"))},
+                     {"good.tex", crlf(texture_block("G") + Lines{"", "// Total of 1 textxures"})}};
         cases.push_back(c);
     }
     {
@@ -437,11 +447,10 @@ std::vector<Case> all_cases() {
         c.answers = "bad.3dw\n\n";
         c.console = ask + screen("BAD.POV", "BAD") + not_there("BAD.3DW") + ask + "\n";
         c.status = 1;
-        c.outputs = {
-            {"DumpFile", crlf(head("bad") + Lines{"smooth"})},
-            {"bad.raw", crlf({" object A", "0 0 0 1 0 0 0 1 0"})},
-            {"bad.pov", crlf(head("bad") + Lines{"smooth"})},
-            {"bad.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})}};
+        c.outputs = {{"DumpFile", crlf(head("bad") + Lines{"smooth"})},
+                     {"bad.raw", crlf({" object A", "0 0 0 1 0 0 0 1 0"})},
+                     {"bad.pov", crlf(head("bad") + Lines{"smooth"})},
+                     {"bad.tex", crlf(texture_block("A") + Lines{"", "// Total of 1 textxures"})}};
         cases.push_back(c);
     }
     {
@@ -474,7 +483,8 @@ std::vector<Case> all_cases() {
         c.outputs = {{"DumpFile", crlf(head("short") + Lines{"keep me"})}, {"short.tex", ""}};
         cases.push_back(c);
     }
-    for (const auto &[name, typed, caps] : std::vector<std::tuple<std::string, std::string, std::string>>{
+    for (const auto &[name, typed, caps] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{
              {"InputNamedLikeTheCameraFileIsRefused", "robot.pov", "ROBOT.POV"},
              {"InputNamedLikeTheRawFileIsRefused", "robot.raw", "ROBOT.RAW"},
              {"InputNamedLikeTheTexturesFileIsRefused", "ROBOT.TEX", "ROBOT.TEX"},
@@ -528,7 +538,8 @@ TEST_P(PelvarAcceptance, ConsoleFilesAndStatusAreExact) {
     EXPECT_EQ(c.console, r.console);
     EXPECT_EQ(c.status, r.status);
     Files expected = c.inputs;
-    for (const auto &[n, t] : c.outputs) expected[n] = t;
+    for (const auto &[n, t] : c.outputs)
+        expected[n] = t;
     expect_same_files(expected, box.snapshot());
 }
 

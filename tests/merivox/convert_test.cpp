@@ -225,26 +225,32 @@ TEST(Convert, AbsolutePathsAreFileNames) {
               std::string::npos);
 }
 
-TEST(Camera, PlacedFromTheSceneExtents)
-{
+TEST(Camera, PlacedFromTheSceneExtents) {
     struct Example {
         SceneExtents extents;
         const char *location, *look_at, *light;
     };
     const std::vector<Example> examples = {
-        {{{0, 0, 0}, {2, 1, 4}}, "6.2000 2.1000 3.2000", "1.0000 0.5000 2.0000",
+        {{{0, 0, 0}, {2, 1, 4}},
+         "6.2000 2.1000 3.2000",
+         "1.0000 0.5000 2.0000",
          "21.8000 6.9000 6.8000"},
-        {{{0, 0, 0}, {10, 2, 1}}, "8.0000 5.0000 -12.5000", "5.0000 1.0000 0.5000",
+        {{{0, 0, 0}, {10, 2, 1}},
+         "8.0000 5.0000 -12.5000",
+         "5.0000 1.0000 0.5000",
          "17.0000 17.0000 -51.5000"},
-        {{{-1, -1, -1}, {1, 1, 1}}, "2.6000 0.8000 0.6000", "0.0000 0.0000 0.0000",
+        {{{-1, -1, -1}, {1, 1, 1}},
+         "2.6000 0.8000 0.6000",
+         "0.0000 0.0000 0.0000",
          "10.4000 3.2000 2.4000"},
-        {{{1e37f, 1e37f, 1e37f}, {-1e37f, -1e37f, -1e37f}}, "-42597.0984 -13106.8002 -9830.1004",
-         "0.0000 0.0000 0.0000", "-170388.3938 -52427.2008 -39320.4016"},
+        {{{1e37f, 1e37f, 1e37f}, {-1e37f, -1e37f, -1e37f}},
+         "-42597.0984 -13106.8002 -9830.1004",
+         "0.0000 0.0000 0.0000",
+         "-170388.3938 -52427.2008 -39320.4016"},
     };
     for (const Example &e : examples)
         EXPECT_EQ(camera_text(e.extents), std::string("camera {\n    location <") + e.location +
                                               ">\n    look_at <" + e.look_at +
-                                              ">\n}\n\nobject {\n    light_source { <" +
-                                              e.light +
+                                              ">\n}\n\nobject {\n    light_source { <" + e.light +
                                               "> color red 1 green 1 blue 1 }\n}\n\n");
 }

@@ -6,7 +6,9 @@
 
 #ifndef MERIVOX_HAVE_ASSIMP
 
-TEST(ImportConvert, NeedsAssimp) { GTEST_SKIP() << "built without assimp"; }
+TEST(ImportConvert, NeedsAssimp) {
+    GTEST_SKIP() << "built without assimp";
+}
 
 #else
 
@@ -86,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         SameScene{"plain_defaults", {"same_as_raw.obj"}, "same_as_raw.raw", "", ""},
         SameScene{"plain_flat_unbounded", {"same_as_raw.obj"}, "same_as_raw.raw", "", "-s0 -u"},
         SameScene{"plain_verbose_camera", {"same_as_raw.obj"}, "same_as_raw.raw", "", "-v -c"},
-        SameScene{"plain_exchanged_one_object", {"same_as_raw.obj"}, "same_as_raw.raw", "",
+        SameScene{"plain_exchanged_one_object",
+                  {"same_as_raw.obj"},
+                  "same_as_raw.raw",
+                  "",
                   "-x -1 -s180"},
         SameScene{"materials_as_colours",
                   {"two_objects.obj", "two_objects.mtl"},
@@ -111,7 +116,8 @@ TEST(ImportConvert, UnreadableFileStopsBeforeAnyOutputWithAssimpsReason) {
 TEST(ImportConvert, ThirdPartyModelConvertsEveryObject) {
     const fs::path model = "/usr/share/assimp/models/OBJ/spider.obj";
     if (!fs::exists(model)) GTEST_SKIP() << "assimp-testmodels is not installed";
-    const fs::path dir = fs::temp_directory_path() / ("import_spider_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("import_spider_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(model, dir / "spider.obj");
