@@ -19,6 +19,7 @@
 #include "axis_sort.h"
 
 ReleaseTally release_tally;
+bool release_audit = false;
 
 namespace {
 
@@ -639,7 +640,9 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
 void free_bound_tree(uint32_t group) {
     release_tally = {};
     if (group >= bound_nodes.size()) return;
-    release_group(group);
+    // The root's pools go whole: marking their entries one by one first is
+    // only worth its cache misses when a test reads the tally.
+    if (group != root_node || release_audit) release_group(group);
     if (group == root_node) {
         release_pool(tri_records);
         release_pool(tri_links);

@@ -24,7 +24,9 @@ float box_area(float e1, float e2, float e3);
 // (sentinels included) and triangle record it reached, and how many of
 // those it reached a second time (0 unless the tree is corrupt). A released
 // entry is marked in its pool, and the pools themselves are emptied when the
-// released group is the root.
+// released group is the root. Releasing the root walks the tree only when
+// release_audit is set (the tests' check); otherwise the pools just go, and
+// the tally stays zero.
 struct ReleaseTally {
     uint32_t groups = 0;
     uint32_t links = 0;
@@ -32,3 +34,4 @@ struct ReleaseTally {
     uint32_t repeats = 0;
 };
 extern ReleaseTally release_tally;
+extern bool release_audit;

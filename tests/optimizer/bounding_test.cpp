@@ -384,7 +384,9 @@ TEST_P(TreeShape, GroupsAreWellFormedAndEveryRecordIsReleasedOnce) {
     for (size_t k = 0; k < seen.size(); ++k)
         EXPECT_EQ(seen[k], 1) << "triangle " << k / 3 << " axis " << k % 3;
 
+    release_audit = true;
     free_bound_tree(root_node);
+    release_audit = false;
     EXPECT_EQ(release_tally.groups, box_counter);
     EXPECT_EQ(release_tally.records, n);
     EXPECT_EQ(release_tally.links, 3 * n + 3 * leaves);
@@ -403,11 +405,24 @@ INSTANTIATE_TEST_SUITE_P(Meshes, TreeShape,
 TEST_F(Bounding, ReleaseOfASingleLeaf) {
     add_square(0);
     refresh_bounds(root_node);
+    release_audit = true;
     free_bound_tree(root_node);
+    release_audit = false;
     EXPECT_EQ(release_tally.groups, 1u);
     EXPECT_EQ(release_tally.records, 2u);
     EXPECT_EQ(release_tally.links, 2u * 3 + 3);
     EXPECT_EQ(release_tally.repeats, 0u);
+}
+
+TEST_F(Bounding, ReleaseOfTheRootWithoutAuditEmptiesThePools) {
+    add_square(0);
+    add_square(1);
+    refresh_bounds(root_node);
+    free_bound_tree(root_node);
+    EXPECT_EQ(release_tally.groups, 0u);
+    EXPECT_TRUE(tri_records.empty());
+    EXPECT_TRUE(tri_links.empty());
+    EXPECT_TRUE(bound_nodes.empty());
 }
 
 TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX) {
