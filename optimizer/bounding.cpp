@@ -66,6 +66,11 @@ struct BuildState {
     std::vector<int8_t> sides;     // division marks by triangle, written back at the end
     std::vector<uint32_t> x_rank;  // position of each triangle in the X order
     std::vector<Entry> scratch;   // the smaller part of a split
+    // The first of the 3n consecutive list nodes the root's lists hold, when
+    // they are consecutive (no_ref otherwise): the leaves' lists are then
+    // rebuilt on them in segment order, X first, so that every later walk
+    // of a leaf's list reads memory in increasing order.
+    uint32_t link_base = no_ref;
     // The extents of the two parts of the last division, folded while
     // splitting, for the refresh of the groups that get them.
     struct PartFold {
@@ -102,11 +107,33 @@ void link_leaves(uint32_t group) {
         link_leaves(child);
     if (!is_leaf(g)) return;
     const Segment s = segment_of(group);
+    const auto n = static_cast<uint32_t>(build.axis[0].size());
     for (int a = 0; a < 3; ++a) {
         const uint32_t sentinel = g.axis_lists[a];
-        tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
-        for (uint32_t k = s.begin; k < s.end; ++k)
-            list_append(sentinel, build.axis[a][k].link);
+        if (build.link_base == no_ref) {
+            tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
+            for (uint32_t k = s.begin; k < s.end; ++k)
+                list_append(sentinel, build.axis[a][k].link);
+            continue;
+        }
+        // The same triangles in the same order, on fresh consecutive nodes.
+        const Entry *e = build.axis[a].data();
+        const uint32_t base = build.link_base + static_cast<uint32_t>(a) * n;
+        if (s.begin == s.end) {
+            tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
+            continue;
+        }
+        uint32_t prev = sentinel;
+        for (uint32_t k = s.begin; k < s.end; ++k) {
+            TriLink &node = tri_links[base + k];
+            node.tri_ref = e[k].tri;
+            node.prev_link = prev;
+            node.next_link = base + k + 1;
+            prev = base + k;
+        }
+        tri_links[base + s.end - 1].next_link = sentinel;
+        tri_links[sentinel].next_link = base + s.begin;
+        tri_links[sentinel].prev_link = base + s.end - 1;
     }
 }
 
@@ -137,6 +164,21 @@ class BuildScope {
         } catch (const std::bad_alloc &) {
             release_build(); // the tree is then built on the lists themselves
             return;
+        }
+        {
+            // Distinct nodes spanning exactly 3n ids are consecutive.
+            const size_t n = build.axis[0].size();
+            uint32_t lo = no_ref;
+            uint32_t hi = 0;
+            for (const auto &a : build.axis)
+                for (const Entry &e : a) {
+                    lo = std::min(lo, e.link);
+                    hi = std::max(hi, e.link);
+                }
+            build.link_base = no_ref;
+            if (n > 0 && build.axis[1].size() == n && build.axis[2].size() == n &&
+                size_t{hi} - lo + 1 == 3 * n)
+                build.link_base = lo;
         }
         for (size_t t = 0; t < tri_records.size(); ++t)
             build.sides[t] = tri_records[t].side_mark;

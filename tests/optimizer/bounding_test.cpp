@@ -497,10 +497,10 @@ std::vector<uint32_t> snapshot(uint32_t group) {
     if (g.axis_lists[0] != no_ref)
         for (int a = 0; a < 3; ++a) {
             const uint32_t s = g.axis_lists[a];
-            for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link) {
-                out.push_back(l);
+            // The triangle order of every list (subdivide may rebuild the
+            // lists on other nodes).
+            for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link)
                 out.push_back(tri_links[l].tri_ref);
-            }
             out.push_back(no_ref);
         }
     for (const uint32_t c : children(group)) {
