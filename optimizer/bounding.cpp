@@ -143,7 +143,16 @@ class BuildScope {
   public:
     explicit BuildScope(uint32_t group) : group_(group) {
         try {
+            // At most one division per triangle, each adding two groups of
+            // three sentinels: room reserved once costs address space only,
+            // where growing by copies would hold two pools at once. Reserved
+            // before the segments exist, so the copy of the list pool does
+            // not meet them at the peak.
+            const size_t count = bound_nodes[group].tri_count;
+            bound_nodes.reserve(bound_nodes.size() + 2 * count);
+            tri_links.reserve(tri_links.size() + 6 * count);
             for (int a = 0; a < 3; ++a) {
+                build.axis[a].reserve(count);
                 const uint32_t sentinel = bound_nodes[group].axis_lists[a];
                 for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
                     const uint32_t tri = tri_links[link].tri_ref;
@@ -151,9 +160,6 @@ class BuildScope {
                         {tri, link, tri_min(tri_records[tri], a), tri_max(tri_records[tri], a)});
                 }
             }
-            // At most one division per triangle, each adding two groups of
-            // three sentinels: room reserved once costs address space only,
-            // where growing by copies would hold two pools at once.
             const size_t n = build.axis[0].size();
             bound_nodes.reserve(bound_nodes.size() + 2 * n);
             tri_links.reserve(tri_links.size() + 6 * n);
