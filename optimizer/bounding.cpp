@@ -48,9 +48,10 @@ template <typename T> void release_pool(std::vector<T> &pool) {
 }
 
 // ------------------------------------------------------------ build state
+// No list node is kept: while building, a cut is named by its position in
+// the axis array, and the leaves' lists are rebuilt on the root's nodes.
 struct Entry {
     uint32_t tri;
-    uint32_t link;
     float min; // tri_min of the triangle on the segment's axis
     float max; // tri_max likewise
 };
@@ -69,8 +70,11 @@ struct BuildState {
     // The first of the 3n consecutive list nodes the root's lists hold, when
     // they are consecutive (no_ref otherwise): the leaves' lists are then
     // rebuilt on them in segment order, X first, so that every later walk
-    // of a leaf's list reads memory in increasing order.
+    // of a leaf's list reads memory in increasing order. Otherwise `slots`
+    // holds the root's nodes of each list, and the leaves are rebuilt on
+    // those in the same way.
     uint32_t link_base = no_ref;
+    std::vector<uint32_t> slots[3];
     // The extents of the two parts of the last division, folded while
     // splitting, for the refresh of the groups that get them.
     struct PartFold {
@@ -98,6 +102,8 @@ void release_build() {
     release_pool(build.sides);
     release_pool(build.x_rank);
     release_pool(build.scratch);
+    for (auto &s : build.slots)
+        release_pool(s);
 }
 
 // Links every leaf of the subtree from its segments.
@@ -110,14 +116,17 @@ void link_leaves(uint32_t group) {
     const auto n = static_cast<uint32_t>(build.axis[0].size());
     for (int a = 0; a < 3; ++a) {
         const uint32_t sentinel = g.axis_lists[a];
+        const Entry *e = build.axis[a].data();
         if (build.link_base == no_ref) {
             tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
-            for (uint32_t k = s.begin; k < s.end; ++k)
-                list_append(sentinel, build.axis[a][k].link);
+            for (uint32_t k = s.begin; k < s.end; ++k) {
+                const uint32_t link = build.slots[a][k];
+                tri_links[link].tri_ref = e[k].tri;
+                list_append(sentinel, link);
+            }
             continue;
         }
         // The same triangles in the same order, on fresh consecutive nodes.
-        const Entry *e = build.axis[a].data();
         const uint32_t base = build.link_base + static_cast<uint32_t>(a) * n;
         if (s.begin == s.end) {
             tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
@@ -151,16 +160,33 @@ class BuildScope {
             const size_t count = bound_nodes[group].tri_count;
             bound_nodes.reserve(bound_nodes.size() + 2 * count);
             tri_links.reserve(tri_links.size() + 6 * count);
+            uint32_t lo = no_ref;
+            uint32_t hi = 0;
             for (int a = 0; a < 3; ++a) {
                 build.axis[a].reserve(count);
                 const uint32_t sentinel = bound_nodes[group].axis_lists[a];
                 for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
                     const uint32_t tri = tri_links[link].tri_ref;
                     build.axis[a].push_back(
-                        {tri, link, tri_min(tri_records[tri], a), tri_max(tri_records[tri], a)});
+                        {tri, tri_min(tri_records[tri], a), tri_max(tri_records[tri], a)});
+                    lo = std::min(lo, link);
+                    hi = std::max(hi, link);
                 }
             }
             const size_t n = build.axis[0].size();
+            // Distinct nodes spanning exactly 3n ids are consecutive.
+            build.link_base = no_ref;
+            if (n > 0 && build.axis[1].size() == n && build.axis[2].size() == n &&
+                size_t{hi} - lo + 1 == 3 * n)
+                build.link_base = lo;
+            if (build.link_base == no_ref)
+                for (int a = 0; a < 3; ++a) {
+                    build.slots[a].reserve(build.axis[a].size());
+                    const uint32_t sentinel = bound_nodes[group].axis_lists[a];
+                    for (uint32_t link = list_first(sentinel); link != sentinel;
+                         link = next_of(link))
+                        build.slots[a].push_back(link);
+                }
             bound_nodes.reserve(bound_nodes.size() + 2 * n);
             tri_links.reserve(tri_links.size() + 6 * n);
             build.sides.resize(tri_records.size());
@@ -170,21 +196,6 @@ class BuildScope {
         } catch (const std::bad_alloc &) {
             release_build(); // the tree is then built on the lists themselves
             return;
-        }
-        {
-            // Distinct nodes spanning exactly 3n ids are consecutive.
-            const size_t n = build.axis[0].size();
-            uint32_t lo = no_ref;
-            uint32_t hi = 0;
-            for (const auto &a : build.axis)
-                for (const Entry &e : a) {
-                    lo = std::min(lo, e.link);
-                    hi = std::max(hi, e.link);
-                }
-            build.link_base = no_ref;
-            if (n > 0 && build.axis[1].size() == n && build.axis[2].size() == n &&
-                size_t{hi} - lo + 1 == 3 * n)
-                build.link_base = lo;
         }
         for (size_t t = 0; t < tri_records.size(); ++t)
             build.sides[t] = tri_records[t].side_mark;
@@ -384,7 +395,7 @@ uint32_t distribute(uint32_t group, int axis, uint32_t node, uint32_t left, uint
         int8_t mark = 0;
         uint32_t first_size = 0;
         for (uint32_t k = s.begin; k < s.end; ++k) {
-            if (order[k].link == node) mark = 1;
+            if (k == node) mark = 1;
             build.sides[order[k].tri] = mark;
             first_size += mark == 0;
         }
@@ -613,7 +624,7 @@ float best_division(uint32_t group, int axis, uint32_t &node) {
         best = best_cut(
             s.end - s.begin, [e](uint32_t k) { return e[k].min; },
             [e](uint32_t k) { return e[k].max; }, d1, d2, lo, hi, kb);
-        if (kb > 0) node = e[kb].link;
+        if (kb > 0) node = s.begin + kb;
     } else {
         // The list in an array of links, so the scan can look back and ahead.
         std::vector<uint32_t> links;

@@ -10,7 +10,8 @@ void refresh_bounds(uint32_t group);
 float tree_cost(uint32_t group);
 void subdivide(uint32_t group);
 // The cost change of the best cut of the group's list on `axis`, and the
-// link at which the second part starts (no_ref when fewer than two triangles).
+// link at which the second part starts (no_ref when fewer than two triangles;
+// while subdivide builds, the position of that triangle in its axis array).
 float best_division(uint32_t group, int axis, uint32_t &node);
 void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second);
 void free_bound_tree(uint32_t group);
