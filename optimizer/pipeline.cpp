@@ -27,9 +27,11 @@ void opt_end_object(const std::string &name) {
 
     release_vertex_hash();
     const bool smoothing = smooth_angle > 0.0f;
-    // Built from the stored order, before sorting: it fixes the order in
-    // which face normals are summed.
-    if (smoothing) build_neighbour_lists();
+    // Built from the stored order, noted before sorting: it fixes the order
+    // in which face normals are summed. The lists themselves are built after
+    // the tree, whose working arrays are gone by then.
+    StoredOrder stored_order;
+    if (smoothing) stored_order = note_stored_order();
     // A mesh2 is bounded inside by POV-Ray itself: no tree for it.
     const bool build_tree = bound_mode != 2 && !writes_mesh2();
     if (build_tree) {
@@ -44,6 +46,10 @@ void opt_end_object(const std::string &name) {
     cost_before = tree_cost(root_node);
     if (build_tree) subdivide(root_node);
     cost_after = tree_cost(root_node);
+    if (smoothing) {
+        build_neighbour_lists(stored_order);
+        stored_order = StoredOrder();
+    }
 
     write_object_files();
 

@@ -138,11 +138,14 @@ Vec3 face_normal(const TriRecord &t) {
     return unit_or_zero(n);
 }
 
+namespace {
+
 // Each triangle's three corners go to the heads of their vertices' lists in
-// the order of the root's X list, so every list holds its triangles newest
-// first. The pool is laid out by counting: vertex v's list occupies one
-// block, filled from its end as triangles arrive.
-void build_neighbour_lists() {
+// the given order (for_each calls its argument with each triangle), so
+// every list holds its triangles newest first. The pool is laid out by
+// counting: vertex v's list occupies one block, filled from its end as
+// triangles arrive.
+template <typename ForEach> void build_lists(ForEach for_each) {
     if (vertex_array.empty()) return;
     const uint32_t vertex_count = static_cast<uint32_t>(vertex_array.size());
     try {
@@ -150,13 +153,12 @@ void build_neighbour_lists() {
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.", 1);
     }
-    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
     size_t corners = 0;
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link) {
-        for (const uint32_t v : tri_records[tri_links[link].tri_ref].vtx)
+    for_each([&](uint32_t tri) {
+        for (const uint32_t v : tri_records[tri].vtx)
             ++neighbour_lists[v];
         corners += 3;
-    }
+    });
     try {
         neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
     } catch (const std::bad_alloc &) {
@@ -171,11 +173,10 @@ void build_neighbour_lists() {
             neighbour_links[s].next_link = s + 1;
         neighbour_lists[v] = end;
     }
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link) {
-        const uint32_t tri = tri_links[link].tri_ref;
+    for_each([&](uint32_t tri) {
         for (const uint32_t v : tri_records[tri].vtx)
             neighbour_links[--neighbour_lists[v]].tri_ref = tri;
-    }
+    });
     // Every block end has come down to its start, the list head.
     for (uint32_t v = 0; v < vertex_count; ++v) {
         const uint32_t next_start =
@@ -184,6 +185,53 @@ void build_neighbour_lists() {
     }
     release_pool(face_normals);
     cache_pending = true;
+}
+
+} // namespace
+
+void build_neighbour_lists() {
+    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    build_lists([sentinel](auto &&visit) {
+        for (uint32_t link = list_first(sentinel); link != sentinel;
+             link = tri_links[link].next_link)
+            visit(tri_links[link].tri_ref);
+    });
+}
+
+StoredOrder note_stored_order() {
+    StoredOrder order;
+    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    uint32_t k = 0;
+    bool in_records = true;
+    for (uint32_t link = list_first(sentinel); link != sentinel && in_records;
+         link = tri_links[link].next_link, ++k)
+        in_records = tri_links[link].tri_ref == k;
+    order.count = k;
+    order.in_records = in_records;
+    if (in_records) return order;
+    try {
+        for (uint32_t link = list_first(sentinel); link != sentinel;
+             link = tri_links[link].next_link)
+            order.tris.push_back(tri_links[link].tri_ref);
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.", 1);
+    }
+    order.count = static_cast<uint32_t>(order.tris.size());
+    return order;
+}
+
+void build_neighbour_lists(const StoredOrder &order) {
+    if (order.in_records) {
+        build_lists([&order](auto &&visit) {
+            for (uint32_t tri = 0; tri < order.count; ++tri)
+                visit(tri);
+        });
+        return;
+    }
+    build_lists([&order](auto &&visit) {
+        for (const uint32_t tri : order.tris)
+            visit(tri);
+    });
 }
 
 void free_neighbour_lists() {

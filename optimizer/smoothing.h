@@ -4,7 +4,21 @@
 
 #include "mesh.h"
 
+#include <vector>
+
+// From the root's X list as it is.
 void build_neighbour_lists();
+// The root's X-list order, noted before the lists are sorted, so the
+// neighbour lists can be built from it after the tree (and are not held
+// while it is built). When the list holds the records 0, 1, 2, ... in
+// order (as stored), only the count is kept.
+struct StoredOrder {
+    bool in_records = true;
+    uint32_t count = 0;
+    std::vector<uint32_t> tris; // the order, when not in_records
+};
+StoredOrder note_stored_order();
+void build_neighbour_lists(const StoredOrder &order);
 void free_neighbour_lists();
 // Unit face normal of the triangle ((P2 - P0) x (P1 - P0), scaled), or zero.
 Vec3 face_normal(const TriRecord &t);

@@ -222,6 +222,44 @@ TEST_F(Smoothing, ListsFollowTheRootXListOrder) {
     EXPECT_EQ(neighbour_links[neighbour_links[head].next_link].next_link, no_ref);
 }
 
+// The lists built later from a noted order are those of the X list as it
+// was noted, whatever the list holds by then; both the stored order and a
+// reordered one are noted.
+TEST_F(Smoothing, ListsFromANotedOrderAreThoseOfTheListWhenNoted) {
+    store({{{{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}},
+           {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+           {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}});
+    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    const auto lists = [] {
+        std::vector<std::vector<uint32_t>> all;
+        for (const uint32_t head : neighbour_lists) {
+            all.emplace_back();
+            for (uint32_t l = head; l != no_ref; l = neighbour_links[l].next_link)
+                all.back().push_back(neighbour_links[l].tri_ref);
+        }
+        return all;
+    };
+    for (int reordered = 0; reordered < 2; ++reordered) {
+        if (reordered)
+            std::swap(tri_links[list_first(sentinel)].tri_ref,
+                      tri_links[list_last(sentinel)].tri_ref);
+        build_neighbour_lists();
+        const auto direct = lists();
+        free_neighbour_lists();
+        const StoredOrder order = note_stored_order();
+        EXPECT_EQ(order.in_records, reordered == 0);
+        EXPECT_EQ(order.count, 3u);
+        // Scrambled after the note, as the sort does.
+        std::swap(tri_links[list_first(sentinel)].tri_ref,
+                  tri_links[tri_links[list_first(sentinel)].next_link].tri_ref);
+        build_neighbour_lists(order);
+        EXPECT_EQ(lists(), direct) << "reordered " << reordered;
+        free_neighbour_lists();
+        std::swap(tri_links[list_first(sentinel)].tri_ref,
+                  tri_links[tri_links[list_first(sentinel)].next_link].tri_ref);
+    }
+}
+
 TEST_F(Smoothing, FaceNormalsAreSummedInListOrder) {
     // A bent fan around (0,0,0) whose three face normals, all within 30
     // degrees of each other, give different float sums in different orders.
