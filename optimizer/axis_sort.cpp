@@ -249,11 +249,19 @@ class PartitionSorter {
         return none;
     }
 
+    // Every node always holds the join of its children (loads and updates
+    // redo all ancestors of what they change, bottom up), so the walk up
+    // stops at the first node the change leaves as it was: nothing above
+    // it changes either.
     void update(size_t q) {
         size_t node = leaves_ + q;
+        if (nodes_[node].min == keys_[q] && nodes_[node].max == keys_[q]) return;
         nodes_[node] = {keys_[q], keys_[q]};
-        for (node >>= 1; node >= 1; node >>= 1)
+        for (node >>= 1; node >= 1; node >>= 1) {
+            const MinMax before = nodes_[node];
             join(node);
+            if (nodes_[node].min == before.min && nodes_[node].max == before.max) break;
+        }
     }
 
     std::span<uint32_t> items_;
