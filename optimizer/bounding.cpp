@@ -66,7 +66,7 @@ struct BuildState {
     std::vector<Segment> segments; // by group
     std::vector<int8_t> sides;     // division marks by triangle, written back at the end
     std::vector<uint32_t> x_rank;  // position of each triangle in the X order
-    std::vector<Entry> scratch;   // the smaller part of a split
+    std::vector<Entry> scratch;    // the smaller part of a split
     // The first of the 3n consecutive list nodes the root's lists hold, when
     // they are consecutive (no_ref otherwise): the leaves' lists are then
     // rebuilt on them in segment order, X first, so that every later walk

@@ -6,8 +6,7 @@
 #include "mesh.h"
 #include "optimizer.h"
 
-uint32_t new_list()
-{
+uint32_t new_list() {
     const auto sentinel = static_cast<uint32_t>(tri_links.size());
     try {
         tri_links.push_back({no_ref, sentinel, sentinel});
@@ -17,16 +16,14 @@ uint32_t new_list()
     return sentinel;
 }
 
-void list_unlink(uint32_t link)
-{
+void list_unlink(uint32_t link) {
     TriLink &node = tri_links[link];
     tri_links[node.prev_link].next_link = node.next_link;
     tri_links[node.next_link].prev_link = node.prev_link;
     node.prev_link = node.next_link = link;
 }
 
-void list_append(uint32_t sentinel, uint32_t link)
-{
+void list_append(uint32_t sentinel, uint32_t link) {
     const uint32_t last = tri_links[sentinel].prev_link;
     tri_links[link].prev_link = last;
     tri_links[link].next_link = sentinel;
@@ -34,8 +31,7 @@ void list_append(uint32_t sentinel, uint32_t link)
     tri_links[sentinel].prev_link = link;
 }
 
-uint32_t new_bound_node()
-{
+uint32_t new_bound_node() {
     const auto node = static_cast<uint32_t>(bound_nodes.size());
     try {
         bound_nodes.push_back({});

@@ -20,10 +20,10 @@ struct Vec3 {
 
 // One stored triangle.
 struct TriRecord {
-    uint32_t vtx[3];    // indices into vertex_array, in input order
-    uint32_t shade;     // index into colour_array (kind 0) or texture_names (kind 1)
-    int8_t shade_kind;  // 0 colour, 1 named texture
-    int8_t side_mark;   // division mark of the bounding hierarchy; 0 when stored
+    uint32_t vtx[3];   // indices into vertex_array, in input order
+    uint32_t shade;    // index into colour_array (kind 0) or texture_names (kind 1)
+    int8_t shade_kind; // 0 colour, 1 named texture
+    int8_t side_mark;  // division mark of the bounding hierarchy; 0 when stored
 };
 
 // A node of a circular doubly linked list with a sentinel, in tri_links. An
@@ -62,12 +62,12 @@ struct NeighbourLink {
 };
 
 // ------------------------------------------------------------------ settings
-extern int output_format;    // 0 POV-Ray, 1 patch
-extern int quiet_flag;       // 1: no console output from the optimizer
-extern int bound_mode;       // 0, 1 nested bounds; 2 none
-extern float smooth_angle;   // degrees; 0 no smoothing
+extern int output_format;        // 0 POV-Ray, 1 patch
+extern int quiet_flag;           // 1: no console output from the optimizer
+extern int bound_mode;           // 0, 1 nested bounds; 2 none
+extern float smooth_angle;       // degrees; 0 no smoothing
 extern unsigned vertex_capacity; // 0 means 1000
-extern int decimal_places;   // 0..9
+extern int decimal_places;       // 0..9
 extern std::string main_file_name;
 extern std::string include_file_name;
 
@@ -96,8 +96,12 @@ extern Vec3 scene_min;
 extern Vec3 scene_max;
 
 // ------------------------------------------------------------------ lists
-inline uint32_t list_first(uint32_t sentinel) { return tri_links[sentinel].next_link; }
-inline uint32_t list_last(uint32_t sentinel) { return tri_links[sentinel].prev_link; }
+inline uint32_t list_first(uint32_t sentinel) {
+    return tri_links[sentinel].next_link;
+}
+inline uint32_t list_last(uint32_t sentinel) {
+    return tri_links[sentinel].prev_link;
+}
 // A new empty list; returns its sentinel.
 uint32_t new_list();
 // Unlinks `link` from its list.

@@ -88,16 +88,26 @@ template <int D> char *write_scaled(char *out, uint64_t scaled) {
 
 char *write_scaled(char *out, uint64_t scaled, int decimals) {
     switch (decimals) {
-    case 0: return write_scaled<0>(out, scaled);
-    case 1: return write_scaled<1>(out, scaled);
-    case 2: return write_scaled<2>(out, scaled);
-    case 3: return write_scaled<3>(out, scaled);
-    case 4: return write_scaled<4>(out, scaled);
-    case 5: return write_scaled<5>(out, scaled);
-    case 6: return write_scaled<6>(out, scaled);
-    case 7: return write_scaled<7>(out, scaled);
-    case 8: return write_scaled<8>(out, scaled);
-    default: return write_scaled<9>(out, scaled);
+    case 0:
+        return write_scaled<0>(out, scaled);
+    case 1:
+        return write_scaled<1>(out, scaled);
+    case 2:
+        return write_scaled<2>(out, scaled);
+    case 3:
+        return write_scaled<3>(out, scaled);
+    case 4:
+        return write_scaled<4>(out, scaled);
+    case 5:
+        return write_scaled<5>(out, scaled);
+    case 6:
+        return write_scaled<6>(out, scaled);
+    case 7:
+        return write_scaled<7>(out, scaled);
+    case 8:
+        return write_scaled<8>(out, scaled);
+    default:
+        return write_scaled<9>(out, scaled);
     }
 }
 

@@ -90,8 +90,8 @@ void opt_use_texture(const std::string &name);
 // Stores one triangle (x, y, z of each corner, in order) with the current
 // selection (white when nothing was selected). Returns 0 when stored, -1
 // when dropped as degenerate at the current decimal places.
-int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3,
-                     float y3, float z3);
+int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                     float z3);
 
 // Finishes the object received so far under `name` (cleaned by the
 // identifier rule): smoothing, bounding tree, and its text appended to both

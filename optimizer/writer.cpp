@@ -36,8 +36,8 @@ void write_corner(OutputFile &file, const TriRecord &t, int k) {
     write_vector(file, vertex_array[t.vtx[k]], decimal_places);
 }
 
-void write_extents_line(OutputFile &file, std::string_view indent, std::string_view axis,
-                        float min, float max) {
+void write_extents_line(OutputFile &file, std::string_view indent, std::string_view axis, float min,
+                        float max) {
     file.write(indent);
     file.write(axis);
     file.write(" - Min: ");

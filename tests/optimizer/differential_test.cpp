@@ -49,8 +49,8 @@ float next_float(float f, int steps) {
     return f;
 }
 
-const float sweep_angles[] = {59.9f, 60.0f,   80.0f, 90.0f, 179.9f, 180.0f,
-                              0.0001f, 1e-30f, 0.02f, 30.0f, 45.0f,  120.0f, 179.99f};
+const float sweep_angles[] = {59.9f,  60.0f, 80.0f, 90.0f, 179.9f, 180.0f, 0.0001f,
+                              1e-30f, 0.02f, 30.0f, 45.0f, 120.0f, 179.99f};
 
 TEST(AngleTestSweep, CosinesAroundTheThresholdAnswerAsTheArccosine) {
     for (const float angle : sweep_angles) {
@@ -69,9 +69,11 @@ TEST(AngleTestSweep, EveryKindOfCosineAnswersAsTheArccosine) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_int_distribution<uint32_t> any_bits;
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> cosines = {0.0f,  -0.0f, 1.0f,  -1.0f, 1.5f,   -1.5f,   inf,
-                                  -inf,  std::numeric_limits<float>::quiet_NaN(),
-                                  1e-45f, -1e-45f, 1e-38f, 1e-9f, -1e-9f, 6.6e-8f};
+    std::vector<float> cosines = {0.0f,   -0.0f,   1.0f,
+                                  -1.0f,  1.5f,    -1.5f,
+                                  inf,    -inf,    std::numeric_limits<float>::quiet_NaN(),
+                                  1e-45f, -1e-45f, 1e-38f,
+                                  1e-9f,  -1e-9f,  6.6e-8f};
     for (const float e : {1.0f, -1.0f, 0.0f})
         for (int k = -300; k <= 300; ++k)
             cosines.push_back(next_float(e, k));
@@ -93,10 +95,14 @@ TEST(AngleTestSweep, VectorPairsAnswerAsVecAngle) {
     std::uniform_int_distribution<int> kind(0, 9);
     const auto vector = [&] {
         switch (kind(rng)) {
-        case 0: return Vec3{0.0f, 0.0f, 0.0f};
-        case 1: return Vec3{0.0f, 0.0f, -1.0f};
-        case 2: return Vec3{1e-30f, 0.0f, 0.0f}; // its length squared underflows
-        default: return Vec3{coord(rng), coord(rng), coord(rng)};
+        case 0:
+            return Vec3{0.0f, 0.0f, 0.0f};
+        case 1:
+            return Vec3{0.0f, 0.0f, -1.0f};
+        case 2:
+            return Vec3{1e-30f, 0.0f, 0.0f}; // its length squared underflows
+        default:
+            return Vec3{coord(rng), coord(rng), coord(rng)};
         }
     };
     for (const float angle : sweep_angles) {
@@ -138,8 +144,9 @@ void random_mesh(std::mt19937 &rng, int count) {
             t = made[rng() % made.size()];
             std::swap(t[1], t[2]);
         }
-        if (p == 2) t[2] = {t[0].x + (t[1].x - t[0].x) * 2, t[0].y + (t[1].y - t[0].y) * 2,
-                            t[0].z + (t[1].z - t[0].z) * 2};
+        if (p == 2)
+            t[2] = {t[0].x + (t[1].x - t[0].x) * 2, t[0].y + (t[1].y - t[0].y) * 2,
+                    t[0].z + (t[1].z - t[0].z) * 2};
         made.push_back(t);
         add_triangle(t[0], t[1], t[2]);
     }
