@@ -60,6 +60,13 @@ void refuse_output_over_input(const std::string &input_given, const std::string 
             fatal_error("Input file and output file cannot have the same name", 1);
 }
 
+// The record's triangle, stored with the selection just made; a dropped
+// (degenerate) triangle still counts as read.
+void put_triangle(const RawRecord &record) {
+    const float *c = record.coords;
+    opt_put_triangle(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
+}
+
 // Feeds every record of the input to the optimizer, ending an object at
 // every object name once any triangle has been read, and at the end. The
 // reader is the RAW reader or a mesh import: both hand out the same records.
@@ -74,17 +81,13 @@ void convert_records(Reader &reader, const RunSettings &run, NamedTextures &text
             return;
         case raw_colour_triangle:
             opt_use_colour(record.red, record.green, record.blue);
-            opt_put_triangle(record.coords[0], record.coords[1], record.coords[2], record.coords[3],
-                             record.coords[4], record.coords[5], record.coords[6], record.coords[7],
-                             record.coords[8]);
+            put_triangle(record);
             any_triangle = true;
             break;
         case raw_texture_triangle:
             textures.enter(record.texture_name);
             opt_use_texture(record.texture_name);
-            opt_put_triangle(record.coords[0], record.coords[1], record.coords[2], record.coords[3],
-                             record.coords[4], record.coords[5], record.coords[6], record.coords[7],
-                             record.coords[8]);
+            put_triangle(record);
             any_triangle = true;
             break;
         case raw_object_name:

@@ -32,10 +32,6 @@ void write_base_texture_body(OutputFile &file) {
                "    phong_size 70.0\n");
 }
 
-void write_corner(OutputFile &file, const TriRecord &t, int k) {
-    write_vector(file, vertex_array[t.vtx[k]], decimal_places);
-}
-
 void write_extents_line(OutputFile &file, std::string_view indent, std::string_view axis, float min,
                         float max) {
     file.write(indent);
@@ -75,13 +71,32 @@ void write_extents_lines(OutputFile &file, std::string_view indent) {
     write_extents_line(file, indent, "Z", scene_min.z, scene_max.z);
 }
 
-void write_vector(OutputFile &file, const Vec3 &v, int decimals) {
+void write_components(OutputFile &file, const Vec3 &v, int decimals, const VectorSyntax &syntax) {
     const int n = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
     file.write_fixed(v.x, n);
-    file.write(' ');
+    file.write(syntax.between_components);
     file.write_fixed(v.y, n);
-    file.write(' ');
+    file.write(syntax.between_components);
     file.write_fixed(v.z, n);
+}
+
+void write_triangle_shape(OutputFile &file, const TriRecord &t, const VectorSyntax &syntax) {
+    Vec3 normals[3];
+    const bool smooth = triangle_is_smooth(t, normals);
+    file.write(smooth ? "smooth_triangle { <" : "triangle { <");
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) file.write(syntax.between_vectors);
+        write_components(file, vertex_array[t.vtx[k]], decimal_places, syntax);
+        if (smooth) {
+            file.write(syntax.between_vectors);
+            write_components(file, normals[k], normal_decimals, syntax);
+        }
+    }
+    file.write("> }");
+}
+
+void write_vector(OutputFile &file, const Vec3 &v, int decimals) {
+    write_components(file, v, decimals, pov2_syntax);
 }
 
 void write_pov_textures(OutputFile &file) {
@@ -162,25 +177,7 @@ void write_node_bounds(OutputFile &file, uint32_t node) {
 
 void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
     file.write(in_union ? "\t\t" : "\tobject { ");
-    Vec3 normals[3];
-    if (!triangle_is_smooth(t, normals)) {
-        file.write("triangle { <");
-        write_corner(file, t, 0);
-        file.write("> <");
-        write_corner(file, t, 1);
-        file.write("> <");
-        write_corner(file, t, 2);
-        file.write("> }");
-    } else {
-        file.write("smooth_triangle { <");
-        for (int k = 0; k < 3; ++k) {
-            if (k > 0) file.write("> <");
-            write_corner(file, t, k);
-            file.write("> <");
-            write_vector(file, normals[k], normal_decimals);
-        }
-        file.write("> }");
-    }
+    write_triangle_shape(file, t, pov2_syntax);
     if (!in_union) {
         file.write(' ');
         write_texture_ref(file, t);
@@ -232,7 +229,7 @@ void write_patch(OutputFile &file, const TriRecord &t) {
     file.write("patch {\n");
     for (int k = 0; k < 3; ++k) {
         file.write("\tvertex ");
-        write_corner(file, t, k);
+        write_vector(file, vertex_array[t.vtx[k]], decimal_places);
         file.write(" normal ");
         write_vector(file, normals[k], normal_decimals);
         file.write('\n');

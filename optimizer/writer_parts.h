@@ -34,6 +34,24 @@ bool leaf_is_uniform(uint32_t node, const TriRecord &first);
 // With smoothing off it is flat and `normals` is left alone.
 bool triangle_is_smooth(const TriRecord &t, Vec3 normals[3]);
 
+// How the two POV-Ray syntaxes separate numbers: POV-Ray 2 puts blanks
+// between a vector's components and between vectors; POV-Ray 3.7 needs
+// commas (a blank before a minus would be read there as a subtraction).
+struct VectorSyntax {
+    std::string_view between_components; // " " or ", "
+    std::string_view between_vectors;    // "> <" or ">, <"
+};
+inline constexpr VectorSyntax pov2_syntax{" ", "> <"};
+inline constexpr VectorSyntax pov37_syntax{", ", ">, <"};
+
+// Three components with `decimals` decimals each (clamped to 0..9).
+void write_components(OutputFile &file, const Vec3 &v, int decimals, const VectorSyntax &syntax);
+
+// The triangle itself, by the flat-or-smooth rule: "triangle { <c0> <c1>
+// <c2> }" with the corners at the decimal places, or "smooth_triangle { <c0>
+// <n0> <c1> <n1> <c2> <n2> }" with the normals at three decimals.
+void write_triangle_shape(OutputFile &file, const TriRecord &t, const VectorSyntax &syntax);
+
 // The three "X - Min: ... Max: ..." lines of the extents comment, each after
 // `indent`.
 void write_extents_lines(OutputFile &file, std::string_view indent);

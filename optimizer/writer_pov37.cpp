@@ -24,10 +24,6 @@ void write_rgb(OutputFile &file, const Vec3 &c) {
     file.write('>');
 }
 
-void write_corner(OutputFile &file, const TriRecord &t, int k) {
-    write_vector37(file, vertex_array[t.vtx[k]], decimal_places);
-}
-
 } // namespace
 
 void write_version_head(OutputFile &file) {
@@ -37,12 +33,7 @@ void write_version_head(OutputFile &file) {
 }
 
 void write_vector37(OutputFile &file, const Vec3 &v, int decimals) {
-    const int n = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
-    file.write_fixed(v.x, n);
-    file.write(", ");
-    file.write_fixed(v.y, n);
-    file.write(", ");
-    file.write_fixed(v.z, n);
+    write_components(file, v, decimals, pov37_syntax);
 }
 
 void write_pov37_textures(OutputFile &file) {
@@ -97,25 +88,7 @@ void write_node_bounds37(OutputFile &file, uint32_t node) {
 
 void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
     file.write(in_union ? "\t" : "\tobject { ");
-    Vec3 normals[3];
-    if (!triangle_is_smooth(t, normals)) {
-        file.write("triangle { <");
-        write_corner(file, t, 0);
-        file.write(">, <");
-        write_corner(file, t, 1);
-        file.write(">, <");
-        write_corner(file, t, 2);
-        file.write("> }");
-    } else {
-        file.write("smooth_triangle { <");
-        for (int k = 0; k < 3; ++k) {
-            if (k > 0) file.write(">, <");
-            write_corner(file, t, k);
-            file.write(">, <");
-            write_vector37(file, normals[k], normal_decimals);
-        }
-        file.write("> }");
-    }
+    write_triangle_shape(file, t, pov37_syntax);
     if (!in_union) {
         file.write(' ');
         write_texture_ref37(file, t);
