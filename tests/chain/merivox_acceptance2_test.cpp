@@ -1,0 +1,534 @@
+// A second acceptance table of MERIVOX, written from the program's documented
+// behaviour alone: every row runs the built program in a fresh directory on
+// small RAW files written by hand, and compares the console text after the
+// banner, the exit status and every file left in the directory, byte for
+// byte, with text derived by hand from the output templates. Nothing here is
+// taken from the implementation.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// The output templates, as text.
+
+const std::string texture_body = "    ambient 0.1\n"
+                                 "    diffuse 0.7\n"
+                                 "    phong 1.0\n"
+                                 "    phong_size 70.0\n";
+
+// One declaration per palette colour, each colour as "red green blue" in "%.3f" text.
+std::string declarations(const std::string &object, const std::vector<std::string> &palette) {
+    std::string text = "/* Texture declarations for object '" + object + "' */\n";
+    for (size_t i = 0; i < palette.size(); ++i) {
+        std::istringstream in(palette[i]);
+        std::string r, g, b;
+        in >> r >> g >> b;
+        text += "#declare " + object + "_C" + std::to_string(i + 1) + " = texture {\n" +
+                texture_body + "    color red " + r + " green " + g + " blue " + b + "\n}\n\n";
+    }
+    return text;
+}
+
+std::string named_textures(const std::vector<std::string> &names) {
+    std::string text = "\n/* Named textures, modify as needed */\n";
+    for (const std::string &name : names)
+        text += "declare " + name + " = texture {\n" + texture_body +
+                "    color red 1.0 green 1.0 blue 1.0\n}\n\n";
+    return text;
+}
+
+std::string field8(const std::string &text) {
+    return text.size() >= 8 ? text : std::string(8 - text.size(), ' ') + text;
+}
+
+// Extents as "%.4f" text: min x, max x, min y, max y, min z, max z. One or two objects: no box.
+using Extents = std::array<std::string, 6>;
+std::string wrapper(const std::string &include, const Extents &e) {
+    std::string text = "composite {  /* All Objects */\n    #include \"" + include + "\"\n";
+    text += "\n    /*\n        Scene extents\n";
+    text += "        X - Min: " + field8(e[0]) + "  Max: " + field8(e[1]) + "\n";
+    text += "        Y - Min: " + field8(e[2]) + "  Max: " + field8(e[3]) + "\n";
+    text += "        Z - Min: " + field8(e[4]) + "  Max: " + field8(e[5]) + "\n";
+    return text + "    */\n}\n\n";
+}
+
+std::string camera(const std::string &location, const std::string &look_at,
+                   const std::string &light) {
+    return "camera {\n    location <" + location + ">\n    look_at <" + look_at +
+           ">\n}\n\nobject {\n    light_source { <" + light +
+           "> color red 1 green 1 blue 1 }\n}\n\n";
+}
+
+std::string object_head(const std::string &object) {
+    return "\n/* Object '" + object + "' */\n";
+}
+
+std::string flat(const std::string &a, const std::string &b, const std::string &c) {
+    return "triangle { <" + a + "> <" + b + "> <" + c + "> }";
+}
+
+std::string smooth(const std::string &a, const std::string &na, const std::string &b,
+                   const std::string &nb, const std::string &c, const std::string &nc) {
+    return "smooth_triangle { <" + a + "> <" + na + "> <" + b + "> <" + nb + "> <" + c + "> <" +
+           nc + "> }";
+}
+
+std::string uniform_leaf(const std::vector<std::string> &triangles, const std::string &texture) {
+    std::string text = "\tobject {\n\t\tunion {\n";
+    for (const std::string &t : triangles)
+        text += "\t\t" + t + "\n";
+    return text + "\t\t}\n\n\t\t" + texture + "\n\t}\n";
+}
+
+std::string bounds(const std::string &min, const std::string &max) {
+    return "\n\tbounded_by { box { <" + min + "> <" + max + "> } }\n";
+}
+
+std::string composite(const std::string &inside, const std::string &box) {
+    return "composite {\n" + inside + box + "}\n";
+}
+
+// Verbose console lines of one written object.
+std::string written(const std::string &main, const std::string &include, int triangles,
+                    int vertices, const std::string &index, bool unbounded = false) {
+    return std::string(unbounded ? "" : "Building indexes\n") + "Adding bounds (1)\r" +
+           "\nWriting files " + main + " and " + include + "\nTriangles: " +
+           std::to_string(triangles) + ", Vertices: " + std::to_string(vertices) +
+           ", Bounding index: " + index + "\n\n";
+}
+
+const std::string v000 = "0.0000 0.0000 0.0000";
+const std::string v100 = "1.0000 0.0000 0.0000";
+const std::string v010 = "0.0000 1.0000 0.0000";
+const std::string v001 = "0.0000 0.0000 1.0000";
+const std::string unit_tri = "0 0 0 1 0 0 0 1 0\n";
+const Extents unit_extents{"0.0000", "1.0000", "0.0000", "1.0000", "0.0000", "0.0000"};
+
+// Two faces that meet at 90 degrees along the edge (0,0,0)-(1,0,0).
+const std::string right_raw = "0 0 0 1 0 0 0 1 0\n1 0 0 0 0 0 0 0 1\n";
+const Extents cube_extents{"0.0000", "1.0000", "0.0000", "1.0000", "0.0000", "1.0000"};
+std::string right_include(bool smoothed) {
+    const std::string diag = "0.000 -0.707 -0.707";
+    const std::vector<std::string> tris =
+        smoothed ? std::vector<std::string>{smooth(v000, diag, v100, diag, v010,
+                                                   "0.000 0.000 -1.000"),
+                                            smooth(v100, diag, v000, diag, v001,
+                                                   "0.000 -1.000 0.000")}
+                 : std::vector<std::string>{flat(v000, v100, v010), flat(v100, v000, v001)};
+    return object_head("right") + composite(uniform_leaf(tris, "texture { right_C1 }"),
+                                            bounds("0.00000 0.00000 0.00000",
+                                                   "1.00000 1.00000 1.00000"));
+}
+
+// n triangles (i,0,0) (i+1,0,0) (i,1,0), triangle i with the colour 0.iii 0.5 1, unbounded.
+std::string palette_raw(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        char line[96];
+        snprintf(line, sizeof line, "0.%03d 0.5 1 %d 0 0 %d 0 0 %d 1 0\n", i, i, i + 1, i);
+        text += line;
+    }
+    return text;
+}
+std::string palette_include(int n) {
+    std::string text = object_head("pal") + "composite {\n";
+    for (int i = 0; i < n; ++i) {
+        const std::string x = std::to_string(i) + ".0000", x1 = std::to_string(i + 1) + ".0000";
+        char colour[16];
+        snprintf(colour, sizeof colour, "0.%03d", i);
+        const std::string texture =
+            n >= 400 ? std::string("texture { pal color red ") + colour + " green 0.500 blue 1.000 }"
+                     : "texture { pal_C" + std::to_string(i + 1) + " }";
+        text += "\tobject { " +
+                flat(x + " 0.0000 0.0000", x1 + " 0.0000 0.0000", x + " 1.0000 0.0000") + " " +
+                texture + " }\n";
+    }
+    return text +
+           bounds("0.00000 0.00000 0.00000", std::to_string(n) + ".00000 1.00000 0.00000") + "}\n";
+}
+std::string palette_main(int n) {
+    std::string text;
+    if (n >= 400) {
+        text = "/* Too many textures, textures generated in-line */\n\n#declare pal = texture {\n" +
+               texture_body + "}\n\n";
+    } else {
+        std::vector<std::string> colours;
+        for (int i = 0; i < n; ++i) {
+            char colour[32];
+            snprintf(colour, sizeof colour, "0.%03d 0.500 1.000", i);
+            colours.push_back(colour);
+        }
+        text = declarations("pal", colours);
+    }
+    return text + wrapper("pal.inc", {"0.0000", std::to_string(n) + ".0000", "0.0000", "1.0000",
+                                      "0.0000", "0.0000"});
+}
+
+// ---------------------------------------------------------------------------
+// The table.
+
+struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> inputs; // files written before the run
+    std::vector<std::string> args;
+    int status;
+    std::string console; // after the banner
+    // Every file the directory holds after the run besides the inputs, which must be unchanged.
+    std::vector<std::pair<std::string, std::string>> outputs;
+};
+
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::vector<Case> smoothing_option_cases() {
+    std::vector<Case> c;
+    const auto right = [&](const std::string &name, const std::vector<std::string> &options,
+                           bool smoothed) {
+        std::vector<std::string> args{"right"};
+        args.insert(args.end(), options.begin(), options.end());
+        c.push_back({name,
+                     {{"right.raw", right_raw}},
+                     args,
+                     0,
+                     "Reading file...\n\n",
+                     {{"right.pov", declarations("right", {"1.000 1.000 1.000"}) +
+                                        wrapper("right.inc", cube_extents)},
+                      {"right.inc", right_include(smoothed)}}});
+    };
+    right("AngleWithPlusSign", {"-s+95"}, true);
+    right("NinetyWrittenWithExponentIsNotReached", {"-s9e1"}, false);
+    right("UpperCaseSWithFractionAndExponent", {"-S9.0001e1"}, true);
+    right("AngleWithoutLeadingDigitReplacesTheEarlierOne", {"-s100", "-s.5"}, false);
+    right("SlashUpperCaseS", {"/S100"}, true);
+
+    // Two coplanar faces in a tilted plane: the corners sum different numbers of face normals,
+    // so the normals differ in their last bits and both triangles are written smooth.
+    const std::string n = "0.239 0.557 -0.796";
+    c.push_back({"TiltedPlaneNormalsThatPrintAlikeAreWrittenSmooth",
+                 {{"tilt.raw", "0 0 0 1 0 0.3 0 1 0.7\n1 0 0.3 1 2 1.7 0 1 0.7\n"}},
+                 {"tilt", "-u"},
+                 0,
+                 "Reading file...\n\n",
+                 {{"tilt.pov", declarations("tilt", {"1.000 1.000 1.000"}) +
+                                   wrapper("tilt.inc", {"0.0000", "1.0000", "0.0000", "2.0000",
+                                                        "0.0000", "1.7000"})},
+                  {"tilt.inc",
+                   object_head("tilt") +
+                       composite(uniform_leaf({smooth(v000, n, "1.0000 0.0000 0.3000", n,
+                                                      "0.0000 1.0000 0.7000", n),
+                                               smooth("1.0000 0.0000 0.3000", n,
+                                                      "1.0000 2.0000 1.7000", n,
+                                                      "0.0000 1.0000 0.7000", n)},
+                                              "texture { tilt_C1 }"),
+                                 bounds("0.00000 0.00000 0.00000", "1.00000 2.00000 1.70000"))}}});
+    return c;
+}
+
+std::vector<Case> palette_cases() {
+    std::vector<Case> c;
+    c.push_back({"InLineTexturesAtExactly400Colours",
+                 {{"pal.raw", palette_raw(400)}},
+                 {"pal", "-fc", "-u", "-v"},
+                 0,
+                 "Reading file...\n" + written("pal.pov", "pal.inc", 400, 801, "1.00", true) + "\n",
+                 {{"pal.pov", palette_main(400)}, {"pal.inc", palette_include(400)}}});
+    c.push_back({"DeclarationsAt399ColoursWithUpperCaseOptions",
+                 {{"pal.raw", palette_raw(399)}},
+                 {"-FC", "pal", "-U", "-V"},
+                 0,
+                 "Reading file...\n" + written("pal.pov", "pal.inc", 399, 799, "1.00", true) + "\n",
+                 {{"pal.pov", palette_main(399)}, {"pal.inc", palette_include(399)}}});
+    c.push_back(
+        {"DroppedObjectPaletteCarriesOverToAOneTriangleObject",
+         {{"p.raw", "a\n0.1 0.2 0.3 0 0 0 0 0 0 1 1 1\nb\n1 0 0 0 0 0 1 0 0 0 1 0\n"}},
+         {"p", "-fc", "-v"},
+         0,
+         "Reading file...\nWorking on: a\nWorking on: b\n" +
+             written("p.pov", "p.inc", 1, 3, "1.00") + "\n",
+         {{"p.pov", declarations("b", {"0.100 0.200 0.300", "1.000 0.000 0.000"}) +
+                        wrapper("p.inc", unit_extents)},
+          {"p.inc", object_head("b") + composite(uniform_leaf({flat(v000, v100, v010)},
+                                                              "texture { b_C2 }"),
+                                                 "")}}});
+    // The token reader keeps 127 characters; a leading quote is one of them.
+    const std::string a127(127, 'a'), b126(126, 'b');
+    c.push_back(
+        {"TextureNamesKeepTheTokensFirst127Characters",
+         {{"lt.raw", "0 0 0 1 0 0 0 1 0 " + std::string(130, 'a') + "Z 0 0 0 2 0 0 0 2 0 \"" +
+                         b126 + "\"\n"}},
+         {"lt", "-ft", "-u"},
+         0,
+         "Reading file...\n\n",
+         {{"lt.pov", named_textures({a127, b126}) +
+                         wrapper("lt.inc", {"0.0000", "2.0000", "0.0000", "2.0000", "0.0000",
+                                            "0.0000"})},
+          {"lt.inc", object_head("lt") + "composite {\n\tobject { " + flat(v000, v100, v010) +
+                         " texture { " + a127 + " } }\n\tobject { " +
+                         flat(v000, "2.0000 0.0000 0.0000", "0.0000 2.0000 0.0000") +
+                         " texture { " + b126 + " } }\n" +
+                         bounds("0.00000 0.00000 0.00000", "2.00000 2.00000 0.00000") +
+                         "}\n"}}});
+    return c;
+}
+
+std::vector<Case> camera_and_name_cases() {
+    std::vector<Case> c;
+    c.push_back(
+        {"CameraOnEqualSizesWithNamedTextureAndUpperCaseOptions",
+         {{"tie.raw", "-1 -1 -1 1 -1 1 -1 1 1 Oak\n"}},
+         {"tie", "-C", "-FT", "-U"},
+         0,
+         "Reading file...\n\n",
+         {{"tie.pov", named_textures({"Oak"}) +
+                          wrapper("tie.inc", {"-1.0000", "1.0000", "-1.0000", "1.0000",
+                                              "-1.0000", "1.0000"}) +
+                          camera("2.6000 0.8000 0.6000", "0.0000 0.0000 0.0000",
+                                 "10.4000 3.2000 2.4000")},
+          {"tie.inc",
+           object_head("tie") +
+               composite(uniform_leaf({flat("-1.0000 -1.0000 -1.0000", "1.0000 -1.0000 1.0000",
+                                            "-1.0000 1.0000 1.0000")},
+                                      "texture { Oak }"),
+                         "")}}});
+    c.push_back(
+        {"CameraOnASceneWiderInXAfterExchangingYAndZ",
+         {{"wide.raw", "0 0 0 10 0 0 0 1 2\n"}},
+         {"wide", "-X", "-C"},
+         0,
+         "Reading file...\n\n",
+         {{"wide.pov", declarations("wide", {"1.000 1.000 1.000"}) +
+                           wrapper("wide.inc", {"0.0000", "10.0000", "0.0000", "2.0000",
+                                                "0.0000", "1.0000"}) +
+                           camera("8.0000 5.0000 -12.5000", "5.0000 1.0000 0.5000",
+                                  "17.0000 17.0000 -51.5000")},
+          {"wide.inc", object_head("wide") +
+                           composite(uniform_leaf({flat(v000, "10.0000 0.0000 0.0000",
+                                                        "0.0000 2.0000 1.0000")},
+                                                  "texture { wide_C1 }"),
+                                     "")}}});
+    c.push_back({"InputWithDirectoryPartsWritesBesideIt",
+                 {{"sub/chess.raw", unit_tri}},
+                 {"./sub/../sub/chess"},
+                 0,
+                 "Reading file...\n\n",
+                 {{"sub/chess.pov", declarations("chess", {"1.000 1.000 1.000"}) +
+                                        wrapper("./sub/../sub/chess.inc", unit_extents)},
+                  {"sub/chess.inc",
+                   object_head("chess") + composite(uniform_leaf({flat(v000, v100, v010)},
+                                                                 "texture { chess_C1 }"),
+                                                    "")}}});
+    c.push_back(
+        {"ObjectNameOfOnlyDroppedCharactersIsEmpty",
+         {{"e.raw", "\x01\x02\x7f 0 0 0 1 0 0 0 1 0\n"}},
+         {"e"},
+         0,
+         "Reading file...\nWorking on: \n\n",
+         {{"e.pov", declarations("", {"1.000 1.000 1.000"}) + wrapper("e.inc", unit_extents)},
+          {"e.inc", object_head("") + composite(uniform_leaf({flat(v000, v100, v010)},
+                                                             "texture { _C1 }"),
+                                                "")}}});
+    return c;
+}
+
+std::vector<Case> reader_end_cases() {
+    std::vector<Case> c;
+    c.push_back({"FileEndingInsideACommentAfterARecordEndsNormally",
+                 {{"a.raw", "0 0 0 1 0 0 0 1 0 { open\n comment\n"}},
+                 {"a"},
+                 0,
+                 "Reading file...\n\n",
+                 {{"a.pov", declarations("a", {"1.000 1.000 1.000"}) +
+                                wrapper("a.inc", unit_extents)},
+                  {"a.inc", object_head("a") + composite(uniform_leaf({flat(v000, v100, v010)},
+                                                                      "texture { a_C1 }"),
+                                                         "")}}});
+    c.push_back({"FileEndingInsideACommentInsideARecordCountsEveryLineFeed",
+                 {{"b.raw", "0 0 0 1 0 { open\n comment\n\n"}},
+                 {"b"},
+                 1,
+                 "Reading file...\nError in input file, line 3. Unexpected end of file.\n",
+                 {{"b.pov", ""}, {"b.inc", ""}}});
+    c.push_back({"MisplacedNameAfterAClosedCommentAtTheEnd",
+                 {{"c.raw", "0 0 0 1 0 0 0 1 0\n{ c\n}\n0 0 0 1 box\n"}},
+                 {"c"},
+                 1,
+                 "Reading file...\nError in input file, line 4. Misplaced object name.\n",
+                 {{"c.pov", ""}, {"c.inc", ""}}});
+    c.push_back({"MisplacedNameFollowedByAComment",
+                 {{"d.raw", "0 0 0 1 0 0 0 1 0\n0 0 0 1 box { c\n}\n"}},
+                 {"d"},
+                 1,
+                 "Reading file...\nError in input file, line 1. Misplaced object name.\n",
+                 {{"d.pov", ""}, {"d.inc", ""}}});
+    return c;
+}
+
+std::vector<Case> all_cases() {
+    std::vector<Case> all;
+    for (auto part : {smoothing_option_cases, palette_cases, camera_and_name_cases,
+                      reader_end_cases})
+        for (Case &c : part())
+            all.push_back(std::move(c));
+    return all;
+}
+
+// ---------------------------------------------------------------------------
+// Running one case.
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string replace_all(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Shows control characters, so that a failing comparison shows \r, \t and NUL.
+std::string visible(const std::string &text) {
+    std::string out;
+    for (unsigned char ch : text) {
+        if (ch == '\n')
+            out += "\\n\n";
+        else if (ch == '\r')
+            out += "\\r";
+        else if (ch == '\t')
+            out += "\\t";
+        else if (ch < 32 || ch > 126) {
+            char buf[8];
+            snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else
+            out += static_cast<char>(ch);
+    }
+    return out;
+}
+
+class Sandbox {
+  public:
+    Sandbox() {
+        std::string pattern = (fs::temp_directory_path() / "merivox-accept2-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        fs::create_directory(work());
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+    fs::path work() const { return root_ / "work"; }
+
+    // Runs MERIVOX in the work directory: exit status (-1 for no normal exit), stdout, stderr.
+    std::tuple<int, std::string, std::string> run(const std::vector<std::string> &args) const {
+        const fs::path out = root_ / "stdout", err = root_ / "stderr";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int in_fd = open("/dev/null", O_RDONLY);
+            const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(127);
+            dup2(in_fd, 0);
+            dup2(out_fd, 1);
+            dup2(err_fd, 2);
+            if (chdir(work().c_str()) != 0) _exit(127);
+            alarm(60);
+            std::vector<char *> argv{const_cast<char *>(MERIVOX_BIN)};
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(MERIVOX_BIN, argv.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, read_file(out), read_file(err)};
+    }
+
+  private:
+    fs::path root_;
+};
+
+// Removes the banner: a line feed, a title holding "v1.7", a second line, a line feed.
+bool strip_banner(std::string &console) {
+    if (console.empty() || console[0] != '\n') return false;
+    const size_t title_end = console.find('\n', 1);
+    if (title_end == std::string::npos) return false;
+    if (console.substr(1, title_end - 1).find("v1.7") == std::string::npos) return false;
+    const size_t second_end = console.find('\n', title_end + 1);
+    if (second_end == std::string::npos || second_end + 1 >= console.size() ||
+        console[second_end + 1] != '\n')
+        return false;
+    console.erase(0, second_end + 2);
+    return true;
+}
+
+class MerivoxAcceptanceSecond : public testing::TestWithParam<Case> {};
+
+TEST_P(MerivoxAcceptanceSecond, ConsoleStatusAndFilesAsDescribed) {
+    const Case &c = GetParam();
+    Sandbox box;
+    const std::string dir = box.work().string();
+    const auto sub = [&](const std::string &text) { return replace_all(text, "@DIR@", dir); };
+
+    std::map<std::string, std::string> expected;
+    for (const auto &[name, text] : c.inputs) {
+        const fs::path path = box.work() / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        expected[name] = text;
+    }
+    for (const auto &[name, text] : c.outputs)
+        expected[name] = sub(text);
+    std::vector<std::string> args;
+    for (const std::string &a : c.args)
+        args.push_back(sub(a));
+
+    auto [status, console, errors] = box.run(args);
+    EXPECT_EQ(status, c.status);
+    ASSERT_TRUE(strip_banner(console)) << "no banner in:\n" << visible(console);
+    EXPECT_EQ(visible(console), visible(sub(c.console)));
+    EXPECT_EQ(errors, "") << "standard error is not used";
+
+    std::map<std::string, std::string> found;
+    for (const auto &entry : fs::recursive_directory_iterator(box.work()))
+        if (entry.is_regular_file())
+            found[fs::relative(entry.path(), box.work()).generic_string()] =
+                read_file(entry.path());
+    for (const auto &[name, text] : expected) {
+        const auto it = found.find(name);
+        if (it == found.end()) {
+            ADD_FAILURE() << "missing file " << name;
+            continue;
+        }
+        EXPECT_EQ(visible(it->second), visible(text)) << "file " << name;
+    }
+    for (const auto &[name, text] : found)
+        EXPECT_TRUE(expected.count(name)) << "unexpected file " << name << ":\n" << visible(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Merivox2, MerivoxAcceptanceSecond, testing::ValuesIn(all_cases()),
+                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+} // namespace
