@@ -379,10 +379,215 @@ std::vector<Case> reader_end_cases() {
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// Trees of several levels, the expected geometry written out line by line.
+
+// Ten unit squares along X in three clusters: the root divides nested, its second part flat
+// twice, and the middle sibling divides nested again.
+const std::string tree_squares_raw =
+             "0 0 0 1 0 0 0 1 0\n"
+             "1 0 0 1 1 0 0 1 0\n"
+             "2 0 0 3 0 0 2 1 0\n"
+             "3 0 0 3 1 0 2 1 0\n"
+             "4 0 0 5 0 0 4 1 0\n"
+             "5 0 0 5 1 0 4 1 0\n"
+             "6 0 0 7 0 0 6 1 0\n"
+             "7 0 0 7 1 0 6 1 0\n"
+             "100 0 0 101 0 0 100 1 0\n"
+             "101 0 0 101 1 0 100 1 0\n"
+             "102 0 0 103 0 0 102 1 0\n"
+             "103 0 0 103 1 0 102 1 0\n"
+             "104 0 0 105 0 0 104 1 0\n"
+             "105 0 0 105 1 0 104 1 0\n"
+             "106 0 0 107 0 0 106 1 0\n"
+             "107 0 0 107 1 0 106 1 0\n"
+             "300 0 0 301 0 0 300 1 0\n"
+             "301 0 0 301 1 0 300 1 0\n"
+             "302 0 0 303 0 0 302 1 0\n"
+             "303 0 0 303 1 0 302 1 0\n";
+const std::string tree_squares_include =
+             "\n"
+             "/* Object 'sq' */\n"
+             "composite {\n"
+             "composite {\n"
+             "\tobject {\n"
+             "\t\tunion {\n"
+             "\t\ttriangle { <0.0000 0.0000 0.0000> <1.0000 0.0000 0.0000> <0.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <1.0000 0.0000 0.0000> <1.0000 1.0000 0.0000> <0.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <2.0000 0.0000 0.0000> <3.0000 0.0000 0.0000> <2.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <3.0000 0.0000 0.0000> <3.0000 1.0000 0.0000> <2.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <4.0000 0.0000 0.0000> <5.0000 0.0000 0.0000> <4.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <5.0000 0.0000 0.0000> <5.0000 1.0000 0.0000> <4.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <6.0000 0.0000 0.0000> <7.0000 0.0000 0.0000> <6.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <7.0000 0.0000 0.0000> <7.0000 1.0000 0.0000> <6.0000 1.0000 0.0000> }\n"
+             "\t\t}\n"
+             "\n"
+             "\t\ttexture { sq_C1 }\n"
+             "\t}\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 0.00000> <7.00000 1.00000 0.00000> } }\n"
+             "}\n"
+             "composite {\n"
+             "composite {\n"
+             "\tobject {\n"
+             "\t\tunion {\n"
+             "\t\ttriangle { <100.0000 0.0000 0.0000> <101.0000 0.0000 0.0000> <100.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <101.0000 0.0000 0.0000> <101.0000 1.0000 0.0000> <100.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <102.0000 0.0000 0.0000> <103.0000 0.0000 0.0000> <102.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <103.0000 0.0000 0.0000> <103.0000 1.0000 0.0000> <102.0000 1.0000 0.0000> }\n"
+             "\t\t}\n"
+             "\n"
+             "\t\ttexture { sq_C1 }\n"
+             "\t}\n"
+             "\n"
+             "\tbounded_by { box { <100.00000 0.00000 0.00000> <103.00000 1.00000 0.00000> } }\n"
+             "}\n"
+             "composite {\n"
+             "\tobject {\n"
+             "\t\tunion {\n"
+             "\t\ttriangle { <104.0000 0.0000 0.0000> <105.0000 0.0000 0.0000> <104.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <105.0000 0.0000 0.0000> <105.0000 1.0000 0.0000> <104.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <106.0000 0.0000 0.0000> <107.0000 0.0000 0.0000> <106.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <107.0000 0.0000 0.0000> <107.0000 1.0000 0.0000> <106.0000 1.0000 0.0000> }\n"
+             "\t\t}\n"
+             "\n"
+             "\t\ttexture { sq_C1 }\n"
+             "\t}\n"
+             "\n"
+             "\tbounded_by { box { <104.00000 0.00000 0.00000> <107.00000 1.00000 0.00000> } }\n"
+             "}\n"
+             "\n"
+             "\tbounded_by { box { <100.00000 0.00000 0.00000> <107.00000 1.00000 0.00000> } }\n"
+             "}\n"
+             "composite {\n"
+             "\tobject {\n"
+             "\t\tunion {\n"
+             "\t\ttriangle { <300.0000 0.0000 0.0000> <301.0000 0.0000 0.0000> <300.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <301.0000 0.0000 0.0000> <301.0000 1.0000 0.0000> <300.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <302.0000 0.0000 0.0000> <303.0000 0.0000 0.0000> <302.0000 1.0000 0.0000> }\n"
+             "\t\ttriangle { <303.0000 0.0000 0.0000> <303.0000 1.0000 0.0000> <302.0000 1.0000 0.0000> }\n"
+             "\t\t}\n"
+             "\n"
+             "\t\ttexture { sq_C1 }\n"
+             "\t}\n"
+             "\n"
+             "\tbounded_by { box { <300.00000 0.00000 0.00000> <303.00000 1.00000 0.00000> } }\n"
+             "}\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 0.00000> <303.00000 1.00000 0.00000> } }\n"
+             "}\n";
+
+// Eight unit squares in planes z = 0, 20, 40, spread along Y, with three colours: leaves with
+// one colour are unions, the others one object per triangle.
+const std::string mixed_squares_raw =
+             "1 0 0 0 0 0 1 0 0 0 1 0\n"
+             "1 0 0 1 0 0 1 1 0 0 1 0\n"
+             "0 1 0 0 5 0 1 5 0 0 6 0\n"
+             "0 1 0 1 5 0 1 6 0 0 6 0\n"
+             "1 0 0 0 10 0 1 10 0 0 11 0\n"
+             "0 1 0 1 10 0 1 11 0 0 11 0\n"
+             "0 0 1 0 0 20 1 0 20 0 1 20\n"
+             "0 0 1 1 0 20 1 1 20 0 1 20\n"
+             "1 0 0 0 5 20 1 5 20 0 6 20\n"
+             "0 0 1 1 5 20 1 6 20 0 6 20\n"
+             "0 1 0 0 10 20 1 10 20 0 11 20\n"
+             "0 1 0 1 10 20 1 11 20 0 11 20\n"
+             "1 0 0 0 0 40 1 0 40 0 1 40\n"
+             "1 0 0 1 0 40 1 1 40 0 1 40\n"
+             "1 0 0 0 5 40 1 5 40 0 6 40\n"
+             "0 1 0 1 5 40 1 6 40 0 6 40\n";
+const std::string mixed_squares_include =
+             "\n"
+             "/* Object 'mix' */\n"
+             "composite {\n"
+             "composite {\n"
+             "\tobject { triangle { <0.0000 0.0000 0.0000> <1.0000 0.0000 0.0000> <0.0000 1.0000 0.0000> } texture { mix_C1 } }\n"
+             "\tobject { triangle { <0.0000 5.0000 0.0000> <1.0000 5.0000 0.0000> <0.0000 6.0000 0.0000> } texture { mix_C2 } }\n"
+             "\tobject { triangle { <0.0000 10.0000 0.0000> <1.0000 10.0000 0.0000> <0.0000 11.0000 0.0000> } texture { mix_C1 } }\n"
+             "\tobject { triangle { <1.0000 10.0000 0.0000> <1.0000 11.0000 0.0000> <0.0000 11.0000 0.0000> } texture { mix_C2 } }\n"
+             "\tobject { triangle { <1.0000 5.0000 0.0000> <1.0000 6.0000 0.0000> <0.0000 6.0000 0.0000> } texture { mix_C2 } }\n"
+             "\tobject { triangle { <1.0000 0.0000 0.0000> <1.0000 1.0000 0.0000> <0.0000 1.0000 0.0000> } texture { mix_C1 } }\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 11.00000 0.00000> } }\n"
+             "}\n"
+             "composite {\n"
+             "\tobject { triangle { <0.0000 10.0000 20.0000> <1.0000 10.0000 20.0000> <0.0000 11.0000 20.0000> } texture { mix_C2 } }\n"
+             "\tobject { triangle { <0.0000 0.0000 20.0000> <1.0000 0.0000 20.0000> <0.0000 1.0000 20.0000> } texture { mix_C3 } }\n"
+             "\tobject { triangle { <0.0000 5.0000 20.0000> <1.0000 5.0000 20.0000> <0.0000 6.0000 20.0000> } texture { mix_C1 } }\n"
+             "\tobject { triangle { <1.0000 0.0000 20.0000> <1.0000 1.0000 20.0000> <0.0000 1.0000 20.0000> } texture { mix_C3 } }\n"
+             "\tobject { triangle { <1.0000 5.0000 20.0000> <1.0000 6.0000 20.0000> <0.0000 6.0000 20.0000> } texture { mix_C3 } }\n"
+             "\tobject { triangle { <1.0000 10.0000 20.0000> <1.0000 11.0000 20.0000> <0.0000 11.0000 20.0000> } texture { mix_C2 } }\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 20.00000> <1.00000 11.00000 20.00000> } }\n"
+             "}\n"
+             "composite {\n"
+             "composite {\n"
+             "\tobject {\n"
+             "\t\tunion {\n"
+             "\t\ttriangle { <0.0000 0.0000 40.0000> <1.0000 0.0000 40.0000> <0.0000 1.0000 40.0000> }\n"
+             "\t\ttriangle { <1.0000 0.0000 40.0000> <1.0000 1.0000 40.0000> <0.0000 1.0000 40.0000> }\n"
+             "\t\t}\n"
+             "\n"
+             "\t\ttexture { mix_C1 }\n"
+             "\t}\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 40.00000> <1.00000 1.00000 40.00000> } }\n"
+             "}\n"
+             "composite {\n"
+             "\tobject { triangle { <0.0000 5.0000 40.0000> <1.0000 5.0000 40.0000> <0.0000 6.0000 40.0000> } texture { mix_C1 } }\n"
+             "\tobject { triangle { <1.0000 5.0000 40.0000> <1.0000 6.0000 40.0000> <0.0000 6.0000 40.0000> } texture { mix_C2 } }\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 5.00000 40.00000> <1.00000 6.00000 40.00000> } }\n"
+             "}\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 40.00000> <1.00000 6.00000 40.00000> } }\n"
+             "}\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 11.00000 40.00000> } }\n"
+             "}\n";
+
+std::vector<Case> tree_cases() {
+    std::vector<Case> c;
+    const auto progress = [](const std::string &main, const std::string &include, int triangles,
+                             int vertices, const std::string &counts, const std::string &index) {
+        return "Building indexes\nAdding bounds (1)\r" + counts + "\nWriting files " + main +
+               " and " + include + "\nTriangles: " + std::to_string(triangles) +
+               ", Vertices: " + std::to_string(vertices) + ", Bounding index: " + index + "\n\n";
+    };
+    c.push_back({"NestedDivisionInsideASiblingOfFlatDivisions",
+                 {{"sq.raw", tree_squares_raw}},
+                 {"sq", "-v"},
+                 0,
+                 "Reading file...\n" +
+                     progress("sq.pov", "sq.inc", 20, 40,
+                              "Adding bounds (3)\rAdding bounds (4)\rAdding bounds (6)\r",
+                              "3.86") +
+                     "\n",
+                 {{"sq.pov", declarations("sq", {"1.000 1.000 1.000"}) +
+                                 wrapper("sq.inc", {"0.0000", "303.0000", "0.0000", "1.0000",
+                                                    "0.0000", "0.0000"})},
+                  {"sq.inc", tree_squares_include}}});
+    c.push_back({"ColouredLeavesInATreeAlongYAndZ",
+                 {{"mix.raw", mixed_squares_raw}},
+                 {"mix", "-fc", "-v"},
+                 0,
+                 "Reading file...\n" +
+                     progress("mix.pov", "mix.inc", 16, 32,
+                              "Adding bounds (3)\rAdding bounds (4)\rAdding bounds (6)\r",
+                              "3.13") +
+                     "\n",
+                 {{"mix.pov", declarations("mix", {"1.000 0.000 0.000", "0.000 1.000 0.000",
+                                                   "0.000 0.000 1.000"}) +
+                                  wrapper("mix.inc", {"0.0000", "1.0000", "0.0000", "11.0000",
+                                                      "0.0000", "40.0000"})},
+                  {"mix.inc", mixed_squares_include}}});
+    return c;
+}
+
 std::vector<Case> all_cases() {
     std::vector<Case> all;
     for (auto part : {smoothing_option_cases, palette_cases, camera_and_name_cases,
-                      reader_end_cases})
+                      reader_end_cases, tree_cases})
         for (Case &c : part())
             all.push_back(std::move(c));
     return all;
