@@ -653,6 +653,92 @@ std::vector<Case> all_cases() {
         c.outputs["Mesh.tex"] = crlf(mesh_head + Lines{"#declare A_C1 = texture { T1 }"});
         cases.push_back(c);
     }
+    {
+        // A plain name holding "!" is taken as a clone; a clone marker
+        // without CLONEOF takes its parent from the fixed positions.
+        Case c;
+        c.name = "PlainNameWithBangAndCloneWithoutCloneof";
+        c.inputs["SCENE000.POV"] = crlf({"// frame zero"});
+        c.inputs["SCENE001.POV"] = crlf({"/* object A!B */", "/*C object W2 */"});
+        c.inputs["SCENE001.inc"] =
+            crlf({"object { A!B", " t", "object { A", " u", "object { W2", " v"});
+        c.inputs["SCENE002.inc"] = c.inputs["SCENE001.inc"];
+        c.answers = "SCENE000.POV\n1\n2\nW\n";
+        c.console = banner + questions + closing("SCENE000.POV");
+        for (int f : {1, 2})
+            c.outputs["W" + frame_text(f) + ".POV"] =
+                crlf(header(1, 2, f, "SCENE000.POV") +
+                     Lines{"#declare A = composite { B }", "", "composite { ", "A", " u", "}", "",
+                           "#declare W2 = composite { ect W2 }", "", "composite { ", "W2", " v",
+                           "}", ""});
+        c.outputs["Anim.bat"] = batch("W", 1, 2);
+        c.outputs["povray.def"] = povray_def;
+        c.outputs["Mesh.tex"] = crlf(mesh_head);
+        cases.push_back(c);
+    }
+    {
+        // An empty object name matches every short line: the last line of
+        // the include file matches and the placement read runs past its end.
+        Case c;
+        c.name = "EmptyObjectNameMatchingTheLastLineEndsTheRun";
+        c.inputs["SCENE000.POV"] = crlf({"// frame zero"});
+        c.inputs["SCENE001.POV"] = crlf({"/* object Body*/", "/* object  */"});
+        c.inputs["SCENE001.inc"] = crlf({"object { Bod", " t"});
+        c.inputs["SCENE002.inc"] = c.inputs["SCENE001.inc"];
+        c.answers = "SCENE000.POV\n1\n2\nW\n";
+        c.console = banner + questions + invalid_end + "\n";
+        c.status = 1;
+        c.outputs["@Temp.lst"] = crlf({"Bod", "", "", ""});
+        c.outputs["W001.POV"] =
+            crlf(header(1, 2, 1, "SCENE000.POV") +
+                 Lines{"composite { ", "Bod", " t", "}", "", "composite { ", ""});
+        c.outputs["Anim.bat"] = batch("W", 1, 1);
+        c.outputs["povray.def"] = povray_def;
+        cases.push_back(c);
+    }
+    {
+        // Texture lines without "{" or with the name against the braces; a
+        // line holding a marker and a texture counts only as a name.
+        Case c;
+        c.name = "TextureTextsCutAtTheBracePositions";
+        c.inputs["SCENE000.POV"] = crlf(
+            {"/* object A */", "texture T }", "/* object B */ texture { X }", "xtexturex{Q  }"});
+        c.inputs["SCENE001.POV"] = crlf({"// none"});
+        c.inputs["SCENE001.inc"] = "";
+        c.inputs["SCENE002.inc"] = "";
+        c.answers = "SCENE000.POV\n1\n2\nW\n";
+        c.console = banner + questions + closing("SCENE000.POV");
+        for (int f : {1, 2})
+            c.outputs["W" + frame_text(f) + ".POV"] = crlf(header(1, 2, f, "SCENE000.POV"));
+        c.outputs["Anim.bat"] = batch("W", 1, 2);
+        c.outputs["povray.def"] = povray_def;
+        c.outputs["Mesh.tex"] = crlf(mesh_head + Lines{"#declare A_C1 = texture { texture T }",
+                                                       "#declare B_C1 = texture { Q }"});
+        cases.push_back(c);
+    }
+    {
+        // A "*/" line without a blank from position 11 on ends the run while
+        // the texture file is written: only its head is there.
+        Case c;
+        c.name = "MarkerWithoutBlankAfterTheNameInFrameZero";
+        c.inputs["SCENE000.POV"] =
+            crlf({"/* object A */", "texture { T }", "/* object Body*/", "texture { U }"});
+        c.inputs["SCENE001.POV"] = crlf({"// none"});
+        c.inputs["SCENE001.inc"] = "";
+        c.inputs["SCENE002.inc"] = "";
+        c.answers = "SCENE000.POV\n1\n2\nW\n";
+        c.console = banner + questions + invalid_end + "\n";
+        c.status = 1;
+        for (int f : {1, 2})
+            c.outputs["W" + frame_text(f) + ".POV"] = crlf(header(1, 2, f, "SCENE000.POV"));
+        c.outputs["Anim.bat"] = batch("W", 1, 2);
+        c.outputs["povray.def"] = povray_def;
+        c.outputs["@Temp.lst"] = crlf({"", ""});
+        c.outputs["@Obj.lst"] = crlf({"A"});
+        c.outputs["@Tex.lst"] = crlf({"T"});
+        c.outputs["Mesh.tex"] = crlf(mesh_head);
+        cases.push_back(c);
+    }
     return cases;
 }
 
