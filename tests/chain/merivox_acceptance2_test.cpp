@@ -546,6 +546,39 @@ const std::string mixed_squares_include =
              "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 11.00000 40.00000> } }\n"
              "}\n";
 
+// A height field of eight triangles on a 3 x 3 grid, smoothed at the default angle: every
+// corner averages the faces around its vertex that lie within 60 degrees of its own face.
+const std::string height_raw =
+             "0 0 0 1 0 0.8 0 1 0.5\n"
+             "1 0 0.8 1 1 0.6 0 1 0.5\n"
+             "0 1 0.5 1 1 0.6 0 2 1\n"
+             "1 1 0.6 1 2 0.1 0 2 1\n"
+             "1 0 0.8 2 0 0.5 1 1 0.6\n"
+             "2 0 0.5 2 1 2 1 1 0.6\n"
+             "1 1 0.6 2 1 2 1 2 0.1\n"
+             "2 1 2 2 2 2.5 1 2 0.1\n";
+const std::string height_include =
+             "\n"
+             "/* Object 'f' */\n"
+             "composite {\n"
+             "\tobject {\n"
+             "\t\tunion {\n"
+             "\t\tsmooth_triangle { <0.0000 0.0000 0.0000> <0.582 0.364 -0.727> <1.0000 0.0000 0.8000> <0.369 0.092 -0.925> <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> }\n"
+             "\t\tsmooth_triangle { <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> <1.0000 1.0000 0.6000> <0.154 0.214 -0.965> <0.0000 2.0000 1.0000> <0.089 0.445 -0.891> }\n"
+             "\t\tsmooth_triangle { <1.0000 0.0000 0.8000> <0.149 -0.007 -0.989> <1.0000 1.0000 0.6000> <0.014 -0.138 -0.990> <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> }\n"
+             "\t\tsmooth_triangle { <1.0000 1.0000 0.6000> <-0.287 -0.258 -0.923> <1.0000 2.0000 0.1000> <-0.627 -0.348 -0.697> <0.0000 2.0000 1.0000> <-0.627 -0.348 -0.697> }\n"
+             "\t\tsmooth_triangle { <1.0000 0.0000 0.8000> <-0.094 -0.195 -0.976> <2.0000 0.0000 0.5000> <-0.282 -0.188 -0.941> <1.0000 1.0000 0.6000> <-0.201 -0.080 -0.976> }\n"
+             "\t\tsmooth_triangle { <1.0000 1.0000 0.6000> <0.602 0.074 -0.795> <2.0000 1.0000 2.0000> <0.840 0.207 -0.502> <1.0000 2.0000 0.1000> <0.874 -0.047 -0.484> }\n"
+             "\t\tsmooth_triangle { <2.0000 0.0000 0.5000> <0.613 0.657 -0.438> <2.0000 1.0000 2.0000> <0.840 0.207 -0.502> <1.0000 1.0000 0.6000> <0.585 0.324 -0.744> }\n"
+             "\t\tsmooth_triangle { <2.0000 1.0000 2.0000> <0.840 0.207 -0.502> <2.0000 2.0000 2.5000> <0.906 0.189 -0.378> <1.0000 2.0000 0.1000> <0.874 -0.047 -0.484> }\n"
+             "\t\t}\n"
+             "\n"
+             "\t\ttexture { f_C1 }\n"
+             "\t}\n"
+             "\n"
+             "\tbounded_by { box { <0.00000 0.00000 0.00000> <2.00000 2.00000 2.50000> } }\n"
+             "}\n";
+
 std::vector<Case> tree_cases() {
     std::vector<Case> c;
     const auto progress = [](const std::string &main, const std::string &include, int triangles,
@@ -581,6 +614,15 @@ std::vector<Case> tree_cases() {
                                   wrapper("mix.inc", {"0.0000", "1.0000", "0.0000", "11.0000",
                                                       "0.0000", "40.0000"})},
                   {"mix.inc", mixed_squares_include}}});
+    c.push_back({"HeightFieldSmoothedAtTheDefaultAngle",
+                 {{"f.raw", height_raw}},
+                 {"f"},
+                 0,
+                 "Reading file...\n\n",
+                 {{"f.pov", declarations("f", {"1.000 1.000 1.000"}) +
+                                wrapper("f.inc", {"0.0000", "2.0000", "0.0000", "2.0000",
+                                                  "0.0000", "2.5000"})},
+                  {"f.inc", height_include}}});
     return c;
 }
 
