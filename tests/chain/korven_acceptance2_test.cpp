@@ -368,6 +368,14 @@ std::string frame_text(int frame) {
     return t;
 }
 
+// A file name: the prefix, the frame text and the extension.
+std::string file_name(const std::string &prefix, int frame, const std::string &ext) {
+    std::string s = prefix;
+    s.append(frame_text(frame));
+    s.append(ext);
+    return s;
+}
+
 // Integer item: sign position, digits, one blank.
 std::string int_item(int n) {
     std::string s(1, n < 0 ? '-' : ' ');
@@ -417,14 +425,14 @@ Case rate_case(const std::string &name, int first, int last, const std::string &
     Case c;
     c.name = name;
     c.inputs["SCENE000.POV"] = crlf({"// frame zero"});
-    c.inputs["SCENE" + frame_text(first) + ".POV"] = crlf({"// nothing to scan"});
+    c.inputs[file_name("SCENE", first, ".POV")] = crlf({"// nothing to scan"});
     for (int f = first; f <= last; ++f)
-        c.inputs["SCENE" + frame_text(f) + ".inc"] = "";
+        c.inputs[file_name("SCENE", f, ".inc")] = "";
     c.answers = answers;
     c.console = banner + questions + closing("SCENE000.POV");
     for (int f = first; f <= last; ++f)
         if (listed.empty() || std::find(listed.begin(), listed.end(), f) != listed.end())
-            c.outputs["W" + frame_text(f) + ".POV"] = crlf(header(first, last, f, "SCENE000.POV"));
+            c.outputs[file_name("W", f, ".POV")] = crlf(header(first, last, f, "SCENE000.POV"));
     c.outputs["Anim.bat"] = batch("W", first, last);
     c.outputs["povray.def"] = povray_def;
     c.outputs["Mesh.tex"] = crlf(mesh_head);
@@ -572,8 +580,7 @@ std::vector<Case> all_cases() {
                       "d9",
                       ""};
         for (int f : {1, 2})
-            c.outputs["abcd" + frame_text(f) + ".POV"] =
-                crlf(header(1, 2, f, "SCENE000.POV") + body);
+            c.outputs[file_name("abcd", f, ".POV")] = crlf(header(1, 2, f, "SCENE000.POV") + body);
         c.outputs["Anim.bat"] = batch("abcd", 1, 2);
         c.outputs["povray.def"] = povray_def;
         c.outputs["Mesh.tex"] = crlf(mesh_head + Lines{"#declare Body_C1 = texture { Chrom }",
@@ -593,7 +600,7 @@ std::vector<Case> all_cases() {
         c.answers = "scenes/SCENE000.POV\n1\n2\nWalks\n";
         c.console = banner + questions + closing("SCENES/SCENE000.POV");
         for (int f : {1, 2})
-            c.outputs["Walks" + frame_text(f) + ".POV"] =
+            c.outputs[file_name("Walks", f, ".POV")] =
                 crlf(header(1, 2, f, "scenes/SCENE000.POV") +
                      Lines{"composite { ", "Body", " t" + std::to_string(f), "}", ""});
         c.outputs["Anim.bat"] = batch("Walks", 1, 2);
@@ -632,7 +639,7 @@ std::vector<Case> all_cases() {
         c.answers = "SCENE000.POV\r\n1\r\n2\r\nAnim\r\n";
         c.console = banner + questions + closing("SCENE000.POV");
         for (int f : {1, 2})
-            c.outputs["Anim" + frame_text(f) + ".POV"] =
+            c.outputs[file_name("Anim", f, ".POV")] =
                 crlf(header(1, 2, f, "SCENE000.POV") + Lines{"composite { ", "A", " p1", "}", ""});
         c.outputs["Anim.bat"] = batch("Anim", 1, 2);
         c.outputs["povray.def"] = povray_def;
@@ -666,7 +673,7 @@ std::vector<Case> all_cases() {
         c.answers = "SCENE000.POV\n1\n2\nW\n";
         c.console = banner + questions + closing("SCENE000.POV");
         for (int f : {1, 2})
-            c.outputs["W" + frame_text(f) + ".POV"] =
+            c.outputs[file_name("W", f, ".POV")] =
                 crlf(header(1, 2, f, "SCENE000.POV") +
                      Lines{"#declare A = composite { B }", "", "composite { ", "A", " u", "}", "",
                            "#declare W2 = composite { ect W2 }", "", "composite { ", "W2", " v",
@@ -709,7 +716,7 @@ std::vector<Case> all_cases() {
         c.answers = "SCENE000.POV\n1\n2\nW\n";
         c.console = banner + questions + closing("SCENE000.POV");
         for (int f : {1, 2})
-            c.outputs["W" + frame_text(f) + ".POV"] = crlf(header(1, 2, f, "SCENE000.POV"));
+            c.outputs[file_name("W", f, ".POV")] = crlf(header(1, 2, f, "SCENE000.POV"));
         c.outputs["Anim.bat"] = batch("W", 1, 2);
         c.outputs["povray.def"] = povray_def;
         c.outputs["Mesh.tex"] = crlf(mesh_head + Lines{"#declare A_C1 = texture { texture T }",
@@ -730,13 +737,33 @@ std::vector<Case> all_cases() {
         c.console = banner + questions + invalid_end + "\n";
         c.status = 1;
         for (int f : {1, 2})
-            c.outputs["W" + frame_text(f) + ".POV"] = crlf(header(1, 2, f, "SCENE000.POV"));
+            c.outputs[file_name("W", f, ".POV")] = crlf(header(1, 2, f, "SCENE000.POV"));
         c.outputs["Anim.bat"] = batch("W", 1, 2);
         c.outputs["povray.def"] = povray_def;
         c.outputs["@Temp.lst"] = crlf({"", ""});
         c.outputs["@Obj.lst"] = crlf({"A"});
         c.outputs["@Tex.lst"] = crlf({"T"});
         c.outputs["Mesh.tex"] = crlf(mesh_head);
+        cases.push_back(c);
+    }
+    {
+        // The frame-zero name keeps a leading blank: the base name is
+        // stripped, so the scan and the frames run, but the frame-zero scene
+        // itself is opened by the name as typed and is not found.
+        Case c;
+        c.name = "LeadingBlankInFrameZeroNameFailsAtTheTextureFile";
+        c.inputs["SCENE000.POV"] = crlf({"/* object Body */", "texture { Chrome }"});
+        c.inputs["SCENE001.POV"] = crlf({"// none"});
+        c.inputs["SCENE001.inc"] = "";
+        c.inputs["SCENE002.inc"] = "";
+        c.answers = " SCENE000.POV\n1\n2\nW\n";
+        c.console = banner + questions + invalid_end + "\n";
+        c.status = 1;
+        for (int f : {1, 2})
+            c.outputs[file_name("W", f, ".POV")] = crlf(header(1, 2, f, " SCENE000.POV"));
+        c.outputs["Anim.bat"] = batch("W", 1, 2);
+        c.outputs["povray.def"] = povray_def;
+        c.outputs["@Temp.lst"] = crlf({"", ""});
         cases.push_back(c);
     }
     return cases;

@@ -282,6 +282,30 @@ std::vector<Case> all_cases() {
                      {"S.tex", crlf(texture_block("t A") + Lines{"", "// Total of 1 textxures"})}};
         cases.push_back(c);
     }
+    {
+        // A marker with text after its "*/" is cut at the fixed columns; the
+        // blanks inside "<" and ">" stay except the leading ones; a flat
+        // triangle needs the blank in front after the leading blanks are
+        // stripped (a TAB or a stripped blank does not count); an upper-case
+        // marker is an ordinary line; a one-line light keeps its text.
+        Case c;
+        c.name = "MarkerCutAtFixedColumnsAndVectorBlanks";
+        c.inputs = {
+            {"t.3dw",
+             crlf({"/* object A */ extra",
+                   " smooth_triangle {<  1 2 3 ><0 0 1>< 4 5 6><0 0 1><7 8 9  ><0 0 1>}",
+                   "object{triangle{<1 2 3><4 5 6><7 8 9>}}", "/* OBJECT B */",
+                   "\ttriangle { <1 1 1> <2 2 2> <3 3 3> }", " triangle{<1,1,1>,<2,2,2>,<3,3,3>}",
+                   "light_source{<1 1 1> color red 1}   "})}};
+        c.args = {"t.3dw"};
+        c.console = screen("T.POV", "T") + closing("T.RAW", "T.POV", "T", "1", "1");
+        c.outputs = {
+            {"T.pov",
+             crlf(head("T") + Lines{"/* OBJECT B */", "\tlight_source{<1 1 1> color red 1} }"})},
+            {"T.raw", crlf({" object A */ ex", "1 2 3  4 5 6 7 8 9  "})},
+            {"T.tex", crlf(texture_block("A */ ex") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
     return cases;
 }
 
