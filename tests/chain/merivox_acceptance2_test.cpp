@@ -216,6 +216,23 @@ std::vector<Case> smoothing_option_cases() {
     right("UpperCaseSWithFractionAndExponent", {"-S9.0001e1"}, true);
     right("AngleWithoutLeadingDigitReplacesTheEarlierOne", {"-s100", "-s.5"}, false);
     right("SlashUpperCaseS", {"/S100"}, true);
+    // "%f" reads hexadecimal floats, infinities and values that round to a float.
+    right("HexadecimalNinetyIsNotReached", {"-s0x5A"}, false);
+    right("HexadecimalNinetyOneSmooths", {"-s0x5B"}, true);
+    right("JustAbove180RoundsTo180AsAFloat", {"-s180.000001"}, true);
+    right("NegativeZeroTurnsSmoothingOff", {"-s-0"}, false);
+    right("UnderflowToZeroTurnsSmoothingOff", {"-s1e-50"}, false);
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"InfinityIsRefused", "-sinf"},
+        {"OverflowToInfinityIsRefused", "-s1e999"},
+        {"JustAbove180AsAFloatIsRefused", "-s180.00001"}};
+    for (const auto &[name, angle] : refused)
+        c.push_back({name,
+                     {{"right.raw", right_raw}},
+                     {"right", angle},
+                     1,
+                     "\nERROR: Invalid parameter passed to opt_set_smooth.\n",
+                     {}});
 
     // Two coplanar faces in a tilted plane: the corners sum different numbers of face normals,
     // so the normals differ in their last bits and both triangles are written smooth.
