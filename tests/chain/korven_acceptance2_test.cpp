@@ -766,6 +766,38 @@ std::vector<Case> all_cases() {
         c.outputs["@Temp.lst"] = crlf({"", ""});
         cases.push_back(c);
     }
+    {
+        // A directory part holding a dot: the name is split at the first dot
+        // of its last component.
+        Case c;
+        c.name = "FrameZeroNameInDirectoryWithDot";
+        c.inputs["a.b/SCENE000.POV"] = crlf({"/* object A */", "texture { T }"});
+        c.inputs["a.b/SCENE001.POV"] = crlf({"/* object A */"});
+        c.inputs["a.b/SCENE001.inc"] = crlf({"object { A", " p"});
+        c.inputs["a.b/SCENE002.inc"] = c.inputs["a.b/SCENE001.inc"];
+        c.answers = "a.b/SCENE000.POV\n1\n2\nW\n";
+        c.console = banner + questions + closing("A.B/SCENE000.POV");
+        for (int f : {1, 2})
+            c.outputs[file_name("W", f, ".POV")] = crlf(header(1, 2, f, "a.b/SCENE000.POV") +
+                                                        Lines{"composite { ", "A", " p", "}", ""});
+        c.outputs["Anim.bat"] = batch("W", 1, 2);
+        c.outputs["povray.def"] = povray_def;
+        c.outputs["Mesh.tex"] = crlf(mesh_head + Lines{"#declare A_C1 = texture { T }"});
+        cases.push_back(c);
+    }
+    {
+        // The frame scene of frame 1 would name the modeller scene of frame 1
+        // (scene001.POV and SCENE001.POV ignoring letter case).
+        Case c;
+        c.name = "OverwriteOfAFrameSceneInOtherLetterCase";
+        c.inputs["SCENE000.POV"] = crlf({"/* object A */", "texture { T }"});
+        c.inputs["SCENE001.POV"] = crlf({"/* object A */"});
+        c.answers = "scene000.pov\n1\n2\nscene\n\n";
+        c.console = banner + questions + "Animation name SCENE would overwrite the scene files.\n" +
+                    hit_key + banner + q1 + "\n";
+        c.status = 1;
+        cases.push_back(c);
+    }
     return cases;
 }
 
