@@ -283,6 +283,49 @@ std::vector<Case> palette_cases() {
           {"p.inc", object_head("b") + composite(uniform_leaf({flat(v000, v100, v010)},
                                                               "texture { b_C2 }"),
                                                  "")}}});
+    c.push_back(
+        {"ColoursPrintedWithThreeDecimalsAndEqualFloatsShareAnEntry",
+         {{"c.raw", "-0 0.0005 1e-9 0 0 0 1 0 0 0 1 0\n0 0 0 2 0 0 3 0 0 2 1 0\n"
+                    "0.1 0.2 0.3 4 0 0 5 0 0 4 1 0\n0.100000001 0.2 0.3 6 0 0 7 0 0 6 1 0\n"
+                    "-0 0 0 8 0 0 9 0 0 8 1 0\n"}},
+         {"c", "-fc", "-u"},
+         0,
+         "Reading file...\n\n",
+         {{"c.pov", declarations("c", {"-0.000 0.001 0.000", "0.000 0.000 0.000",
+                                       "0.100 0.200 0.300"}) +
+                        wrapper("c.inc", {"0.0000", "9.0000", "0.0000", "1.0000", "0.0000",
+                                          "0.0000"})},
+          {"c.inc",
+           object_head("c") + "composite {\n" +
+               "\tobject { " + flat(v000, v100, v010) + " texture { c_C1 } }\n" +
+               "\tobject { " +
+               flat("2.0000 0.0000 0.0000", "3.0000 0.0000 0.0000", "2.0000 1.0000 0.0000") +
+               " texture { c_C2 } }\n" + "\tobject { " +
+               flat("4.0000 0.0000 0.0000", "5.0000 0.0000 0.0000", "4.0000 1.0000 0.0000") +
+               " texture { c_C3 } }\n" + "\tobject { " +
+               flat("6.0000 0.0000 0.0000", "7.0000 0.0000 0.0000", "6.0000 1.0000 0.0000") +
+               " texture { c_C3 } }\n" + "\tobject { " +
+               flat("8.0000 0.0000 0.0000", "9.0000 0.0000 0.0000", "8.0000 1.0000 0.0000") +
+               " texture { c_C2 } }\n" +
+               bounds("0.00000 0.00000 0.00000", "9.00000 1.00000 0.00000") + "}\n"}}});
+    c.push_back(
+        {"NegativeZeroVertexMergesWithZeroAndKeepsItsFirstSign",
+         {{"nz.raw", "-0 0 0 1 0 0 0 1 0\n0 0 0 0 -1 0 1 0 0\n-0.00001 0 0 0 -1 0 1 0 0\n"}},
+         {"nz", "-u", "-v"},
+         0,
+         "Reading file...\n" + written("nz.pov", "nz.inc", 3, 5, "1.00", true) + "\n",
+         {{"nz.pov", declarations("nz", {"1.000 1.000 1.000"}) +
+                         wrapper("nz.inc", {"-0.0000", "1.0000", "-1.0000", "1.0000", "0.0000",
+                                            "0.0000"})},
+          {"nz.inc",
+           object_head("nz") +
+               composite(uniform_leaf({flat("-0.0000 0.0000 0.0000", v100, v010),
+                                       flat("-0.0000 0.0000 0.0000", "0.0000 -1.0000 0.0000",
+                                            v100),
+                                       flat("-0.0000 0.0000 0.0000", "0.0000 -1.0000 0.0000",
+                                            v100)},
+                                      "texture { nz_C1 }"),
+                         bounds("-0.00001 -1.00000 0.00000", "1.00000 1.00000 0.00000"))}}});
     // The token reader keeps 127 characters; a leading quote is one of them.
     const std::string a127(127, 'a'), b126(126, 'b');
     c.push_back(
