@@ -393,6 +393,20 @@ std::vector<Case> camera_and_name_cases() {
                    object_head("chess") + composite(uniform_leaf({flat(v000, v100, v010)},
                                                                  "texture { chess_C1 }"),
                                                     "")}}});
+    // A slash argument without a second slash is a file name when it names something that
+    // exists (here the directory /tmp, which cannot be read as a RAW file), else an option.
+    c.push_back({"SlashNameOfAnExistingEntryIsAFileName",
+                 {},
+                 {"/tmp"},
+                 1,
+                 "Error opening input file /tmp.raw\n",
+                 {}});
+    c.push_back({"SlashNameOfNothingIsAnOption",
+                 {{"chess.raw", unit_tri}},
+                 {"chess", "/tmp-merivox-nothing-here"},
+                 1,
+                 "\nInvalid option -t\n",
+                 {}});
     c.push_back(
         {"ObjectNameOfOnlyDroppedCharactersIsEmpty",
          {{"e.raw", "\x01\x02\x7f 0 0 0 1 0 0 0 1 0\n"}},
