@@ -4,6 +4,8 @@
 // exact console text, exit status and every file the directory holds
 // afterwards, byte for byte. The expected rate lines were worked out by hand
 // with single-precision rounding at every store.
+#include "program_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,110 +25,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
-using Lines = std::vector<std::string>;
+using namespace program_sandbox;
 
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string crlf(const Lines &lines) {
-    std::string s;
-    for (const auto &l : lines)
-        s += l + "\r\n";
-    return s;
-}
-
-Lines operator+(Lines a, const Lines &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Result {
-    int status = -1;
-    std::string console;
+struct Sandbox : ProgramSandbox {
+    Sandbox() : ProgramSandbox("korven-accept", KORVEN_BIN, true) {}
 };
-
-// A fresh directory; the program runs in work/, its standard streams live
-// beside it so that they never show up among the files of the run.
-class Sandbox {
-  public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "korven-accept-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directory(work());
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
-
-    fs::path work() const { return root_ / "work"; }
-    void put(const Files &files) const {
-        for (const auto &[name, text] : files) {
-            fs::create_directories((work() / name).parent_path());
-            write_file(work() / name, text);
-        }
-    }
-    // Every file below work/, named by its path relative to work/.
-    Files snapshot() const {
-        Files files;
-        for (const auto &entry : fs::recursive_directory_iterator(work()))
-            if (!entry.is_directory())
-                files[fs::relative(entry.path(), work()).string()] =
-                    entry.is_regular_file() ? read_file(entry.path()) : std::string("<not a file>");
-        return files;
-    }
-    Result run(const std::string &answers) const {
-        write_file(root_ / "stdin", answers);
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(work().c_str()) != 0) _exit(126);
-            int in = open((root_ / "stdin").c_str(), O_RDONLY);
-            int out = open((root_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open((root_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0 || err < 0) _exit(126);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(KORVEN_BIN, KORVEN_BIN, static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        Result r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.console = read_file(root_ / "stdout");
-        return r;
-    }
-
-  private:
-    fs::path root_;
-};
-
-void expect_same_files(const Files &expected, const Files &actual) {
-    for (const auto &[name, text] : expected) {
-        auto it = actual.find(name);
-        if (it == actual.end()) {
-            ADD_FAILURE() << "missing file " << name;
-            continue;
-        }
-        EXPECT_EQ(text, it->second) << "file " << name;
-    }
-    for (const auto &[name, text] : actual)
-        if (expected.count(name) == 0) ADD_FAILURE() << "unexpected file " << name;
-}
 
 // ---------------------------------------------------------------- texts
 
