@@ -4,6 +4,8 @@
 // banner, the exit status and every file left in the directory, byte for
 // byte, with text derived by hand from the output templates. Nothing here is
 // taken from the implementation.
+#include "merivox_case_run.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using namespace merivox_case;
 
 namespace fs = std::filesystem;
 
@@ -107,8 +111,8 @@ std::string composite(const std::string &inside, const std::string &box) {
 std::string written(const std::string &main, const std::string &include, int triangles,
                     int vertices, const std::string &index, bool unbounded = false) {
     return std::string(unbounded ? "" : "Building indexes\n") + "Adding bounds (1)\r" +
-           "\nWriting files " + main + " and " + include + "\nTriangles: " +
-           std::to_string(triangles) + ", Vertices: " + std::to_string(vertices) +
+           "\nWriting files " + main + " and " + include +
+           "\nTriangles: " + std::to_string(triangles) + ", Vertices: " + std::to_string(vertices) +
            ", Bounding index: " + index + "\n\n";
 }
 
@@ -125,14 +129,13 @@ const Extents cube_extents{"0.0000", "1.0000", "0.0000", "1.0000", "0.0000", "1.
 std::string right_include(bool smoothed) {
     const std::string diag = "0.000 -0.707 -0.707";
     const std::vector<std::string> tris =
-        smoothed ? std::vector<std::string>{smooth(v000, diag, v100, diag, v010,
-                                                   "0.000 0.000 -1.000"),
-                                            smooth(v100, diag, v000, diag, v001,
-                                                   "0.000 -1.000 0.000")}
-                 : std::vector<std::string>{flat(v000, v100, v010), flat(v100, v000, v001)};
-    return object_head("right") + composite(uniform_leaf(tris, "texture { right_C1 }"),
-                                            bounds("0.00000 0.00000 0.00000",
-                                                   "1.00000 1.00000 1.00000"));
+        smoothed
+            ? std::vector<std::string>{smooth(v000, diag, v100, diag, v010, "0.000 0.000 -1.000"),
+                                       smooth(v100, diag, v000, diag, v001, "0.000 -1.000 0.000")}
+            : std::vector<std::string>{flat(v000, v100, v010), flat(v100, v000, v001)};
+    return object_head("right") +
+           composite(uniform_leaf(tris, "texture { right_C1 }"),
+                     bounds("0.00000 0.00000 0.00000", "1.00000 1.00000 1.00000"));
 }
 
 // n triangles (i,0,0) (i+1,0,0) (i,1,0), triangle i with the colour 0.iii 0.5 1, unbounded.
@@ -151,15 +154,15 @@ std::string palette_include(int n) {
         const std::string x = std::to_string(i) + ".0000", x1 = std::to_string(i + 1) + ".0000";
         char colour[16];
         snprintf(colour, sizeof colour, "0.%03d", i);
-        const std::string texture =
-            n >= 400 ? std::string("texture { pal color red ") + colour + " green 0.500 blue 1.000 }"
-                     : "texture { pal_C" + std::to_string(i + 1) + " }";
+        const std::string texture = n >= 400 ? std::string("texture { pal color red ") + colour +
+                                                   " green 0.500 blue 1.000 }"
+                                             : "texture { pal_C" + std::to_string(i + 1) + " }";
         text += "\tobject { " +
                 flat(x + " 0.0000 0.0000", x1 + " 0.0000 0.0000", x + " 1.0000 0.0000") + " " +
                 texture + " }\n";
     }
-    return text +
-           bounds("0.00000 0.00000 0.00000", std::to_string(n) + ".00000 1.00000 0.00000") + "}\n";
+    return text + bounds("0.00000 0.00000 0.00000", std::to_string(n) + ".00000 1.00000 0.00000") +
+           "}\n";
 }
 std::string palette_main(int n) {
     std::string text;
@@ -181,20 +184,6 @@ std::string palette_main(int n) {
 
 // ---------------------------------------------------------------------------
 // The table.
-
-struct Case {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> inputs; // files written before the run
-    std::vector<std::string> args;
-    int status;
-    std::string console; // after the banner
-    // Every file the directory holds after the run besides the inputs, which must be unchanged.
-    std::vector<std::pair<std::string, std::string>> outputs;
-};
-
-void PrintTo(const Case &c, std::ostream *os) {
-    *os << c.name;
-}
 
 std::vector<Case> smoothing_option_cases() {
     std::vector<Case> c;
@@ -237,23 +226,23 @@ std::vector<Case> smoothing_option_cases() {
     // Two coplanar faces in a tilted plane: the corners sum different numbers of face normals,
     // so the normals differ in their last bits and both triangles are written smooth.
     const std::string n = "0.239 0.557 -0.796";
-    c.push_back({"TiltedPlaneNormalsThatPrintAlikeAreWrittenSmooth",
-                 {{"tilt.raw", "0 0 0 1 0 0.3 0 1 0.7\n1 0 0.3 1 2 1.7 0 1 0.7\n"}},
-                 {"tilt", "-u"},
-                 0,
-                 "Reading file...\n\n",
-                 {{"tilt.pov", declarations("tilt", {"1.000 1.000 1.000"}) +
-                                   wrapper("tilt.inc", {"0.0000", "1.0000", "0.0000", "2.0000",
-                                                        "0.0000", "1.7000"})},
-                  {"tilt.inc",
-                   object_head("tilt") +
-                       composite(uniform_leaf({smooth(v000, n, "1.0000 0.0000 0.3000", n,
-                                                      "0.0000 1.0000 0.7000", n),
-                                               smooth("1.0000 0.0000 0.3000", n,
-                                                      "1.0000 2.0000 1.7000", n,
-                                                      "0.0000 1.0000 0.7000", n)},
-                                              "texture { tilt_C1 }"),
-                                 bounds("0.00000 0.00000 0.00000", "1.00000 2.00000 1.70000"))}}});
+    c.push_back(
+        {"TiltedPlaneNormalsThatPrintAlikeAreWrittenSmooth",
+         {{"tilt.raw", "0 0 0 1 0 0.3 0 1 0.7\n1 0 0.3 1 2 1.7 0 1 0.7\n"}},
+         {"tilt", "-u"},
+         0,
+         "Reading file...\n\n",
+         {{"tilt.pov",
+           declarations("tilt", {"1.000 1.000 1.000"}) +
+               wrapper("tilt.inc", {"0.0000", "1.0000", "0.0000", "2.0000", "0.0000", "1.7000"})},
+          {"tilt.inc",
+           object_head("tilt") +
+               composite(uniform_leaf(
+                             {smooth(v000, n, "1.0000 0.0000 0.3000", n, "0.0000 1.0000 0.7000", n),
+                              smooth("1.0000 0.0000 0.3000", n, "1.0000 2.0000 1.7000", n,
+                                     "0.0000 1.0000 0.7000", n)},
+                             "texture { tilt_C1 }"),
+                         bounds("0.00000 0.00000 0.00000", "1.00000 2.00000 1.70000"))}}});
     return c;
 }
 
@@ -271,18 +260,17 @@ std::vector<Case> palette_cases() {
                  0,
                  "Reading file...\n" + written("pal.pov", "pal.inc", 399, 799, "1.00", true) + "\n",
                  {{"pal.pov", palette_main(399)}, {"pal.inc", palette_include(399)}}});
-    c.push_back(
-        {"DroppedObjectPaletteCarriesOverToAOneTriangleObject",
-         {{"p.raw", "a\n0.1 0.2 0.3 0 0 0 0 0 0 1 1 1\nb\n1 0 0 0 0 0 1 0 0 0 1 0\n"}},
-         {"p", "-fc", "-v"},
-         0,
-         "Reading file...\nWorking on: a\nWorking on: b\n" +
-             written("p.pov", "p.inc", 1, 3, "1.00") + "\n",
-         {{"p.pov", declarations("b", {"0.100 0.200 0.300", "1.000 0.000 0.000"}) +
-                        wrapper("p.inc", unit_extents)},
-          {"p.inc", object_head("b") + composite(uniform_leaf({flat(v000, v100, v010)},
-                                                              "texture { b_C2 }"),
-                                                 "")}}});
+    c.push_back({"DroppedObjectPaletteCarriesOverToAOneTriangleObject",
+                 {{"p.raw", "a\n0.1 0.2 0.3 0 0 0 0 0 0 1 1 1\nb\n1 0 0 0 0 0 1 0 0 0 1 0\n"}},
+                 {"p", "-fc", "-v"},
+                 0,
+                 "Reading file...\nWorking on: a\nWorking on: b\n" +
+                     written("p.pov", "p.inc", 1, 3, "1.00") + "\n",
+                 {{"p.pov", declarations("b", {"0.100 0.200 0.300", "1.000 0.000 0.000"}) +
+                                wrapper("p.inc", unit_extents)},
+                  {"p.inc", object_head("b") + composite(uniform_leaf({flat(v000, v100, v010)},
+                                                                      "texture { b_C2 }"),
+                                                         "")}}});
     c.push_back(
         {"ColoursPrintedWithThreeDecimalsAndEqualFloatsShareAnEntry",
          {{"c.raw", "-0 0.0005 1e-9 0 0 0 1 0 0 0 1 0\n0 0 0 2 0 0 3 0 0 2 1 0\n"
@@ -291,14 +279,12 @@ std::vector<Case> palette_cases() {
          {"c", "-fc", "-u"},
          0,
          "Reading file...\n\n",
-         {{"c.pov", declarations("c", {"-0.000 0.001 0.000", "0.000 0.000 0.000",
-                                       "0.100 0.200 0.300"}) +
-                        wrapper("c.inc", {"0.0000", "9.0000", "0.0000", "1.0000", "0.0000",
-                                          "0.0000"})},
+         {{"c.pov",
+           declarations("c", {"-0.000 0.001 0.000", "0.000 0.000 0.000", "0.100 0.200 0.300"}) +
+               wrapper("c.inc", {"0.0000", "9.0000", "0.0000", "1.0000", "0.0000", "0.0000"})},
           {"c.inc",
-           object_head("c") + "composite {\n" +
-               "\tobject { " + flat(v000, v100, v010) + " texture { c_C1 } }\n" +
-               "\tobject { " +
+           object_head("c") + "composite {\n" + "\tobject { " + flat(v000, v100, v010) +
+               " texture { c_C1 } }\n" + "\tobject { " +
                flat("2.0000 0.0000 0.0000", "3.0000 0.0000 0.0000", "2.0000 1.0000 0.0000") +
                " texture { c_C2 } }\n" + "\tobject { " +
                flat("4.0000 0.0000 0.0000", "5.0000 0.0000 0.0000", "4.0000 1.0000 0.0000") +
@@ -314,18 +300,17 @@ std::vector<Case> palette_cases() {
          {"nz", "-u", "-v"},
          0,
          "Reading file...\n" + written("nz.pov", "nz.inc", 3, 5, "1.00", true) + "\n",
-         {{"nz.pov", declarations("nz", {"1.000 1.000 1.000"}) +
-                         wrapper("nz.inc", {"-0.0000", "1.0000", "-1.0000", "1.0000", "0.0000",
-                                            "0.0000"})},
+         {{"nz.pov",
+           declarations("nz", {"1.000 1.000 1.000"}) +
+               wrapper("nz.inc", {"-0.0000", "1.0000", "-1.0000", "1.0000", "0.0000", "0.0000"})},
           {"nz.inc",
            object_head("nz") +
-               composite(uniform_leaf({flat("-0.0000 0.0000 0.0000", v100, v010),
-                                       flat("-0.0000 0.0000 0.0000", "0.0000 -1.0000 0.0000",
-                                            v100),
-                                       flat("-0.0000 0.0000 0.0000", "0.0000 -1.0000 0.0000",
-                                            v100)},
-                                      "texture { nz_C1 }"),
-                         bounds("-0.00001 -1.00000 0.00000", "1.00000 1.00000 0.00000"))}}});
+               composite(
+                   uniform_leaf({flat("-0.0000 0.0000 0.0000", v100, v010),
+                                 flat("-0.0000 0.0000 0.0000", "0.0000 -1.0000 0.0000", v100),
+                                 flat("-0.0000 0.0000 0.0000", "0.0000 -1.0000 0.0000", v100)},
+                                "texture { nz_C1 }"),
+                   bounds("-0.00001 -1.00000 0.00000", "1.00000 1.00000 0.00000"))}}});
     // The token reader keeps 127 characters; a leading quote is one of them.
     const std::string a127(127, 'a'), b126(126, 'b');
     c.push_back(
@@ -335,15 +320,14 @@ std::vector<Case> palette_cases() {
          {"lt", "-ft", "-u"},
          0,
          "Reading file...\n\n",
-         {{"lt.pov", named_textures({a127, b126}) +
-                         wrapper("lt.inc", {"0.0000", "2.0000", "0.0000", "2.0000", "0.0000",
-                                            "0.0000"})},
+         {{"lt.pov",
+           named_textures({a127, b126}) +
+               wrapper("lt.inc", {"0.0000", "2.0000", "0.0000", "2.0000", "0.0000", "0.0000"})},
           {"lt.inc", object_head("lt") + "composite {\n\tobject { " + flat(v000, v100, v010) +
                          " texture { " + a127 + " } }\n\tobject { " +
                          flat(v000, "2.0000 0.0000 0.0000", "0.0000 2.0000 0.0000") +
                          " texture { " + b126 + " } }\n" +
-                         bounds("0.00000 0.00000 0.00000", "2.00000 2.00000 0.00000") +
-                         "}\n"}}});
+                         bounds("0.00000 0.00000 0.00000", "2.00000 2.00000 0.00000") + "}\n"}}});
     return c;
 }
 
@@ -355,44 +339,42 @@ std::vector<Case> camera_and_name_cases() {
          {"tie", "-C", "-FT", "-U"},
          0,
          "Reading file...\n\n",
-         {{"tie.pov", named_textures({"Oak"}) +
-                          wrapper("tie.inc", {"-1.0000", "1.0000", "-1.0000", "1.0000",
-                                              "-1.0000", "1.0000"}) +
-                          camera("2.6000 0.8000 0.6000", "0.0000 0.0000 0.0000",
-                                 "10.4000 3.2000 2.4000")},
-          {"tie.inc",
-           object_head("tie") +
-               composite(uniform_leaf({flat("-1.0000 -1.0000 -1.0000", "1.0000 -1.0000 1.0000",
-                                            "-1.0000 1.0000 1.0000")},
-                                      "texture { Oak }"),
-                         "")}}});
+         {{"tie.pov",
+           named_textures({"Oak"}) +
+               wrapper("tie.inc", {"-1.0000", "1.0000", "-1.0000", "1.0000", "-1.0000", "1.0000"}) +
+               camera("2.6000 0.8000 0.6000", "0.0000 0.0000 0.0000", "10.4000 3.2000 2.4000")},
+          {"tie.inc", object_head("tie") + composite(uniform_leaf({flat("-1.0000 -1.0000 -1.0000",
+                                                                        "1.0000 -1.0000 1.0000",
+                                                                        "-1.0000 1.0000 1.0000")},
+                                                                  "texture { Oak }"),
+                                                     "")}}});
     c.push_back(
         {"CameraOnASceneWiderInXAfterExchangingYAndZ",
          {{"wide.raw", "0 0 0 10 0 0 0 1 2\n"}},
          {"wide", "-X", "-C"},
          0,
          "Reading file...\n\n",
-         {{"wide.pov", declarations("wide", {"1.000 1.000 1.000"}) +
-                           wrapper("wide.inc", {"0.0000", "10.0000", "0.0000", "2.0000",
-                                                "0.0000", "1.0000"}) +
-                           camera("8.0000 5.0000 -12.5000", "5.0000 1.0000 0.5000",
-                                  "17.0000 17.0000 -51.5000")},
-          {"wide.inc", object_head("wide") +
-                           composite(uniform_leaf({flat(v000, "10.0000 0.0000 0.0000",
-                                                        "0.0000 2.0000 1.0000")},
-                                                  "texture { wide_C1 }"),
-                                     "")}}});
-    c.push_back({"InputWithDirectoryPartsWritesBesideIt",
-                 {{"sub/chess.raw", unit_tri}},
-                 {"./sub/../sub/chess"},
-                 0,
-                 "Reading file...\n\n",
-                 {{"sub/chess.pov", declarations("chess", {"1.000 1.000 1.000"}) +
-                                        wrapper("./sub/../sub/chess.inc", unit_extents)},
-                  {"sub/chess.inc",
-                   object_head("chess") + composite(uniform_leaf({flat(v000, v100, v010)},
-                                                                 "texture { chess_C1 }"),
-                                                    "")}}});
+         {{"wide.pov",
+           declarations("wide", {"1.000 1.000 1.000"}) +
+               wrapper("wide.inc", {"0.0000", "10.0000", "0.0000", "2.0000", "0.0000", "1.0000"}) +
+               camera("8.0000 5.0000 -12.5000", "5.0000 1.0000 0.5000",
+                      "17.0000 17.0000 -51.5000")},
+          {"wide.inc",
+           object_head("wide") +
+               composite(uniform_leaf({flat(v000, "10.0000 0.0000 0.0000", "0.0000 2.0000 1.0000")},
+                                      "texture { wide_C1 }"),
+                         "")}}});
+    c.push_back(
+        {"InputWithDirectoryPartsWritesBesideIt",
+         {{"sub/chess.raw", unit_tri}},
+         {"./sub/../sub/chess"},
+         0,
+         "Reading file...\n\n",
+         {{"sub/chess.pov", declarations("chess", {"1.000 1.000 1.000"}) +
+                                wrapper("./sub/../sub/chess.inc", unit_extents)},
+          {"sub/chess.inc",
+           object_head("chess") +
+               composite(uniform_leaf({flat(v000, v100, v010)}, "texture { chess_C1 }"), "")}}});
     // A slash argument without a second slash is a file name when it names something that
     // exists (here the directory /tmp, which cannot be read as a RAW file), else an option.
     c.push_back({"SlashNameOfAnExistingEntryIsAFileName",
@@ -414,24 +396,24 @@ std::vector<Case> camera_and_name_cases() {
          0,
          "Reading file...\nWorking on: \n\n",
          {{"e.pov", declarations("", {"1.000 1.000 1.000"}) + wrapper("e.inc", unit_extents)},
-          {"e.inc", object_head("") + composite(uniform_leaf({flat(v000, v100, v010)},
-                                                             "texture { _C1 }"),
-                                                "")}}});
+          {"e.inc",
+           object_head("") +
+               composite(uniform_leaf({flat(v000, v100, v010)}, "texture { _C1 }"), "")}}});
     return c;
 }
 
 std::vector<Case> reader_end_cases() {
     std::vector<Case> c;
-    c.push_back({"FileEndingInsideACommentAfterARecordEndsNormally",
-                 {{"a.raw", "0 0 0 1 0 0 0 1 0 { open\n comment\n"}},
-                 {"a"},
-                 0,
-                 "Reading file...\n\n",
-                 {{"a.pov", declarations("a", {"1.000 1.000 1.000"}) +
-                                wrapper("a.inc", unit_extents)},
-                  {"a.inc", object_head("a") + composite(uniform_leaf({flat(v000, v100, v010)},
-                                                                      "texture { a_C1 }"),
-                                                         "")}}});
+    c.push_back(
+        {"FileEndingInsideACommentAfterARecordEndsNormally",
+         {{"a.raw", "0 0 0 1 0 0 0 1 0 { open\n comment\n"}},
+         {"a"},
+         0,
+         "Reading file...\n\n",
+         {{"a.pov", declarations("a", {"1.000 1.000 1.000"}) + wrapper("a.inc", unit_extents)},
+          {"a.inc",
+           object_head("a") +
+               composite(uniform_leaf({flat(v000, v100, v010)}, "texture { a_C1 }"), "")}}});
     c.push_back({"FileEndingInsideACommentInsideARecordCountsEveryLineFeed",
                  {{"b.raw", "0 0 0 1 0 { open\n comment\n\n"}},
                  {"b"},
@@ -458,200 +440,219 @@ std::vector<Case> reader_end_cases() {
 
 // Ten unit squares along X in three clusters: the root divides nested, its second part flat
 // twice, and the middle sibling divides nested again.
-const std::string tree_squares_raw =
-             "0 0 0 1 0 0 0 1 0\n"
-             "1 0 0 1 1 0 0 1 0\n"
-             "2 0 0 3 0 0 2 1 0\n"
-             "3 0 0 3 1 0 2 1 0\n"
-             "4 0 0 5 0 0 4 1 0\n"
-             "5 0 0 5 1 0 4 1 0\n"
-             "6 0 0 7 0 0 6 1 0\n"
-             "7 0 0 7 1 0 6 1 0\n"
-             "100 0 0 101 0 0 100 1 0\n"
-             "101 0 0 101 1 0 100 1 0\n"
-             "102 0 0 103 0 0 102 1 0\n"
-             "103 0 0 103 1 0 102 1 0\n"
-             "104 0 0 105 0 0 104 1 0\n"
-             "105 0 0 105 1 0 104 1 0\n"
-             "106 0 0 107 0 0 106 1 0\n"
-             "107 0 0 107 1 0 106 1 0\n"
-             "300 0 0 301 0 0 300 1 0\n"
-             "301 0 0 301 1 0 300 1 0\n"
-             "302 0 0 303 0 0 302 1 0\n"
-             "303 0 0 303 1 0 302 1 0\n";
+const std::string tree_squares_raw = "0 0 0 1 0 0 0 1 0\n"
+                                     "1 0 0 1 1 0 0 1 0\n"
+                                     "2 0 0 3 0 0 2 1 0\n"
+                                     "3 0 0 3 1 0 2 1 0\n"
+                                     "4 0 0 5 0 0 4 1 0\n"
+                                     "5 0 0 5 1 0 4 1 0\n"
+                                     "6 0 0 7 0 0 6 1 0\n"
+                                     "7 0 0 7 1 0 6 1 0\n"
+                                     "100 0 0 101 0 0 100 1 0\n"
+                                     "101 0 0 101 1 0 100 1 0\n"
+                                     "102 0 0 103 0 0 102 1 0\n"
+                                     "103 0 0 103 1 0 102 1 0\n"
+                                     "104 0 0 105 0 0 104 1 0\n"
+                                     "105 0 0 105 1 0 104 1 0\n"
+                                     "106 0 0 107 0 0 106 1 0\n"
+                                     "107 0 0 107 1 0 106 1 0\n"
+                                     "300 0 0 301 0 0 300 1 0\n"
+                                     "301 0 0 301 1 0 300 1 0\n"
+                                     "302 0 0 303 0 0 302 1 0\n"
+                                     "303 0 0 303 1 0 302 1 0\n";
 const std::string tree_squares_include =
-             "\n"
-             "/* Object 'sq' */\n"
-             "composite {\n"
-             "composite {\n"
-             "\tobject {\n"
-             "\t\tunion {\n"
-             "\t\ttriangle { <0.0000 0.0000 0.0000> <1.0000 0.0000 0.0000> <0.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <1.0000 0.0000 0.0000> <1.0000 1.0000 0.0000> <0.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <2.0000 0.0000 0.0000> <3.0000 0.0000 0.0000> <2.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <3.0000 0.0000 0.0000> <3.0000 1.0000 0.0000> <2.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <4.0000 0.0000 0.0000> <5.0000 0.0000 0.0000> <4.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <5.0000 0.0000 0.0000> <5.0000 1.0000 0.0000> <4.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <6.0000 0.0000 0.0000> <7.0000 0.0000 0.0000> <6.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <7.0000 0.0000 0.0000> <7.0000 1.0000 0.0000> <6.0000 1.0000 0.0000> }\n"
-             "\t\t}\n"
-             "\n"
-             "\t\ttexture { sq_C1 }\n"
-             "\t}\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 0.00000> <7.00000 1.00000 0.00000> } }\n"
-             "}\n"
-             "composite {\n"
-             "composite {\n"
-             "\tobject {\n"
-             "\t\tunion {\n"
-             "\t\ttriangle { <100.0000 0.0000 0.0000> <101.0000 0.0000 0.0000> <100.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <101.0000 0.0000 0.0000> <101.0000 1.0000 0.0000> <100.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <102.0000 0.0000 0.0000> <103.0000 0.0000 0.0000> <102.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <103.0000 0.0000 0.0000> <103.0000 1.0000 0.0000> <102.0000 1.0000 0.0000> }\n"
-             "\t\t}\n"
-             "\n"
-             "\t\ttexture { sq_C1 }\n"
-             "\t}\n"
-             "\n"
-             "\tbounded_by { box { <100.00000 0.00000 0.00000> <103.00000 1.00000 0.00000> } }\n"
-             "}\n"
-             "composite {\n"
-             "\tobject {\n"
-             "\t\tunion {\n"
-             "\t\ttriangle { <104.0000 0.0000 0.0000> <105.0000 0.0000 0.0000> <104.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <105.0000 0.0000 0.0000> <105.0000 1.0000 0.0000> <104.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <106.0000 0.0000 0.0000> <107.0000 0.0000 0.0000> <106.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <107.0000 0.0000 0.0000> <107.0000 1.0000 0.0000> <106.0000 1.0000 0.0000> }\n"
-             "\t\t}\n"
-             "\n"
-             "\t\ttexture { sq_C1 }\n"
-             "\t}\n"
-             "\n"
-             "\tbounded_by { box { <104.00000 0.00000 0.00000> <107.00000 1.00000 0.00000> } }\n"
-             "}\n"
-             "\n"
-             "\tbounded_by { box { <100.00000 0.00000 0.00000> <107.00000 1.00000 0.00000> } }\n"
-             "}\n"
-             "composite {\n"
-             "\tobject {\n"
-             "\t\tunion {\n"
-             "\t\ttriangle { <300.0000 0.0000 0.0000> <301.0000 0.0000 0.0000> <300.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <301.0000 0.0000 0.0000> <301.0000 1.0000 0.0000> <300.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <302.0000 0.0000 0.0000> <303.0000 0.0000 0.0000> <302.0000 1.0000 0.0000> }\n"
-             "\t\ttriangle { <303.0000 0.0000 0.0000> <303.0000 1.0000 0.0000> <302.0000 1.0000 0.0000> }\n"
-             "\t\t}\n"
-             "\n"
-             "\t\ttexture { sq_C1 }\n"
-             "\t}\n"
-             "\n"
-             "\tbounded_by { box { <300.00000 0.00000 0.00000> <303.00000 1.00000 0.00000> } }\n"
-             "}\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 0.00000> <303.00000 1.00000 0.00000> } }\n"
-             "}\n";
+    "\n"
+    "/* Object 'sq' */\n"
+    "composite {\n"
+    "composite {\n"
+    "\tobject {\n"
+    "\t\tunion {\n"
+    "\t\ttriangle { <0.0000 0.0000 0.0000> <1.0000 0.0000 0.0000> <0.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <1.0000 0.0000 0.0000> <1.0000 1.0000 0.0000> <0.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <2.0000 0.0000 0.0000> <3.0000 0.0000 0.0000> <2.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <3.0000 0.0000 0.0000> <3.0000 1.0000 0.0000> <2.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <4.0000 0.0000 0.0000> <5.0000 0.0000 0.0000> <4.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <5.0000 0.0000 0.0000> <5.0000 1.0000 0.0000> <4.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <6.0000 0.0000 0.0000> <7.0000 0.0000 0.0000> <6.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <7.0000 0.0000 0.0000> <7.0000 1.0000 0.0000> <6.0000 1.0000 0.0000> }\n"
+    "\t\t}\n"
+    "\n"
+    "\t\ttexture { sq_C1 }\n"
+    "\t}\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 0.00000> <7.00000 1.00000 0.00000> } }\n"
+    "}\n"
+    "composite {\n"
+    "composite {\n"
+    "\tobject {\n"
+    "\t\tunion {\n"
+    "\t\ttriangle { <100.0000 0.0000 0.0000> <101.0000 0.0000 0.0000> <100.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <101.0000 0.0000 0.0000> <101.0000 1.0000 0.0000> <100.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <102.0000 0.0000 0.0000> <103.0000 0.0000 0.0000> <102.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <103.0000 0.0000 0.0000> <103.0000 1.0000 0.0000> <102.0000 1.0000 0.0000> }\n"
+    "\t\t}\n"
+    "\n"
+    "\t\ttexture { sq_C1 }\n"
+    "\t}\n"
+    "\n"
+    "\tbounded_by { box { <100.00000 0.00000 0.00000> <103.00000 1.00000 0.00000> } }\n"
+    "}\n"
+    "composite {\n"
+    "\tobject {\n"
+    "\t\tunion {\n"
+    "\t\ttriangle { <104.0000 0.0000 0.0000> <105.0000 0.0000 0.0000> <104.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <105.0000 0.0000 0.0000> <105.0000 1.0000 0.0000> <104.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <106.0000 0.0000 0.0000> <107.0000 0.0000 0.0000> <106.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <107.0000 0.0000 0.0000> <107.0000 1.0000 0.0000> <106.0000 1.0000 0.0000> }\n"
+    "\t\t}\n"
+    "\n"
+    "\t\ttexture { sq_C1 }\n"
+    "\t}\n"
+    "\n"
+    "\tbounded_by { box { <104.00000 0.00000 0.00000> <107.00000 1.00000 0.00000> } }\n"
+    "}\n"
+    "\n"
+    "\tbounded_by { box { <100.00000 0.00000 0.00000> <107.00000 1.00000 0.00000> } }\n"
+    "}\n"
+    "composite {\n"
+    "\tobject {\n"
+    "\t\tunion {\n"
+    "\t\ttriangle { <300.0000 0.0000 0.0000> <301.0000 0.0000 0.0000> <300.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <301.0000 0.0000 0.0000> <301.0000 1.0000 0.0000> <300.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <302.0000 0.0000 0.0000> <303.0000 0.0000 0.0000> <302.0000 1.0000 0.0000> }\n"
+    "\t\ttriangle { <303.0000 0.0000 0.0000> <303.0000 1.0000 0.0000> <302.0000 1.0000 0.0000> }\n"
+    "\t\t}\n"
+    "\n"
+    "\t\ttexture { sq_C1 }\n"
+    "\t}\n"
+    "\n"
+    "\tbounded_by { box { <300.00000 0.00000 0.00000> <303.00000 1.00000 0.00000> } }\n"
+    "}\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 0.00000> <303.00000 1.00000 0.00000> } }\n"
+    "}\n";
 
 // Eight unit squares in planes z = 0, 20, 40, spread along Y, with three colours: leaves with
 // one colour are unions, the others one object per triangle.
-const std::string mixed_squares_raw =
-             "1 0 0 0 0 0 1 0 0 0 1 0\n"
-             "1 0 0 1 0 0 1 1 0 0 1 0\n"
-             "0 1 0 0 5 0 1 5 0 0 6 0\n"
-             "0 1 0 1 5 0 1 6 0 0 6 0\n"
-             "1 0 0 0 10 0 1 10 0 0 11 0\n"
-             "0 1 0 1 10 0 1 11 0 0 11 0\n"
-             "0 0 1 0 0 20 1 0 20 0 1 20\n"
-             "0 0 1 1 0 20 1 1 20 0 1 20\n"
-             "1 0 0 0 5 20 1 5 20 0 6 20\n"
-             "0 0 1 1 5 20 1 6 20 0 6 20\n"
-             "0 1 0 0 10 20 1 10 20 0 11 20\n"
-             "0 1 0 1 10 20 1 11 20 0 11 20\n"
-             "1 0 0 0 0 40 1 0 40 0 1 40\n"
-             "1 0 0 1 0 40 1 1 40 0 1 40\n"
-             "1 0 0 0 5 40 1 5 40 0 6 40\n"
-             "0 1 0 1 5 40 1 6 40 0 6 40\n";
+const std::string mixed_squares_raw = "1 0 0 0 0 0 1 0 0 0 1 0\n"
+                                      "1 0 0 1 0 0 1 1 0 0 1 0\n"
+                                      "0 1 0 0 5 0 1 5 0 0 6 0\n"
+                                      "0 1 0 1 5 0 1 6 0 0 6 0\n"
+                                      "1 0 0 0 10 0 1 10 0 0 11 0\n"
+                                      "0 1 0 1 10 0 1 11 0 0 11 0\n"
+                                      "0 0 1 0 0 20 1 0 20 0 1 20\n"
+                                      "0 0 1 1 0 20 1 1 20 0 1 20\n"
+                                      "1 0 0 0 5 20 1 5 20 0 6 20\n"
+                                      "0 0 1 1 5 20 1 6 20 0 6 20\n"
+                                      "0 1 0 0 10 20 1 10 20 0 11 20\n"
+                                      "0 1 0 1 10 20 1 11 20 0 11 20\n"
+                                      "1 0 0 0 0 40 1 0 40 0 1 40\n"
+                                      "1 0 0 1 0 40 1 1 40 0 1 40\n"
+                                      "1 0 0 0 5 40 1 5 40 0 6 40\n"
+                                      "0 1 0 1 5 40 1 6 40 0 6 40\n";
 const std::string mixed_squares_include =
-             "\n"
-             "/* Object 'mix' */\n"
-             "composite {\n"
-             "composite {\n"
-             "\tobject { triangle { <0.0000 0.0000 0.0000> <1.0000 0.0000 0.0000> <0.0000 1.0000 0.0000> } texture { mix_C1 } }\n"
-             "\tobject { triangle { <0.0000 5.0000 0.0000> <1.0000 5.0000 0.0000> <0.0000 6.0000 0.0000> } texture { mix_C2 } }\n"
-             "\tobject { triangle { <0.0000 10.0000 0.0000> <1.0000 10.0000 0.0000> <0.0000 11.0000 0.0000> } texture { mix_C1 } }\n"
-             "\tobject { triangle { <1.0000 10.0000 0.0000> <1.0000 11.0000 0.0000> <0.0000 11.0000 0.0000> } texture { mix_C2 } }\n"
-             "\tobject { triangle { <1.0000 5.0000 0.0000> <1.0000 6.0000 0.0000> <0.0000 6.0000 0.0000> } texture { mix_C2 } }\n"
-             "\tobject { triangle { <1.0000 0.0000 0.0000> <1.0000 1.0000 0.0000> <0.0000 1.0000 0.0000> } texture { mix_C1 } }\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 11.00000 0.00000> } }\n"
-             "}\n"
-             "composite {\n"
-             "\tobject { triangle { <0.0000 10.0000 20.0000> <1.0000 10.0000 20.0000> <0.0000 11.0000 20.0000> } texture { mix_C2 } }\n"
-             "\tobject { triangle { <0.0000 0.0000 20.0000> <1.0000 0.0000 20.0000> <0.0000 1.0000 20.0000> } texture { mix_C3 } }\n"
-             "\tobject { triangle { <0.0000 5.0000 20.0000> <1.0000 5.0000 20.0000> <0.0000 6.0000 20.0000> } texture { mix_C1 } }\n"
-             "\tobject { triangle { <1.0000 0.0000 20.0000> <1.0000 1.0000 20.0000> <0.0000 1.0000 20.0000> } texture { mix_C3 } }\n"
-             "\tobject { triangle { <1.0000 5.0000 20.0000> <1.0000 6.0000 20.0000> <0.0000 6.0000 20.0000> } texture { mix_C3 } }\n"
-             "\tobject { triangle { <1.0000 10.0000 20.0000> <1.0000 11.0000 20.0000> <0.0000 11.0000 20.0000> } texture { mix_C2 } }\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 20.00000> <1.00000 11.00000 20.00000> } }\n"
-             "}\n"
-             "composite {\n"
-             "composite {\n"
-             "\tobject {\n"
-             "\t\tunion {\n"
-             "\t\ttriangle { <0.0000 0.0000 40.0000> <1.0000 0.0000 40.0000> <0.0000 1.0000 40.0000> }\n"
-             "\t\ttriangle { <1.0000 0.0000 40.0000> <1.0000 1.0000 40.0000> <0.0000 1.0000 40.0000> }\n"
-             "\t\t}\n"
-             "\n"
-             "\t\ttexture { mix_C1 }\n"
-             "\t}\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 40.00000> <1.00000 1.00000 40.00000> } }\n"
-             "}\n"
-             "composite {\n"
-             "\tobject { triangle { <0.0000 5.0000 40.0000> <1.0000 5.0000 40.0000> <0.0000 6.0000 40.0000> } texture { mix_C1 } }\n"
-             "\tobject { triangle { <1.0000 5.0000 40.0000> <1.0000 6.0000 40.0000> <0.0000 6.0000 40.0000> } texture { mix_C2 } }\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 5.00000 40.00000> <1.00000 6.00000 40.00000> } }\n"
-             "}\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 40.00000> <1.00000 6.00000 40.00000> } }\n"
-             "}\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 11.00000 40.00000> } }\n"
-             "}\n";
+    "\n"
+    "/* Object 'mix' */\n"
+    "composite {\n"
+    "composite {\n"
+    "\tobject { triangle { <0.0000 0.0000 0.0000> <1.0000 0.0000 0.0000> <0.0000 1.0000 0.0000> } "
+    "texture { mix_C1 } }\n"
+    "\tobject { triangle { <0.0000 5.0000 0.0000> <1.0000 5.0000 0.0000> <0.0000 6.0000 0.0000> } "
+    "texture { mix_C2 } }\n"
+    "\tobject { triangle { <0.0000 10.0000 0.0000> <1.0000 10.0000 0.0000> <0.0000 11.0000 0.0000> "
+    "} texture { mix_C1 } }\n"
+    "\tobject { triangle { <1.0000 10.0000 0.0000> <1.0000 11.0000 0.0000> <0.0000 11.0000 0.0000> "
+    "} texture { mix_C2 } }\n"
+    "\tobject { triangle { <1.0000 5.0000 0.0000> <1.0000 6.0000 0.0000> <0.0000 6.0000 0.0000> } "
+    "texture { mix_C2 } }\n"
+    "\tobject { triangle { <1.0000 0.0000 0.0000> <1.0000 1.0000 0.0000> <0.0000 1.0000 0.0000> } "
+    "texture { mix_C1 } }\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 11.00000 0.00000> } }\n"
+    "}\n"
+    "composite {\n"
+    "\tobject { triangle { <0.0000 10.0000 20.0000> <1.0000 10.0000 20.0000> <0.0000 11.0000 "
+    "20.0000> } texture { mix_C2 } }\n"
+    "\tobject { triangle { <0.0000 0.0000 20.0000> <1.0000 0.0000 20.0000> <0.0000 1.0000 20.0000> "
+    "} texture { mix_C3 } }\n"
+    "\tobject { triangle { <0.0000 5.0000 20.0000> <1.0000 5.0000 20.0000> <0.0000 6.0000 20.0000> "
+    "} texture { mix_C1 } }\n"
+    "\tobject { triangle { <1.0000 0.0000 20.0000> <1.0000 1.0000 20.0000> <0.0000 1.0000 20.0000> "
+    "} texture { mix_C3 } }\n"
+    "\tobject { triangle { <1.0000 5.0000 20.0000> <1.0000 6.0000 20.0000> <0.0000 6.0000 20.0000> "
+    "} texture { mix_C3 } }\n"
+    "\tobject { triangle { <1.0000 10.0000 20.0000> <1.0000 11.0000 20.0000> <0.0000 11.0000 "
+    "20.0000> } texture { mix_C2 } }\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 20.00000> <1.00000 11.00000 20.00000> } }\n"
+    "}\n"
+    "composite {\n"
+    "composite {\n"
+    "\tobject {\n"
+    "\t\tunion {\n"
+    "\t\ttriangle { <0.0000 0.0000 40.0000> <1.0000 0.0000 40.0000> <0.0000 1.0000 40.0000> }\n"
+    "\t\ttriangle { <1.0000 0.0000 40.0000> <1.0000 1.0000 40.0000> <0.0000 1.0000 40.0000> }\n"
+    "\t\t}\n"
+    "\n"
+    "\t\ttexture { mix_C1 }\n"
+    "\t}\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 40.00000> <1.00000 1.00000 40.00000> } }\n"
+    "}\n"
+    "composite {\n"
+    "\tobject { triangle { <0.0000 5.0000 40.0000> <1.0000 5.0000 40.0000> <0.0000 6.0000 40.0000> "
+    "} texture { mix_C1 } }\n"
+    "\tobject { triangle { <1.0000 5.0000 40.0000> <1.0000 6.0000 40.0000> <0.0000 6.0000 40.0000> "
+    "} texture { mix_C2 } }\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 5.00000 40.00000> <1.00000 6.00000 40.00000> } }\n"
+    "}\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 40.00000> <1.00000 6.00000 40.00000> } }\n"
+    "}\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 0.00000> <1.00000 11.00000 40.00000> } }\n"
+    "}\n";
 
 // A height field of eight triangles on a 3 x 3 grid, smoothed at the default angle: every
 // corner averages the faces around its vertex that lie within 60 degrees of its own face.
-const std::string height_raw =
-             "0 0 0 1 0 0.8 0 1 0.5\n"
-             "1 0 0.8 1 1 0.6 0 1 0.5\n"
-             "0 1 0.5 1 1 0.6 0 2 1\n"
-             "1 1 0.6 1 2 0.1 0 2 1\n"
-             "1 0 0.8 2 0 0.5 1 1 0.6\n"
-             "2 0 0.5 2 1 2 1 1 0.6\n"
-             "1 1 0.6 2 1 2 1 2 0.1\n"
-             "2 1 2 2 2 2.5 1 2 0.1\n";
+const std::string height_raw = "0 0 0 1 0 0.8 0 1 0.5\n"
+                               "1 0 0.8 1 1 0.6 0 1 0.5\n"
+                               "0 1 0.5 1 1 0.6 0 2 1\n"
+                               "1 1 0.6 1 2 0.1 0 2 1\n"
+                               "1 0 0.8 2 0 0.5 1 1 0.6\n"
+                               "2 0 0.5 2 1 2 1 1 0.6\n"
+                               "1 1 0.6 2 1 2 1 2 0.1\n"
+                               "2 1 2 2 2 2.5 1 2 0.1\n";
 const std::string height_include =
-             "\n"
-             "/* Object 'f' */\n"
-             "composite {\n"
-             "\tobject {\n"
-             "\t\tunion {\n"
-             "\t\tsmooth_triangle { <0.0000 0.0000 0.0000> <0.582 0.364 -0.727> <1.0000 0.0000 0.8000> <0.369 0.092 -0.925> <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> }\n"
-             "\t\tsmooth_triangle { <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> <1.0000 1.0000 0.6000> <0.154 0.214 -0.965> <0.0000 2.0000 1.0000> <0.089 0.445 -0.891> }\n"
-             "\t\tsmooth_triangle { <1.0000 0.0000 0.8000> <0.149 -0.007 -0.989> <1.0000 1.0000 0.6000> <0.014 -0.138 -0.990> <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> }\n"
-             "\t\tsmooth_triangle { <1.0000 1.0000 0.6000> <-0.287 -0.258 -0.923> <1.0000 2.0000 0.1000> <-0.627 -0.348 -0.697> <0.0000 2.0000 1.0000> <-0.627 -0.348 -0.697> }\n"
-             "\t\tsmooth_triangle { <1.0000 0.0000 0.8000> <-0.094 -0.195 -0.976> <2.0000 0.0000 0.5000> <-0.282 -0.188 -0.941> <1.0000 1.0000 0.6000> <-0.201 -0.080 -0.976> }\n"
-             "\t\tsmooth_triangle { <1.0000 1.0000 0.6000> <0.602 0.074 -0.795> <2.0000 1.0000 2.0000> <0.840 0.207 -0.502> <1.0000 2.0000 0.1000> <0.874 -0.047 -0.484> }\n"
-             "\t\tsmooth_triangle { <2.0000 0.0000 0.5000> <0.613 0.657 -0.438> <2.0000 1.0000 2.0000> <0.840 0.207 -0.502> <1.0000 1.0000 0.6000> <0.585 0.324 -0.744> }\n"
-             "\t\tsmooth_triangle { <2.0000 1.0000 2.0000> <0.840 0.207 -0.502> <2.0000 2.0000 2.5000> <0.906 0.189 -0.378> <1.0000 2.0000 0.1000> <0.874 -0.047 -0.484> }\n"
-             "\t\t}\n"
-             "\n"
-             "\t\ttexture { f_C1 }\n"
-             "\t}\n"
-             "\n"
-             "\tbounded_by { box { <0.00000 0.00000 0.00000> <2.00000 2.00000 2.50000> } }\n"
-             "}\n";
+    "\n"
+    "/* Object 'f' */\n"
+    "composite {\n"
+    "\tobject {\n"
+    "\t\tunion {\n"
+    "\t\tsmooth_triangle { <0.0000 0.0000 0.0000> <0.582 0.364 -0.727> <1.0000 0.0000 0.8000> "
+    "<0.369 0.092 -0.925> <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> }\n"
+    "\t\tsmooth_triangle { <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> <1.0000 1.0000 0.6000> "
+    "<0.154 0.214 -0.965> <0.0000 2.0000 1.0000> <0.089 0.445 -0.891> }\n"
+    "\t\tsmooth_triangle { <1.0000 0.0000 0.8000> <0.149 -0.007 -0.989> <1.0000 1.0000 0.6000> "
+    "<0.014 -0.138 -0.990> <0.0000 1.0000 0.5000> <0.277 0.221 -0.935> }\n"
+    "\t\tsmooth_triangle { <1.0000 1.0000 0.6000> <-0.287 -0.258 -0.923> <1.0000 2.0000 0.1000> "
+    "<-0.627 -0.348 -0.697> <0.0000 2.0000 1.0000> <-0.627 -0.348 -0.697> }\n"
+    "\t\tsmooth_triangle { <1.0000 0.0000 0.8000> <-0.094 -0.195 -0.976> <2.0000 0.0000 0.5000> "
+    "<-0.282 -0.188 -0.941> <1.0000 1.0000 0.6000> <-0.201 -0.080 -0.976> }\n"
+    "\t\tsmooth_triangle { <1.0000 1.0000 0.6000> <0.602 0.074 -0.795> <2.0000 1.0000 2.0000> "
+    "<0.840 0.207 -0.502> <1.0000 2.0000 0.1000> <0.874 -0.047 -0.484> }\n"
+    "\t\tsmooth_triangle { <2.0000 0.0000 0.5000> <0.613 0.657 -0.438> <2.0000 1.0000 2.0000> "
+    "<0.840 0.207 -0.502> <1.0000 1.0000 0.6000> <0.585 0.324 -0.744> }\n"
+    "\t\tsmooth_triangle { <2.0000 1.0000 2.0000> <0.840 0.207 -0.502> <2.0000 2.0000 2.5000> "
+    "<0.906 0.189 -0.378> <1.0000 2.0000 0.1000> <0.874 -0.047 -0.484> }\n"
+    "\t\t}\n"
+    "\n"
+    "\t\ttexture { f_C1 }\n"
+    "\t}\n"
+    "\n"
+    "\tbounded_by { box { <0.00000 0.00000 0.00000> <2.00000 2.00000 2.50000> } }\n"
+    "}\n";
 
 std::vector<Case> tree_cases() {
     std::vector<Case> c;
@@ -667,35 +668,33 @@ std::vector<Case> tree_cases() {
                  0,
                  "Reading file...\n" +
                      progress("sq.pov", "sq.inc", 20, 40,
-                              "Adding bounds (3)\rAdding bounds (4)\rAdding bounds (6)\r",
-                              "3.86") +
+                              "Adding bounds (3)\rAdding bounds (4)\rAdding bounds (6)\r", "3.86") +
                      "\n",
                  {{"sq.pov", declarations("sq", {"1.000 1.000 1.000"}) +
                                  wrapper("sq.inc", {"0.0000", "303.0000", "0.0000", "1.0000",
                                                     "0.0000", "0.0000"})},
                   {"sq.inc", tree_squares_include}}});
-    c.push_back({"ColouredLeavesInATreeAlongYAndZ",
-                 {{"mix.raw", mixed_squares_raw}},
-                 {"mix", "-fc", "-v"},
-                 0,
-                 "Reading file...\n" +
-                     progress("mix.pov", "mix.inc", 16, 32,
-                              "Adding bounds (3)\rAdding bounds (4)\rAdding bounds (6)\r",
-                              "3.13") +
-                     "\n",
-                 {{"mix.pov", declarations("mix", {"1.000 0.000 0.000", "0.000 1.000 0.000",
-                                                   "0.000 0.000 1.000"}) +
-                                  wrapper("mix.inc", {"0.0000", "1.0000", "0.0000", "11.0000",
-                                                      "0.0000", "40.0000"})},
-                  {"mix.inc", mixed_squares_include}}});
+    c.push_back(
+        {"ColouredLeavesInATreeAlongYAndZ",
+         {{"mix.raw", mixed_squares_raw}},
+         {"mix", "-fc", "-v"},
+         0,
+         "Reading file...\n" +
+             progress("mix.pov", "mix.inc", 16, 32,
+                      "Adding bounds (3)\rAdding bounds (4)\rAdding bounds (6)\r", "3.13") +
+             "\n",
+         {{"mix.pov",
+           declarations("mix", {"1.000 0.000 0.000", "0.000 1.000 0.000", "0.000 0.000 1.000"}) +
+               wrapper("mix.inc", {"0.0000", "1.0000", "0.0000", "11.0000", "0.0000", "40.0000"})},
+          {"mix.inc", mixed_squares_include}}});
     c.push_back({"HeightFieldSmoothedAtTheDefaultAngle",
                  {{"f.raw", height_raw}},
                  {"f"},
                  0,
                  "Reading file...\n\n",
                  {{"f.pov", declarations("f", {"1.000 1.000 1.000"}) +
-                                wrapper("f.inc", {"0.0000", "2.0000", "0.0000", "2.0000",
-                                                  "0.0000", "2.5000"})},
+                                wrapper("f.inc", {"0.0000", "2.0000", "0.0000", "2.0000", "0.0000",
+                                                  "2.5000"})},
                   {"f.inc", height_include}}});
     return c;
 }
@@ -709,144 +708,10 @@ std::vector<Case> all_cases() {
     return all;
 }
 
-// ---------------------------------------------------------------------------
-// Running one case.
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string replace_all(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// Shows control characters, so that a failing comparison shows \r, \t and NUL.
-std::string visible(const std::string &text) {
-    std::string out;
-    for (unsigned char ch : text) {
-        if (ch == '\n')
-            out += "\\n\n";
-        else if (ch == '\r')
-            out += "\\r";
-        else if (ch == '\t')
-            out += "\\t";
-        else if (ch < 32 || ch > 126) {
-            char buf[8];
-            snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
-        } else
-            out += static_cast<char>(ch);
-    }
-    return out;
-}
-
-class Sandbox {
-  public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "merivox-accept2-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directory(work());
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
-    fs::path work() const { return root_ / "work"; }
-
-    // Runs MERIVOX in the work directory: exit status (-1 for no normal exit), stdout, stderr.
-    std::tuple<int, std::string, std::string> run(const std::vector<std::string> &args) const {
-        const fs::path out = root_ / "stdout", err = root_ / "stderr";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in_fd = open("/dev/null", O_RDONLY);
-            const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(127);
-            dup2(in_fd, 0);
-            dup2(out_fd, 1);
-            dup2(err_fd, 2);
-            if (chdir(work().c_str()) != 0) _exit(127);
-            alarm(60);
-            std::vector<char *> argv{const_cast<char *>(MERIVOX_BIN)};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(MERIVOX_BIN, argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, read_file(out), read_file(err)};
-    }
-
-  private:
-    fs::path root_;
-};
-
-// Removes the banner: a line feed, a title holding "v1.7", a second line, a line feed.
-bool strip_banner(std::string &console) {
-    if (console.empty() || console[0] != '\n') return false;
-    const size_t title_end = console.find('\n', 1);
-    if (title_end == std::string::npos) return false;
-    if (console.substr(1, title_end - 1).find("v1.7") == std::string::npos) return false;
-    const size_t second_end = console.find('\n', title_end + 1);
-    if (second_end == std::string::npos || second_end + 1 >= console.size() ||
-        console[second_end + 1] != '\n')
-        return false;
-    console.erase(0, second_end + 2);
-    return true;
-}
-
 class MerivoxAcceptanceSecond : public testing::TestWithParam<Case> {};
 
 TEST_P(MerivoxAcceptanceSecond, ConsoleStatusAndFilesAsDescribed) {
-    const Case &c = GetParam();
-    Sandbox box;
-    const std::string dir = box.work().string();
-    const auto sub = [&](const std::string &text) { return replace_all(text, "@DIR@", dir); };
-
-    std::map<std::string, std::string> expected;
-    for (const auto &[name, text] : c.inputs) {
-        const fs::path path = box.work() / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        expected[name] = text;
-    }
-    for (const auto &[name, text] : c.outputs)
-        expected[name] = sub(text);
-    std::vector<std::string> args;
-    for (const std::string &a : c.args)
-        args.push_back(sub(a));
-
-    auto [status, console, errors] = box.run(args);
-    EXPECT_EQ(status, c.status);
-    ASSERT_TRUE(strip_banner(console)) << "no banner in:\n" << visible(console);
-    EXPECT_EQ(visible(console), visible(sub(c.console)));
-    EXPECT_EQ(errors, "") << "standard error is not used";
-
-    std::map<std::string, std::string> found;
-    for (const auto &entry : fs::recursive_directory_iterator(box.work()))
-        if (entry.is_regular_file())
-            found[fs::relative(entry.path(), box.work()).generic_string()] =
-                read_file(entry.path());
-    for (const auto &[name, text] : expected) {
-        const auto it = found.find(name);
-        if (it == found.end()) {
-            ADD_FAILURE() << "missing file " << name;
-            continue;
-        }
-        EXPECT_EQ(visible(it->second), visible(text)) << "file " << name;
-    }
-    for (const auto &[name, text] : found)
-        EXPECT_TRUE(expected.count(name)) << "unexpected file " << name << ":\n" << visible(text);
+    expect_case(GetParam(), "merivox-accept2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Merivox2, MerivoxAcceptanceSecond, testing::ValuesIn(all_cases()),

@@ -4,6 +4,8 @@
 // banner, the exit status and every file left in the directory, byte for
 // byte, with text derived by hand from the output templates. Nothing here is
 // taken from the implementation.
+#include "merivox_case_run.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using namespace merivox_case;
 
 namespace fs = std::filesystem;
 
@@ -174,20 +178,6 @@ const Extents empty_extents{big, "-" + big, big, "-" + big, big, "-" + big};
 
 // ---------------------------------------------------------------------------
 // The table.
-
-struct Case {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> inputs; // files written before the run
-    std::vector<std::string> args;
-    int status;
-    std::string console; // after the banner
-    // Every file the directory holds after the run besides the inputs, which must be unchanged.
-    std::vector<std::pair<std::string, std::string>> outputs;
-};
-
-void PrintTo(const Case &c, std::ostream *os) {
-    *os << c.name;
-}
 
 std::vector<Case> command_line_cases() {
     std::vector<Case> c;
@@ -1150,144 +1140,10 @@ std::vector<Case> all_cases() {
     return all;
 }
 
-// ---------------------------------------------------------------------------
-// Running one case.
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string replace_all(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// Shows control characters, so that a failing comparison shows \r, \t and NUL.
-std::string visible(const std::string &text) {
-    std::string out;
-    for (unsigned char ch : text) {
-        if (ch == '\n')
-            out += "\\n\n";
-        else if (ch == '\r')
-            out += "\\r";
-        else if (ch == '\t')
-            out += "\\t";
-        else if (ch < 32 || ch > 126) {
-            char buf[8];
-            snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
-        } else
-            out += static_cast<char>(ch);
-    }
-    return out;
-}
-
-class Sandbox {
-  public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "merivox-accept-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directory(work());
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
-    fs::path work() const { return root_ / "work"; }
-
-    // Runs MERIVOX in the work directory: exit status (-1 for no normal exit), stdout, stderr.
-    std::tuple<int, std::string, std::string> run(const std::vector<std::string> &args) const {
-        const fs::path out = root_ / "stdout", err = root_ / "stderr";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in_fd = open("/dev/null", O_RDONLY);
-            const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(127);
-            dup2(in_fd, 0);
-            dup2(out_fd, 1);
-            dup2(err_fd, 2);
-            if (chdir(work().c_str()) != 0) _exit(127);
-            alarm(60);
-            std::vector<char *> argv{const_cast<char *>(MERIVOX_BIN)};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(MERIVOX_BIN, argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, read_file(out), read_file(err)};
-    }
-
-  private:
-    fs::path root_;
-};
-
-// Removes the banner: a line feed, a title holding "v1.7", a second line, a line feed.
-bool strip_banner(std::string &console) {
-    if (console.empty() || console[0] != '\n') return false;
-    const size_t title_end = console.find('\n', 1);
-    if (title_end == std::string::npos) return false;
-    if (console.substr(1, title_end - 1).find("v1.7") == std::string::npos) return false;
-    const size_t second_end = console.find('\n', title_end + 1);
-    if (second_end == std::string::npos || second_end + 1 >= console.size() ||
-        console[second_end + 1] != '\n')
-        return false;
-    console.erase(0, second_end + 2);
-    return true;
-}
-
 class MerivoxAcceptance : public testing::TestWithParam<Case> {};
 
 TEST_P(MerivoxAcceptance, ConsoleStatusAndFilesAsDescribed) {
-    const Case &c = GetParam();
-    Sandbox box;
-    const std::string dir = box.work().string();
-    const auto sub = [&](const std::string &text) { return replace_all(text, "@DIR@", dir); };
-
-    std::map<std::string, std::string> expected;
-    for (const auto &[name, text] : c.inputs) {
-        const fs::path path = box.work() / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        expected[name] = text;
-    }
-    for (const auto &[name, text] : c.outputs)
-        expected[name] = sub(text);
-    std::vector<std::string> args;
-    for (const std::string &a : c.args)
-        args.push_back(sub(a));
-
-    auto [status, console, errors] = box.run(args);
-    EXPECT_EQ(status, c.status);
-    ASSERT_TRUE(strip_banner(console)) << "no banner in:\n" << visible(console);
-    EXPECT_EQ(visible(console), visible(sub(c.console)));
-    EXPECT_EQ(errors, "") << "standard error is not used";
-
-    std::map<std::string, std::string> found;
-    for (const auto &entry : fs::recursive_directory_iterator(box.work()))
-        if (entry.is_regular_file())
-            found[fs::relative(entry.path(), box.work()).generic_string()] =
-                read_file(entry.path());
-    for (const auto &[name, text] : expected) {
-        const auto it = found.find(name);
-        if (it == found.end()) {
-            ADD_FAILURE() << "missing file " << name;
-            continue;
-        }
-        EXPECT_EQ(visible(it->second), visible(text)) << "file " << name;
-    }
-    for (const auto &[name, text] : found)
-        EXPECT_TRUE(expected.count(name)) << "unexpected file " << name << ":\n" << visible(text);
+    expect_case(GetParam(), "merivox-accept");
 }
 
 INSTANTIATE_TEST_SUITE_P(Merivox, MerivoxAcceptance, testing::ValuesIn(all_cases()),
