@@ -3,18 +3,18 @@
 // textures and the camera; this unit only calls them in turn.
 #include "driver.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
 
 #include "camera.h"
 #include "command_line.h"
+#include "input_files.h"
 #include "mesh.h"
 #include "named_textures.h"
 #include "optimizer.h"
+#include "output_staging.h"
 #include "raw_reader.h"
 #ifdef MERIVOX_HAVE_ASSIMP
 #include "mesh_import.h"
@@ -31,12 +31,6 @@ void print_banner() {
     std::fputs("\n", stdout);
     print_title();
     std::fputs("Shared vertices, smooth triangles and nested bounding boxes\n\n", stdout);
-}
-
-bool ascii_equal_ignoring_case(const std::string &a, const std::string &b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The first object's name: the last path component cut at its first ".".
@@ -56,7 +50,7 @@ void refuse_output_over_input(const std::string &input_given, const std::string 
         return;
     }
     for (const std::string *name : {&output_name, &include_name})
-        if (*name == input_given || names_same_file(*name, input_opened))
+        if (*name == input_given || input_files::same_file_on_disk(*name, input_opened))
             fatal_error("Input file and output file cannot have the same name", 1);
 }
 
@@ -67,18 +61,42 @@ void put_triangle(const RawRecord &record) {
     opt_put_triangle(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
 }
 
+// POV-Ray reads no "inf" or "nan": a record with a number that is not
+// finite as a float (1e39 overflows) would give a scene that fails to parse.
+bool all_finite(const float *values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+bool colour_record_is_finite(const RawRecord &record) {
+    const float colour[3] = {record.red, record.green, record.blue};
+    return all_finite(colour, 3) && all_finite(record.coords, 9);
+}
+
 // Feeds every record of the input to the optimizer, ending an object at
 // every object name once any triangle has been read, and at the end. The
 // reader is the RAW reader or a mesh import: both hand out the same records.
+// A triangle record with a number that is not finite is skipped whole (its
+// colour, its texture name and its triangle) but still counts as read.
+// Returns the number of records skipped.
 template <class Reader>
-void convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
+long convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
                      std::string &object) {
     bool any_triangle = false;
+    long skipped = 0;
     RawRecord record;
     for (;;) {
-        switch (reader.read_record(record)) {
+        const int kind = reader.read_record(record);
+        if ((kind == raw_colour_triangle && !colour_record_is_finite(record)) ||
+            (kind == raw_texture_triangle && !all_finite(record.coords, 9))) {
+            any_triangle = true;
+            ++skipped;
+            continue;
+        }
+        switch (kind) {
         case raw_end:
-            return;
+            return skipped;
         case raw_colour_triangle:
             opt_use_colour(record.red, record.green, record.blue);
             put_triangle(record);
@@ -102,34 +120,6 @@ void convert_records(Reader &reader, const RunSettings &run, NamedTextures &text
 
 } // namespace
 
-std::string resolve_input_name(const std::string &name) {
-    struct stat info;
-    if (stat(name.c_str(), &info) == 0) return name;
-    const size_t slash = name.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    const std::string prefix = slash == std::string::npos ? "" : dir;
-    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    std::unique_ptr<DIR, int (*)(DIR *)> listing(opendir(dir.c_str()), closedir);
-    if (!listing) return name;
-    std::string best;
-    bool found = false;
-    while (const dirent *entry = readdir(listing.get())) {
-        const std::string candidate = entry->d_name;
-        if (ascii_equal_ignoring_case(candidate, last) && (!found || candidate < best)) {
-            best = candidate;
-            found = true;
-        }
-    }
-    return found ? prefix + best : name;
-}
-
-bool names_same_file(const std::string &a, const std::string &b) {
-    if (a == b) return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 namespace {
 
 // The steps after the input is open: settings, output files, the records,
@@ -143,12 +133,18 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     opt_set_quiet(run.verbose ? 0 : 1);
     opt_set_syntax(run.scene_syntax);
     refuse_output_over_input(run.input_name, opened_name, run.output_name);
+    // A run that fails or is interrupted leaves the scene of the run before.
+    StagedOutputs outputs;
     opt_set_outputs(run.output_name, "");
 
     std::string object = base_object_name(run.input_name);
     std::fputs("Reading file...\n", stdout);
     NamedTextures textures;
-    convert_records(reader, run, textures, object);
+    const long skipped = convert_records(reader, run, textures, object);
+    if (skipped != 0)
+        std::fprintf(stderr,
+                     "merivox: skipped %ld triangle records with a number that is not finite\n",
+                     skipped);
     after_reading();
     opt_end_object(object);
     std::fputs("\n", stdout);
@@ -157,6 +153,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     textures.write(run.output_name, pov37);
     opt_close_scene();
     if (run.camera) write_camera(run.output_name, pov37);
+    outputs.commit();
     return 0;
 }
 
@@ -178,7 +175,9 @@ int run_merivox(const std::vector<std::string> &args) {
         return 0;
     }
     const RunSettings run = parse_command_line(args);
-    const std::string opened_name = resolve_input_name(run.input_name);
+    // A name that names no file readable as input (a NUL byte in it, a
+    // folder) opens nothing and fails below as a missing file does.
+    const std::string opened_name = input_files::input_path(run.input_name).value_or("");
 
 #ifdef MERIVOX_HAVE_ASSIMP
     if (imports_with_assimp(run.input_name)) {
@@ -197,11 +196,7 @@ int run_merivox(const std::vector<std::string> &args) {
     }
 #endif
 
-    InputFile input(std::fopen(opened_name.c_str(), "r"));
-    // A directory opens for reading here but gives no bytes: it cannot be
-    // read as an input file, and must not convert as an empty one.
-    struct stat opened;
-    if (input && fstat(fileno(input.get()), &opened) == 0 && S_ISDIR(opened.st_mode)) input.reset();
+    InputFile input(opened_name.empty() ? nullptr : std::fopen(opened_name.c_str(), "r"));
     if (!input) {
         std::printf("Error opening input file %s\n", run.input_name.c_str());
         return 1;

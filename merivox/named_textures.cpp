@@ -3,6 +3,7 @@
 // input enters its name; the list keeps the order of first appearance.
 #include "named_textures.h"
 
+#include "mesh.h"
 #include "optimizer.h"
 #include "output_file.h"
 
@@ -20,7 +21,7 @@ void NamedTextures::write(const std::string &main_name, bool pov37) {
     for (const std::string &name : names_) {
         if (pov37) {
             file.write("#declare ");
-            file.write(name);
+            file.write(scene_identifier(name));
             file.write(" = texture {\n"
                        "    pigment { color rgb <1.0, 1.0, 1.0> }\n"
                        "    finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }\n"
@@ -28,7 +29,7 @@ void NamedTextures::write(const std::string &main_name, bool pov37) {
             continue;
         }
         file.write("declare ");
-        file.write(name);
+        file.write(scene_identifier(name));
         file.write(" = texture {\n"
                    "    ambient 0.1\n"
                    "    diffuse 0.7\n"

@@ -8,8 +8,10 @@
 // stands for "none".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr uint32_t no_ref = 0xFFFFFFFFu;
@@ -127,6 +129,15 @@ float max_float(float a, float b);
 // The identifier rule, in place (quotes, blanks and unprintables trimmed, N
 // before a leading digit, every other non-alphanumeric to '_').
 void make_identifier(std::string &name);
+// True when the name is a reserved word of POV-Ray 3.7 (compared with
+// letter case: every reserved word is lower case). `#declare red =` fails to
+// parse in every POV-Ray version.
+bool is_pov_keyword(std::string_view name);
+// An identifier as the scene declares and uses it: a reserved word gets "_"
+// appended ("red" -> "red_"), every other name stays as it is.
+std::string scene_identifier(const std::string &name);
+// The number of reserved words known.
+std::size_t pov_keyword_count();
 // The extension rule; looks at the last path component only.
 std::string default_extension(const std::string &name, const std::string &ext, bool replace);
 

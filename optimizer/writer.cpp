@@ -45,6 +45,11 @@ void write_extents_line(OutputFile &file, std::string_view indent, std::string_v
 
 } // namespace
 
+void write_identifier(OutputFile &file, const std::string &name) {
+    file.write(name);
+    if (is_pov_keyword(name)) file.write('_');
+}
+
 void write_generated_name(OutputFile &file, uint32_t shade) {
     file.write(object_name);
     file.write("_C");
@@ -103,7 +108,7 @@ void write_pov_textures(OutputFile &file) {
     if (colour_array.size() >= inline_palette_size) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
-        file.write(object_name);
+        write_identifier(file, object_name);
         file.write(" = texture {\n");
         write_base_texture_body(file);
         file.write("}\n\n");
@@ -145,9 +150,9 @@ void write_patch_textures(OutputFile &file) {
 void write_texture_ref(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
-        file.write(texture_names[t.shade]);
+        write_identifier(file, texture_names[t.shade]);
     } else if (colour_array.size() >= inline_palette_size) {
-        file.write(object_name);
+        write_identifier(file, object_name);
         file.write(" color red ");
         write_colour(file, colour_array[t.shade], " green ", " blue ");
     } else {
@@ -159,7 +164,7 @@ void write_texture_ref(OutputFile &file, const TriRecord &t) {
 void write_texture_switch(OutputFile &file, const TriRecord &t) {
     file.write('\n');
     if (t.shade_kind == 1)
-        file.write(texture_names[t.shade]);
+        write_identifier(file, texture_names[t.shade]);
     else
         write_generated_name(file, t.shade);
     file.write(" /* New texture */\n\n");

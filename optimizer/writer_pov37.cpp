@@ -40,7 +40,7 @@ void write_pov37_textures(OutputFile &file) {
     if (colour_array.size() >= inline_palette_size) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
-        file.write(object_name);
+        write_identifier(file, object_name);
         file.write(" = texture {\n    ");
         file.write(finish_block);
         file.write("\n}\n\n");
@@ -64,9 +64,9 @@ void write_pov37_textures(OutputFile &file) {
 void write_texture_ref37(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
-        file.write(texture_names[t.shade]);
+        write_identifier(file, texture_names[t.shade]);
     } else if (colour_array.size() >= inline_palette_size) {
-        file.write(object_name);
+        write_identifier(file, object_name);
         file.write(" pigment { ");
         write_rgb(file, colour_array[t.shade]);
         file.write(" }");

@@ -375,13 +375,20 @@ std::vector<Case> camera_and_name_cases() {
           {"sub/chess.inc",
            object_head("chess") +
                composite(uniform_leaf({flat(v000, v100, v010)}, "texture { chess_C1 }"), "")}}});
-    // A slash argument without a second slash is a file name when it names something that
-    // exists (here the directory /tmp, which cannot be read as a RAW file), else an option.
-    c.push_back({"SlashNameOfAnExistingEntryIsAFileName",
-                 {},
-                 {"/tmp"},
+    // A slash argument without a second slash is a file name only when it names an existing
+    // regular file: the folder /tmp is the invalid option -t, and nothing is written beside it.
+    c.push_back({"SlashNameOfAFolderIsAnOption",
+                 {{"roof.raw", unit_tri}},
+                 {"roof", "/tmp"},
                  1,
-                 "Error opening input file /tmp.raw\n",
+                 "\nInvalid option -t\n",
+                 {}});
+    // Options without a file name read the file ".raw", and name it when it is missing.
+    c.push_back({"OptionsWithoutAFileNameReadDotRaw",
+                 {},
+                 {"-v"},
+                 1,
+                 "Error opening input file .raw\n",
                  {}});
     c.push_back({"SlashNameOfNothingIsAnOption",
                  {{"chess.raw", unit_tri}},
@@ -419,19 +426,19 @@ std::vector<Case> reader_end_cases() {
                  {"b"},
                  1,
                  "Reading file...\nError in input file, line 3. Unexpected end of file.\n",
-                 {{"b.pov", ""}, {"b.inc", ""}}});
+                 {}});
     c.push_back({"MisplacedNameAfterAClosedCommentAtTheEnd",
                  {{"c.raw", "0 0 0 1 0 0 0 1 0\n{ c\n}\n0 0 0 1 box\n"}},
                  {"c"},
                  1,
                  "Reading file...\nError in input file, line 4. Misplaced object name.\n",
-                 {{"c.pov", ""}, {"c.inc", ""}}});
+                 {}});
     c.push_back({"MisplacedNameFollowedByAComment",
                  {{"d.raw", "0 0 0 1 0 0 0 1 0\n0 0 0 1 box { c\n}\n"}},
                  {"d"},
                  1,
                  "Reading file...\nError in input file, line 1. Misplaced object name.\n",
-                 {{"d.pov", ""}, {"d.inc", ""}}});
+                 {}});
     return c;
 }
 

@@ -13,8 +13,8 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,9 +28,9 @@ namespace fuzz {
 // (a corpus folder or an input file) or the value of a flag that names a
 // path. A prefix such as "-artifact_prefix=out/" keeps its trailing "/".
 inline std::string absolute_argument(const std::string &arg, const std::string &cwd) {
-    static const char *const path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=",
-                                             "-dict=", "-merge_control_file=",
-                                             "-features_dir=", "-stop_file="};
+    static const char *const path_flags[] = {
+        "-artifact_prefix=",    "-exact_artifact_path=", "-dict=",
+        "-merge_control_file=", "-features_dir=",        "-stop_file="};
     auto absolute = [&](const std::string &path) {
         return path.empty() || path[0] == '/' ? path : cwd + "/" + path;
     };
@@ -57,11 +57,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
         // bare name is found on PATH); forks and jobs start it again.
         if (i == 0)
             texts.push_back(arg.find('/') == std::string::npos ? arg
-                                                                : fuzz::absolute_argument(arg, cwd));
+                                                               : fuzz::absolute_argument(arg, cwd));
         else
             texts.push_back(fuzz::absolute_argument(arg, cwd));
     }
-    for (std::string &text : texts) pointers.push_back(text.data());
+    for (std::string &text : texts)
+        pointers.push_back(text.data());
     pointers.push_back(nullptr);
     *argv = pointers.data();
     return 0;

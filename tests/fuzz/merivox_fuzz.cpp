@@ -42,8 +42,7 @@ void reset_optimizer() {
 
 // The first header byte picks the input format and the classic switches,
 // the second the newer ones, the third the smoothing angle.
-std::vector<std::string> command_line(std::uint8_t flags, std::uint8_t extra,
-                                      std::uint8_t angle) {
+std::vector<std::string> command_line(std::uint8_t flags, std::uint8_t extra, std::uint8_t angle) {
     std::vector<std::string> args;
     // Options may come before the file names as well as after them.
     const bool options_first = (extra & 0x08) != 0;

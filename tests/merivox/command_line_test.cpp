@@ -71,8 +71,9 @@ TEST(CommandLine, SlashArgumentIsAFileWhenAPathOrAnExistingFile) {
     EXPECT_TRUE(is_option("-"));
     EXPECT_FALSE(is_option("/tmp/x"));
     EXPECT_FALSE(is_option("chess"));
-    // "/" itself exists, so it names a file.
-    EXPECT_FALSE(is_option("/"));
+    // Folders are no files: "/" and "/tmp" exist, but are options.
+    EXPECT_TRUE(is_option("/"));
+    EXPECT_TRUE(is_option("/tmp"));
 }
 
 TEST(CommandLine, StoppingMessages) {
@@ -85,6 +86,7 @@ TEST(CommandLine, StoppingMessages) {
         {{"-Q", "c"}, "\nInvalid option -Q\n"},
         {{"c", "-"}, std::string("\nInvalid option -\0\n", 19)},
         {{"c", "/nonexistent"}, "\nInvalid option -n\n"},
+        {{"roof", "/tmp"}, "\nInvalid option -t\n"},
         {{"a", "b", "c"}, "\nToo many file names specified.\n\n"},
         {{"a", "b", "c", "-q"}, "\nToo many file names specified.\n\n"},
         {{"-q", "a", "b", "c"}, "\nInvalid option -q\n"},
