@@ -51,16 +51,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     // libFuzzer keeps pointers into the array for the life of the process.
     static std::vector<std::string> texts;
     static std::vector<char *> pointers;
-    for (int i = 0; i < *argc; ++i) {
-        const std::string arg = (*argv)[i];
-        // The program's own name is a path only when it holds a "/" (a
-        // bare name is found on PATH); forks and jobs start it again.
-        if (i == 0)
-            texts.push_back(arg.find('/') == std::string::npos ? arg
-                                                               : fuzz::absolute_argument(arg, cwd));
-        else
-            texts.push_back(fuzz::absolute_argument(arg, cwd));
-    }
+    // The program's own name stays as it is: libFuzzer refuses a changed
+    // argv[0].
+    for (int i = 0; i < *argc; ++i)
+        texts.push_back(i == 0 ? (*argv)[i] : fuzz::absolute_argument((*argv)[i], cwd));
     for (std::string &text : texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
