@@ -40,6 +40,12 @@ std::vector<uint32_t> recent_vertices(recent_size, no_ref);
 bool recent_active = false;
 // Reused for cleaning texture names, so a selection allocates nothing once warm.
 std::string scratch_name;
+// Corner data given for the next triangle only (opt_use_corner_uvs,
+// opt_use_corner_colours); cleared by every opt_put_triangle.
+bool uvs_pending = false;
+CornerUvs pending_uvs{};
+bool shades_pending = false;
+CornerShades pending_shades{};
 
 constexpr uint32_t min_buckets = 1024;
 constexpr uint32_t max_first_buckets = 1u << 20;
@@ -132,6 +138,10 @@ void store_init() {
     texture_cached = false;
     cached_texture.clear();
     box_weight = 1.6f;
+    image_maps.clear();
+    colour_transmit.clear();
+    corner_uvs.clear();
+    corner_shades.clear();
 
     const uint32_t capacity = first_vertex_capacity();
     allocate_or_stop("Insufficient memory for palette.", [] {
@@ -179,6 +189,10 @@ void release_store() {
     release(vertex_array);
     release(colour_array);
     release(texture_names);
+    release(image_maps);
+    release(colour_transmit);
+    release(corner_uvs);
+    release(corner_shades);
     release(tri_records);
     release(tri_links);
     release(bound_nodes);
@@ -246,6 +260,7 @@ uint32_t vertex_lookup(float x, float y, float z) {
 }
 
 uint32_t palette_lookup(float red, float green, float blue) {
+    if (!colour_transmit.empty()) return palette_lookup_transmit(red, green, blue, 0.0f);
     for (size_t i = colour_array.size(); i-- > 0;) {
         const Vec3 &c = colour_array[i];
         if (c.x == red && c.y == green && c.z == blue) return static_cast<uint32_t>(i);
@@ -254,6 +269,34 @@ uint32_t palette_lookup(float red, float green, float blue) {
         colour_array.push_back({red, green, blue});
     });
     return static_cast<uint32_t>(colour_array.size() - 1);
+}
+
+uint32_t palette_lookup_transmit(float red, float green, float blue, float transmit) {
+    if (colour_transmit.empty() && transmit == 0.0f) return palette_lookup(red, green, blue);
+    allocate_or_stop("Insufficient memory to expand palette table.",
+                     [] { colour_transmit.resize(colour_array.size(), 0.0f); });
+    for (size_t i = colour_array.size(); i-- > 0;) {
+        const Vec3 &c = colour_array[i];
+        if (c.x == red && c.y == green && c.z == blue && colour_transmit[i] == transmit)
+            return static_cast<uint32_t>(i);
+    }
+    allocate_or_stop("Insufficient memory to expand palette table.", [=] {
+        colour_array.push_back({red, green, blue});
+        colour_transmit.push_back(transmit);
+    });
+    return static_cast<uint32_t>(colour_array.size() - 1);
+}
+
+uint32_t image_map_lookup(const ImageMap &map) {
+    for (size_t i = image_maps.size(); i-- > 0;) {
+        const ImageMap &m = image_maps[i];
+        if (m.type == map.type && m.file == map.file && vec_equal(m.tint, map.tint) &&
+            m.transmit == map.transmit)
+            return static_cast<uint32_t>(i);
+    }
+    allocate_or_stop("Insufficient memory to expand palette table.",
+                     [&] { image_maps.push_back(map); });
+    return static_cast<uint32_t>(image_maps.size() - 1);
 }
 
 uint32_t texture_lookup(const std::string &name) {
@@ -310,10 +353,67 @@ void opt_use_texture(const std::string &name) {
     texture_cached = true;
 }
 
+void opt_use_colour_transmit(float red, float green, float blue, float transmit) {
+    if (transmit == 0.0f) {
+        opt_use_colour(red, green, blue);
+        return;
+    }
+    if (!store_open) store_init();
+    select(0, palette_lookup_transmit(red, green, blue, transmit));
+    colour_cached = false; // the cache knows no transmit
+}
+
+void opt_use_image_map(const std::string &type, const std::string &file, float tint_red,
+                       float tint_green, float tint_blue, float transmit) {
+    if (!store_open) store_init();
+    select(2, image_map_lookup({type, file, {tint_red, tint_green, tint_blue}, transmit}));
+}
+
+void opt_use_corner_colours(const float rgb[9]) {
+    if (!store_open) store_init();
+    for (int k = 0; k < 3; ++k)
+        pending_shades[k] = palette_lookup(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+    shades_pending = true;
+    select(0, pending_shades[0]);
+    colour_cached = false;
+}
+
+void opt_use_corner_uvs(const float uv[6]) {
+    std::copy(uv, uv + 6, pending_uvs.begin());
+    uvs_pending = true;
+}
+
+namespace {
+
+// Files the pending corner data of triangle `tri` in the side tables, which
+// are made (with entries for the triangles before it) by the first triangle
+// that has such data.
+void store_corner_data(uint32_t tri) {
+    if (uvs_pending || !corner_uvs.empty())
+        allocate_or_stop("Insufficient memory for triangles.", [tri] {
+            corner_uvs.resize(tri, CornerUvs{});
+            corner_uvs.push_back(uvs_pending ? pending_uvs : CornerUvs{});
+        });
+    if (shades_pending || !corner_shades.empty())
+        allocate_or_stop("Insufficient memory for triangles.", [tri] {
+            const CornerShades none{corner_shade_none, corner_shade_none, corner_shade_none};
+            corner_shades.resize(tri, none);
+            corner_shades.push_back(shades_pending ? pending_shades : none);
+        });
+    uvs_pending = false;
+    shades_pending = false;
+}
+
+} // namespace
+
 int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                      float z3) {
     const float c[9] = {x1, y1, z1, x2, y2, z2, x3, y3, z3};
-    if (is_degenerate(c)) return -1;
+    if (is_degenerate(c)) {
+        uvs_pending = false;
+        shades_pending = false;
+        return -1;
+    }
     if (!store_open) store_init();
 
     const auto tri = static_cast<uint32_t>(tri_records.size());
@@ -349,6 +449,8 @@ int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2,
     record.shade = selection_index;
     record.shade_kind = selection_kind;
     record.side_mark = 0;
+    if (uvs_pending || shades_pending || !corner_uvs.empty() || !corner_shades.empty())
+        store_corner_data(tri);
 
     allocate_or_stop("Insufficient memory for triangles.", [] { make_room(tri_links, 3); });
     for (int axis = 0; axis < 3; ++axis) {
