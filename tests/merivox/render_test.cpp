@@ -360,3 +360,224 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Render, ::testing::Range<std::size_t>(0, 4),
                          [](const ::testing::TestParamInfo<std::size_t> &info) {
                              return std::string(render_inputs()[info.param].name);
                          });
+
+// ------------------------------------------------- pictures, UVs and vertex colours
+namespace {
+
+const fs::path assimp_models = "/usr/share/assimp/models";
+
+// The colour POV-Ray shows at a pixel, as three channels of 0 or 1 by
+// which are clearly lit: a channel above 100 counts 1, below 50 counts 0;
+// anything between makes the pixel fail every expectation.
+std::string channels_at(const Picture &p, int x, int y) {
+    std::string bits;
+    for (int c = 0; c < 3; ++c) {
+        const int v = p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c];
+        bits += v > 100 ? '1' : (v < 50 ? '0' : '?');
+    }
+    return bits;
+}
+
+// Renders `scene` in `dir` at width x height into a PPM and reads it.
+Picture render(const fs::path &dir, const std::string &scene, int width, int height,
+               std::string *console = nullptr) {
+    const RunResult r =
+        run_in(dir, "povray",
+               {"-D", "-V", "-A", "+W" + std::to_string(width), "+H" + std::to_string(height),
+                "+FP", "+Oview.ppm", "+I" + scene, "+L/usr/share/povray-3.7/include"},
+               true);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Parse Error"), std::string::npos) << r.output;
+    if (console) *console = r.output;
+    return read_ppm(dir / "view.ppm");
+}
+
+// A 16 x 16 picture in four quadrants: red top left, green top right, blue
+// bottom left, white bottom right, rendered by POV-Ray into the file type
+// of `format` (its +F letter) as `name`.
+void write_quadrant_picture(const fs::path &dir, const std::string &format,
+                            const std::string &name) {
+    write_file(dir / "quadrants.pov",
+               "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+               "camera { orthographic location <0, 0, -5> look_at <0, 0, 0> right x * 2 up y * "
+               "2 }\n"
+               "#macro Q(X, Y, C) box { <X - 1, Y - 1, 0>, <X, Y, 1> pigment { color rgb C } "
+               "finish { emission 1 diffuse 0 } } #end\n"
+               "Q(0, 1, <1, 0, 0>) Q(1, 1, <0, 1, 0>) Q(0, 0, <0, 0, 1>) Q(1, 0, <1, 1, 1>)\n");
+    const RunResult r = run_in(
+        dir, "povray",
+        {"-D", "-V", "-A", "+W16", "+H16", "+F" + format, "+O" + name, "+Iquadrants.pov"}, true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    fs::remove(dir / "quadrants.pov");
+}
+
+// A grey picture in P5 form: the top left quadrant white, the rest black.
+void write_quadrant_pgm(const fs::path &dir, const std::string &name) {
+    std::string pgm = "P5\n16 16\n255\n";
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pgm += static_cast<char>(x < 8 && y < 8 ? 255 : 0);
+    write_file(dir / name, pgm);
+}
+
+// An uncompressed RGB TIFF of the quadrant picture, little-endian.
+void write_quadrant_tiff(const fs::path &dir, const std::string &name) {
+    std::string t("II*\0", 4);
+    auto u16 = [&](unsigned v) {
+        t += static_cast<char>(v & 0xFF), t += static_cast<char>(v >> 8);
+    };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+    const unsigned entries = 10, ifd = 8, bits = ifd + 2 + entries * 12 + 4, pixels = bits + 6;
+    u32(ifd);
+    u16(entries);
+    auto entry = [&](unsigned tag, unsigned type, unsigned count, unsigned value) {
+        u16(tag), u16(type), u32(count), u32(value);
+    };
+    entry(256, 3, 1, 16);          // width
+    entry(257, 3, 1, 16);          // height
+    entry(258, 3, 3, bits);        // 8 bits per sample, three samples
+    entry(259, 3, 1, 1);           // no compression
+    entry(262, 3, 1, 2);           // RGB
+    entry(273, 4, 1, pixels);      // the one strip
+    entry(277, 3, 1, 3);           // samples per pixel
+    entry(278, 3, 1, 16);          // rows per strip
+    entry(279, 4, 1, 16 * 16 * 3); // strip bytes
+    entry(284, 3, 1, 1);           // interleaved
+    u32(0);
+    u16(8), u16(8), u16(8);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool top = y < 8, left = x < 8;
+            const int r = top ? (left ? 255 : 0) : (left ? 0 : 255);
+            const int g = top ? (left ? 0 : 255) : (left ? 0 : 255);
+            const int b = top ? 0 : 255;
+            t += static_cast<char>(r), t += static_cast<char>(g), t += static_cast<char>(b);
+        }
+    write_file(dir / name, t);
+}
+
+// A square from (-1, -1) to (1, 1) in z = 0, its UVs from (0, 0) to (1, 1),
+// with the material "pic": magenta, its picture `picture`.
+void write_mapped_square(const fs::path &dir, const std::string &picture) {
+    write_file(dir / "square.obj", "mtllib square.mtl\no square\n"
+                                   "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                                   "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                   "usemtl pic\nf 1/1 2/2 3/3\nf 1/1 3/3 4/4\n");
+    write_file(dir / "square.mtl", "newmtl pic\nKd 1 0 1\nmap_Kd " + picture + "\n");
+}
+
+// A scene that shows the converted square (out.pov) face on, filling the
+// picture; the light stands aside, so that the highlight misses the square.
+void write_square_view(const fs::path &dir) {
+    write_file(dir / "view.pov",
+               "#include \"out.pov\"\n"
+               "camera { orthographic location <0, 0, -5> look_at <0, 0, 0> right x * 2 up y * "
+               "2 }\n"
+               "light_source { <-60, 60, -100> color rgb 1 }\n");
+}
+
+// The four quadrants of a 32 x 32 view of the square, near its corners
+// (away from the highlight in the middle): top left, top right, bottom
+// left, bottom right.
+std::vector<std::string> quadrants(const Picture &p) {
+    return {channels_at(p, 6, 6), channels_at(p, 25, 6), channels_at(p, 6, 25),
+            channels_at(p, 25, 25)};
+}
+
+struct PictureType {
+    const char *name;
+    std::string file;
+    std::string povray_format; // +F letter; empty for the hand-written files
+    std::vector<std::string> quadrants;
+    std::string made_as = {}; // POV-Ray's name for the file, when it differs
+};
+
+const std::vector<std::string> coloured = {"100", "010", "001", "111"};
+
+class MappedPicture : public ::testing::TestWithParam<std::size_t> {};
+
+const std::vector<PictureType> &picture_types() {
+    static const std::vector<PictureType> types = {
+        {"png", "pic.png", "N", coloured},
+        {"tga", "pic.tga", "T", coloured},
+        {"tga_rle", "pic.tga", "C", coloured},
+        {"ppm", "pic.ppm", "P", coloured},
+        {"jpeg", "pic.jpg", "J", coloured},
+        {"bmp", "pic.bmp", "B", coloured},
+        {"hdr", "pic.hdr", "H", coloured},
+        {"exr", "pic.exr", "E", coloured},
+        {"pgm", "pic.pgm", "", {"111", "000", "000", "000"}},
+        {"tiff", "pic.tif", "", coloured},
+        // The content decides, not a misleading extension.
+        {"png_named_jpg", "pic.jpg", "N", coloured, "made.png"},
+    };
+    return types;
+}
+
+} // namespace
+
+TEST_P(MappedPicture, ShowsItsColoursWhereTheUvsMapThemInBothForms) {
+    if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
+    const PictureType &type = picture_types()[GetParam()];
+    TempDir temp;
+    for (const char *form : {"-3", "-m"}) {
+        const fs::path dir = temp.sub(form + 1);
+        if (type.povray_format.empty())
+            type.file == "pic.pgm" ? write_quadrant_pgm(dir, type.file)
+                                   : write_quadrant_tiff(dir, type.file);
+        else if (type.made_as.empty())
+            write_quadrant_picture(dir, type.povray_format, type.file);
+        else {
+            write_quadrant_picture(dir, type.povray_format, type.made_as);
+            fs::rename(dir / type.made_as, dir / type.file);
+        }
+        write_mapped_square(dir, type.file);
+        const RunResult conversion =
+            run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
+        ASSERT_EQ(conversion.status, 0) << conversion.output;
+        EXPECT_EQ(conversion.output.find("Note:"), std::string::npos) << conversion.output;
+        write_square_view(dir);
+        const Picture p = render(dir, "view.pov", 32, 32);
+        ASSERT_EQ(p.width, 32);
+        EXPECT_EQ(quadrants(p), type.quadrants) << form;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, MappedPicture,
+                         ::testing::Range<std::size_t>(0, picture_types().size()),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return std::string(picture_types()[info.param].name);
+                         });
+
+TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterialColour) {
+    if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
+    TempDir temp;
+    struct Row {
+        const char *name;
+        std::string picture, content, why;
+    };
+    const std::vector<Row> rows = {
+        {"missing", "gone.png", "", "is missing"},
+        {"unknown_type", "pic.webp", "RIFF\x10\0\0\0WEBPVP8 ",
+         "is of a type POV-Ray 3.7 cannot read"},
+    };
+    for (const Row &row : rows) {
+        for (const char *form : {"-3", "-m"}) {
+            const fs::path dir = temp.sub(std::string(row.name) + form);
+            write_mapped_square(dir, row.picture);
+            if (!row.content.empty()) write_file(dir / row.picture, row.content);
+            const RunResult conversion =
+                run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
+            ASSERT_EQ(conversion.status, 0) << conversion.output;
+            EXPECT_NE(conversion.output.find("Note: material \"pic\": the texture \"" +
+                                             row.picture + "\" " + row.why +
+                                             "; the material's colour is used instead\n"),
+                      std::string::npos)
+                << conversion.output;
+            write_square_view(dir);
+            const Picture p = render(dir, "view.pov", 32, 32);
+            ASSERT_EQ(p.width, 32);
+            EXPECT_EQ(quadrants(p), std::vector<std::string>(4, "101")) << row.name << form;
+        }
+    }
+}
