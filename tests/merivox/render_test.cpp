@@ -581,3 +581,188 @@ TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterial
         }
     }
 }
+
+// --------------------------------------------------- third-party models
+namespace {
+
+struct ModelCase {
+    const char *name;
+    fs::path model;
+    std::vector<std::string> options;
+    // How many pixels must pass `wanted` (out of 80 x 60).
+    int at_least;
+    bool (*wanted)(const unsigned char *rgb);
+    int tolerance; // between the -3 and the -m picture, per channel and pixel
+};
+
+bool is_yellow(const unsigned char *c) {
+    return c[0] > 120 && c[1] > 90 && c[2] < c[1] / 2;
+}
+bool is_sky_blue(const unsigned char *c) {
+    return c[2] > 120 && c[2] > c[0] + 40;
+}
+bool is_grass_green(const unsigned char *c) {
+    return c[1] > 60 && c[1] > c[0] + 20 && c[1] > c[2] + 20;
+}
+bool is_lit(const unsigned char *c) {
+    return c[0] + c[1] + c[2] > 30;
+}
+
+int count_pixels(const Picture &p, bool (*wanted)(const unsigned char *)) {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        n += wanted(&p.rgb[i]) ? 1 : 0;
+    return n;
+}
+
+// Converts the model with the options and -c into `dir`/out.pov and renders it.
+Picture convert_model(const fs::path &dir, const ModelCase &c, const char *form,
+                      std::string &notes) {
+    std::vector<std::string> args = {c.model.string(), "out.pov", form, "-c"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult conversion = run_in(dir, MERIVOX_BIN, args, true);
+    EXPECT_EQ(conversion.status, 0) << conversion.output;
+    notes = conversion.output;
+    return render(dir, "out.pov", 80, 60);
+}
+
+const std::vector<ModelCase> &model_cases() {
+    static const std::vector<ModelCase> cases = {
+        {"duck_is_yellow", assimp_models / "Collada/duck.dae", {"-s80"}, 1000, is_yellow, 12},
+        {"box_shows_the_sky_of_its_logo",
+         assimp_models / "glTF2/BoxTextured-glTF/BoxTextured.gltf",
+         {},
+         300,
+         is_sky_blue,
+         12},
+        {"box_shows_the_hills_of_its_logo",
+         assimp_models / "glTF2/BoxTextured-glTF/BoxTextured.gltf",
+         {},
+         150,
+         is_grass_green,
+         12},
+        {"embedded_box_shows_its_logo",
+         assimp_models / "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
+         {},
+         300,
+         is_sky_blue,
+         12},
+    };
+    return cases;
+}
+
+class ModelRender : public ::testing::TestWithParam<std::size_t> {};
+
+} // namespace
+
+TEST_P(ModelRender, ShowsItsTextureAndTheFormsAgree) {
+    if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
+    const ModelCase &c = model_cases()[GetParam()];
+    if (!fs::exists(c.model)) GTEST_SKIP() << c.model << " is not installed (assimp-testmodels)";
+    TempDir temp;
+    std::string notes;
+    const Picture tree = convert_model(temp.sub("tree"), c, "-3", notes);
+    EXPECT_EQ(notes.find("Note:"), std::string::npos) << notes;
+    const Picture mesh = convert_model(temp.sub("mesh"), c, "-m", notes);
+    ASSERT_EQ(tree.rgb.size(), 80u * 60u * 3u);
+    ASSERT_EQ(mesh.rgb.size(), tree.rgb.size());
+    EXPECT_GE(count_pixels(tree, c.wanted), c.at_least);
+    EXPECT_GE(count_pixels(mesh, c.wanted), c.at_least);
+    int worst = 0;
+    for (std::size_t i = 0; i < tree.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int{tree.rgb[i]} - int{mesh.rgb[i]}));
+    EXPECT_LE(worst, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModelRender,
+                         ::testing::Range<std::size_t>(0, model_cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return std::string(model_cases()[info.param].name);
+                         });
+
+TEST(EmbeddedPicture, IsWrittenBesideTheOutputUnderItsOwnNameAndUsedFromThere) {
+    const fs::path glb = assimp_models / "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    if (!fs::exists(glb)) GTEST_SKIP() << glb << " is not installed (assimp-testmodels)";
+    TempDir temp;
+    const fs::path dir = temp.sub("run");
+    fs::create_directory(dir / "scenes");
+    const RunResult r = run_in(dir, MERIVOX_BIN, {glb.string(), "scenes/box.pov", "-m"}, true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto files = files_of(dir / "scenes");
+    std::vector<std::string> names;
+    for (const auto &entry : files)
+        names.push_back(entry.first);
+    // No temporary file is left behind.
+    EXPECT_EQ(names, (std::vector<std::string>{"box.inc", "box.pov", "box_tex0.png"}));
+    EXPECT_EQ(files.at("box_tex0.png").substr(0, 4), "\x89PNG");
+    EXPECT_NE(files.at("box.pov").find("image_map { png \"box_tex0.png\" interpolate 2 }"),
+              std::string::npos)
+        << files.at("box.pov");
+    EXPECT_EQ(fs::status(dir / "scenes" / "box_tex0.png").permissions() & fs::perms::others_read,
+              fs::status(dir / "scenes" / "box.pov").permissions() & fs::perms::others_read);
+}
+
+TEST(VertexColours, BlendAcrossFacesInMesh2AndTakeTheMeanPerTriangleInPov37) {
+    if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
+    TempDir temp;
+    // A square whose corners are red, green, blue and white: the triangle
+    // (red, green, white) and the triangle (red, white, blue).
+    const std::string ply = "ply\nformat ascii 1.0\nelement vertex 4\n"
+                            "property float x\nproperty float y\nproperty float z\n"
+                            "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+                            "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+                            "-1 1 0 255 0 0\n1 1 0 0 255 0\n-1 -1 0 0 0 255\n1 -1 0 255 255 255\n"
+                            "3 0 1 3\n3 0 3 2\n";
+    std::map<std::string, Picture> pictures;
+    for (const char *form : {"-3", "-m"}) {
+        const fs::path dir = temp.sub(form + 1);
+        write_file(dir / "square.ply", ply);
+        const RunResult r = run_in(dir, MERIVOX_BIN, {"square.ply", "out.pov", form}, true);
+        ASSERT_EQ(r.status, 0) << r.output;
+        write_square_view(dir);
+        pictures[form] = render(dir, "view.pov", 32, 32);
+        ASSERT_EQ(pictures[form].width, 32);
+    }
+    // mesh2: each corner pixel shows its own colour, the middle of an edge
+    // the blend of its ends.
+    const Picture &m = pictures["-m"];
+    EXPECT_EQ(channels_at(m, 0, 0), "100");
+    EXPECT_EQ(channels_at(m, 31, 0), "010");
+    EXPECT_EQ(channels_at(m, 0, 31), "001");
+    EXPECT_EQ(channels_at(m, 31, 31), "111");
+    EXPECT_EQ(channels_at(m, 0, 16), "101");
+    // The triangle form: one colour per triangle, the mean of its corners,
+    // (2/3, 2/3, 1/3) above the diagonal and (2/3, 1/3, 2/3) below it.
+    const Picture &t = pictures["-3"];
+    auto at = [&](int x, int y, int c) { return int{t.rgb[(y * 32 + x) * 3 + c]}; };
+    EXPECT_EQ(at(30, 1, 0), at(1, 1, 0));
+    EXPECT_EQ(at(30, 1, 1), at(1, 1, 1));
+    EXPECT_GT(at(20, 4, 1), at(20, 4, 2) + 30);
+    EXPECT_GT(at(4, 20, 2), at(4, 20, 1) + 30);
+}
+
+TEST(VertexColours, CubeOfTheModelsShowsThemInBothForms) {
+    if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
+    const fs::path obj = assimp_models / "OBJ/cube_with_vertexcolors.obj";
+    if (!fs::exists(obj)) GTEST_SKIP() << obj << " is not installed (assimp-testmodels)";
+    TempDir temp;
+    std::map<std::string, Picture> pictures;
+    for (const char *form : {"-3", "-m"}) {
+        const fs::path dir = temp.sub(form + 1);
+        const RunResult r = run_in(dir, MERIVOX_BIN, {obj.string(), "out.pov", form, "-c"}, true);
+        ASSERT_EQ(r.status, 0) << r.output;
+        pictures[form] = render(dir, "out.pov", 80, 60);
+        ASSERT_EQ(pictures[form].rgb.size(), 80u * 60u * 3u);
+    }
+    // Not white: the corners' colours reach the picture. The blend gives
+    // mesh2 many more distinct colours than the flat triangles have.
+    auto distinct = [](const Picture &p) {
+        std::map<int, int> colours;
+        for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+            if (!(p.rgb[i] > 200 && p.rgb[i + 1] > 200 && p.rgb[i + 2] > 200))
+                ++colours[p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]];
+        return colours.size();
+    };
+    EXPECT_GT(count_pixels(pictures["-3"], is_lit), 1000);
+    EXPECT_GT(distinct(pictures["-m"]), 4 * distinct(pictures["-3"]));
+}
