@@ -42,12 +42,16 @@ void write_palette_colour(OutputFile &file, std::size_t i) {
 }
 
 // A picture mapped by UV; a tint other than white is a filtering layer on
-// top, which multiplies the picture's colours by it.
+// top, which multiplies the picture's colours by it. POV-Ray refuses a layer
+// over a texture with uv_mapping, so a tinted picture takes uv_mapping in
+// its pigment instead, which maps the same.
 void write_image_map_declaration(OutputFile &file, uint32_t index) {
     const ImageMap &map = image_maps[index];
+    const bool tinted = !(map.tint.x == 1.0f && map.tint.y == 1.0f && map.tint.z == 1.0f);
     file.write("#declare ");
     write_image_map_name(file, index);
-    file.write(" = texture {\n    uv_mapping pigment { image_map { ");
+    file.write(tinted ? " = texture {\n    pigment { uv_mapping image_map { "
+                      : " = texture {\n    uv_mapping pigment { image_map { ");
     file.write(map.type);
     file.write(" \"");
     file.write(map.file);
@@ -59,7 +63,7 @@ void write_image_map_declaration(OutputFile &file, uint32_t index) {
     file.write(" } }\n    ");
     file.write(finish_block);
     file.write("\n}");
-    if (!(map.tint.x == 1.0f && map.tint.y == 1.0f && map.tint.z == 1.0f)) {
+    if (tinted) {
         file.write("\ntexture { pigment { color rgbf <");
         for (float v : {map.tint.x, map.tint.y, map.tint.z}) {
             file.write_fixed(v, colour_decimals);
@@ -68,6 +72,12 @@ void write_image_map_declaration(OutputFile &file, uint32_t index) {
         file.write("1> } }");
     }
     file.write("\n\n");
+}
+
+// In-line colours from 400 on; a mesh triangle takes only a declared
+// texture, so an object written as UV meshes declares every colour.
+bool writes_inline_colours() {
+    return colour_array.size() >= inline_palette_size && !writes_uv_meshes();
 }
 
 } // namespace
@@ -83,7 +93,7 @@ void write_vector37(OutputFile &file, const Vec3 &v, int decimals) {
 }
 
 void write_pov37_textures(OutputFile &file) {
-    if (colour_array.size() >= inline_palette_size) {
+    if (writes_inline_colours()) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
         file.write(object_name);
@@ -114,7 +124,7 @@ void write_texture_ref37(OutputFile &file, const TriRecord &t) {
         file.write(texture_names[t.shade]);
     } else if (t.shade_kind == 2) {
         write_image_map_name(file, t.shade);
-    } else if (colour_array.size() >= inline_palette_size) {
+    } else if (writes_inline_colours()) {
         file.write(object_name);
         file.write(" pigment { ");
         write_palette_colour(file, t.shade);

@@ -766,3 +766,87 @@ TEST(VertexColours, CubeOfTheModelsShowsThemInBothForms) {
     EXPECT_GT(count_pixels(pictures["-3"], is_lit), 1000);
     EXPECT_GT(distinct(pictures["-m"]), 4 * distinct(pictures["-3"]));
 }
+
+namespace {
+
+std::string base64(const std::string &bytes) {
+    static const char *digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+// The square of write_mapped_square as glTF: positions, UVs (glTF's V runs
+// downwards) and indices in one embedded buffer, the picture `picture`
+// multiplied by the base colour factor `factor` ("r, g, b, a").
+void write_mapped_square_gltf(const fs::path &dir, const std::string &picture,
+                              const std::string &factor) {
+    std::string buffer;
+    auto floats = [&](std::initializer_list<float> values) {
+        for (float v : values)
+            buffer.append(reinterpret_cast<const char *>(&v), 4);
+    };
+    floats({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}); // 48 bytes
+    floats({0, 1, 1, 1, 1, 0, 0, 0});                 // 32 bytes
+    for (uint16_t i : {0, 1, 2, 0, 2, 3})
+        buffer.append(reinterpret_cast<const char *>(&i), 2); // 12 bytes
+    write_file(dir / "square.gltf",
+               R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+"nodes": [{"mesh": 0, "name": "square"}],
+"meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "indices": 2,
+  "material": 0}]}],
+"materials": [{"name": "pic", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0},
+  "baseColorFactor": [)" +
+                   factor + R"(]}}],
+"textures": [{"source": 0}], "images": [{"uri": ")" +
+                   picture + R"("}],
+"buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,)" +
+                   base64(buffer) + R"("}],
+"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48},
+  {"buffer": 0, "byteOffset": 48, "byteLength": 32},
+  {"buffer": 0, "byteOffset": 80, "byteLength": 12}],
+"accessors": [
+  {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+   "min": [-1, -1, 0], "max": [1, 1, 0]},
+  {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC2"},
+  {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}]}
+)");
+}
+
+} // namespace
+
+TEST(MappedPictureFactor, BaseColourFactorMultipliesThePicture) {
+    if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
+    struct Row {
+        const char *factor;
+        std::vector<std::string> quadrants;
+    };
+    const std::vector<Row> rows = {
+        {"1, 1, 1, 1", coloured},
+        {"1, 0, 0, 1", {"100", "000", "000", "100"}},
+        {"0, 1, 1, 1", {"000", "010", "001", "011"}},
+    };
+    TempDir temp;
+    int n = 0;
+    for (const Row &row : rows) {
+        for (const char *form : {"-3", "-m"}) {
+            const fs::path dir = temp.sub(std::to_string(n++));
+            write_quadrant_picture(dir, "N", "pic.png");
+            write_mapped_square_gltf(dir, "pic.png", row.factor);
+            const RunResult conversion =
+                run_in(dir, MERIVOX_BIN, {"square.gltf", "out.pov", form}, true);
+            ASSERT_EQ(conversion.status, 0) << conversion.output;
+            write_square_view(dir);
+            const Picture p = render(dir, "view.pov", 32, 32);
+            ASSERT_EQ(p.width, 32);
+            EXPECT_EQ(quadrants(p), row.quadrants) << row.factor << " " << form;
+        }
+    }
+}

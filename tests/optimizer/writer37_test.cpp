@@ -748,7 +748,7 @@ TEST_F(Writer37Test, TintTransmitAndCornerColours) {
     opt_put_triangle(0, 0, 2, 1, 0, 2, 0, 1, 2);
     opt_end_object("t");
     const std::string main = main_text();
-    EXPECT_NE(main.find("#declare t_T1 = texture {\n    uv_mapping pigment { image_map { jpeg "
+    EXPECT_NE(main.find("#declare t_T1 = texture {\n    pigment { uv_mapping image_map { jpeg "
                         "\"dir/p.jpg\" interpolate 2 transmit all 0.250 } }\n" +
                         finish +
                         "}\ntexture { pigment { color rgbf <0.500, 1.000, 1.000, 1> } }\n"),
@@ -762,4 +762,23 @@ TEST_F(Writer37Test, TintTransmitAndCornerColours) {
     EXPECT_NE(inc.find(", 4,\n"), std::string::npos) << inc;
     EXPECT_NE(inc.find(", 0,\n"), std::string::npos) << inc;
     EXPECT_NE(inc.find(", 1, 2, 3\n"), std::string::npos) << inc;
+}
+
+TEST_F(Writer37Test, AnObjectOfUvMeshesDeclaresEvenFourHundredColours) {
+    // A mesh triangle takes only a declared texture: no in-line colours.
+    opt_set_bound(2);
+    open_scene(1);
+    for (int i = 0; i < 400; ++i) {
+        opt_use_colour(static_cast<float>(i) / 400.0f, 0, 0);
+        opt_put_triangle(0, 0, static_cast<float>(i), 1, 0, static_cast<float>(i), 0, 1,
+                         static_cast<float>(i));
+    }
+    put_mapped_square();
+    opt_end_object("o");
+    const std::string main = main_text();
+    EXPECT_EQ(main.find("in-line"), std::string::npos);
+    EXPECT_NE(main.find("#declare o_C400 = texture {"), std::string::npos);
+    const std::string inc = include_text();
+    EXPECT_NE(inc.find(" texture { o_C1 } }\n"), std::string::npos);
+    EXPECT_NE(inc.find(" texture { o_T1 } }\n"), std::string::npos);
 }
