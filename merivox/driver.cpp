@@ -169,9 +169,9 @@ void note_pov2_leaves_out(const MeshImport &import) {
     bool textures = false;
     for (const ImportMaterial &m : import.materials())
         textures = textures || !m.texture.empty();
-    if (textures)
-        std::fputs("Note: image textures and UVs are written only in the POV-Ray 3.7 forms (-3, "
-                   "-m); the material colours are used\n",
+    if (textures || import.has_vertex_colours())
+        std::fputs("Note: image textures, UVs and vertex colours are written only in the POV-Ray "
+                   "3.7 forms (-3, -m); the material colours are used\n",
                    stderr);
 }
 #endif

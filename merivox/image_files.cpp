@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver.h"
 #include "optimizer.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +91,11 @@ std::optional<SceneImage> ImageFiles::external(const std::string &texture_path, 
     // Windows exporters write backslashes between folders.
     for (char &c : name)
         if (c == '\\') c = '/';
-    const std::string path = !name.empty() && name[0] == '/' ? name : model_folder_ + name;
+    // Found as every input file is, letter case ignored where the exact name
+    // is missing (a 3DS file names test.png as TEST.PNG); the scene then
+    // names the file as it is on disk, for POV-Ray's exact match.
+    const std::string path =
+        resolve_input_name(!name.empty() && name[0] == '/' ? name : model_folder_ + name);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         why = "is missing";

@@ -104,6 +104,7 @@ struct MeshImport::Scene {
     std::vector<ImportMaterial> materials;
     std::vector<EmbeddedTexture> embedded;
     TriangleExtras extras;
+    bool vertex_colours = false;
     uint64_t triangles = 0, points = 0, lines = 0;
 
     // Read position: object, mesh of that object, face of that mesh.
@@ -221,6 +222,7 @@ void MeshImport::Scene::collect(const aiNode *node, const Affine &parent) {
         }
         object.meshes.push_back(m);
         object.colours.push_back(colour_of(m));
+        if (m->mColors[0] != nullptr) vertex_colours = true;
     }
     if (node_triangles > 0) {
         object.name = object_name(node);
@@ -296,6 +298,9 @@ const std::vector<ImportMaterial> &MeshImport::materials() const {
 }
 const std::vector<EmbeddedTexture> &MeshImport::embedded_textures() const {
     return scene_->embedded;
+}
+bool MeshImport::has_vertex_colours() const {
+    return scene_->vertex_colours;
 }
 uint64_t MeshImport::triangle_count() const {
     return scene_->triangles;

@@ -94,6 +94,8 @@ class MeshImport {
     // The scene's materials and embedded pictures, known once it is open.
     const std::vector<ImportMaterial> &materials() const;
     const std::vector<EmbeddedTexture> &embedded_textures() const;
+    // True when any triangle has corner colours.
+    bool has_vertex_colours() const;
 
     // Counts over the whole file, known once it is open.
     uint64_t triangle_count() const;

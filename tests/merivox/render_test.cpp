@@ -850,3 +850,46 @@ TEST(MappedPictureFactor, BaseColourFactorMultipliesThePicture) {
         }
     }
 }
+
+TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
+    TempDir temp;
+    struct Row {
+        const char *name;
+        std::string obj, note, in_include;
+    };
+    const std::string head = "mtllib square.mtl\no square\n";
+    const std::vector<Row> rows = {
+        {"vertex_colours_and_uvs",
+         head + "v -1 -1 0 1 0 0\nv 1 -1 0 0 1 0\nv 1 1 0 0 0 1\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                "usemtl pic\nf 1/1 2/2 3/3\n",
+         "Note: material \"pic\": its texture is used; the vertex colours of its meshes are left "
+         "out\n",
+         "texture { square_T1 }"},
+        {"no_uvs", head + "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nusemtl pic\nf 1 2 3\n",
+         "Note: material \"pic\": a mesh without UVs cannot show its texture; the material's "
+         "colour is used there\n",
+         "texture { square_C1 }"},
+    };
+    for (const Row &row : rows) {
+        const fs::path dir = temp.sub(row.name);
+        write_mapped_square(dir, "pic.png");
+        write_file(dir / "square.obj", row.obj);
+        write_file(dir / "pic.png", "\x89PNG\r\n");
+        for (const char *form : {"-3", "-m"}) {
+            const RunResult r = run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find(row.note), std::string::npos) << row.name << form << r.output;
+            const std::string inc = file_text(dir / "out.inc");
+            EXPECT_NE(inc.find(row.in_include), std::string::npos) << row.name << form << inc;
+        }
+        // The POV-Ray 2 form has no UV mapping: it says what it leaves out.
+        const RunResult r = run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov"}, true);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Note: image textures, UVs and vertex colours are written only in "
+                                "the POV-Ray 3.7 forms (-3, -m); the material colours are used\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(file_text(dir / "out.pov").find("color red 1.000 green 0.000 blue 1.000"),
+                  std::string::npos);
+    }
+}
