@@ -456,6 +456,42 @@ void write_quadrant_tiff(const fs::path &dir, const std::string &name) {
     write_file(dir / name, t);
 }
 
+// The quadrant picture as a GIF of four palette colours. Its LZW codes
+// stay three bits wide: a clear code before every two pixels keeps the
+// code table from growing.
+void write_quadrant_gif(const fs::path &dir, const std::string &name) {
+    std::string g = "GIF89a";
+    g += std::string("\x10\0\x10\0\xF1\0\0", 7);
+    g += std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12); // red green blue white
+    g += std::string("\x2C\0\0\0\0\x10\0\x10\0\0\x02", 11);
+    std::string data;
+    uint32_t bits = 0;
+    int used = 0;
+    auto code = [&](uint32_t c) {
+        bits |= c << used;
+        used += 3;
+        while (used >= 8) {
+            data += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+            used -= 8;
+        }
+    };
+    for (int i = 0; i < 256; ++i) {
+        if (i % 2 == 0) code(4); // clear
+        const int x = i % 16, y = i / 16;
+        code(y < 8 ? (x < 8 ? 0u : 1u) : (x < 8 ? 2u : 3u));
+    }
+    code(5); // end of information
+    if (used > 0) data += static_cast<char>(bits & 0xFF);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        g += static_cast<char>(n);
+        g += data.substr(at, n);
+    }
+    g += std::string("\0\x3B", 2);
+    write_file(dir / name, g);
+}
+
 // A square from (-1, -1) to (1, 1) in z = 0, its UVs from (0, 0) to (1, 1),
 // with the material "pic": magenta, its picture `picture`.
 void write_mapped_square(const fs::path &dir, const std::string &picture) {
@@ -508,6 +544,7 @@ const std::vector<PictureType> &picture_types() {
         {"exr", "pic.exr", "E", coloured},
         {"pgm", "pic.pgm", "", {"111", "000", "000", "000"}},
         {"tiff", "pic.tif", "", coloured},
+        {"gif", "pic.gif", "", coloured},
         // The content decides, not a misleading extension.
         {"png_named_jpg", "pic.jpg", "N", coloured, "made.png"},
     };
@@ -522,9 +559,12 @@ TEST_P(MappedPicture, ShowsItsColoursWhereTheUvsMapThemInBothForms) {
     TempDir temp;
     for (const char *form : {"-3", "-m"}) {
         const fs::path dir = temp.sub(form + 1);
-        if (type.povray_format.empty())
-            type.file == "pic.pgm" ? write_quadrant_pgm(dir, type.file)
-                                   : write_quadrant_tiff(dir, type.file);
+        if (type.file == "pic.pgm")
+            write_quadrant_pgm(dir, type.file);
+        else if (type.file == "pic.tif")
+            write_quadrant_tiff(dir, type.file);
+        else if (type.file == "pic.gif")
+            write_quadrant_gif(dir, type.file);
         else if (type.made_as.empty())
             write_quadrant_picture(dir, type.povray_format, type.file);
         else {
