@@ -49,8 +49,9 @@ void ImportShading::select(const RawRecord &record) {
     MaterialShade &shade = shade_of(x.material);
     const ImportMaterial &material = import_.materials()[x.material];
     const float transmit = 1.0f - material.opacity;
-    if (x.has_uvs) opt_use_corner_uvs(x.uvs);
     if (shade.has_image && x.has_uvs) {
+        // UVs matter only under a picture: other triangles keep no table.
+        opt_use_corner_uvs(x.uvs);
         if (x.has_colours && !shade.noted_colours) {
             shade.noted_colours = true;
             note(material, "its texture is used; the vertex colours of its meshes are left out");

@@ -5,6 +5,7 @@
 #include "mesh.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/GltfMaterial.h>
 #include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -169,6 +170,12 @@ void MeshImport::Scene::collect_materials() {
         if (material->Get(AI_MATKEY_OPACITY, opacity) == aiReturn_SUCCESS && opacity >= 0.0f &&
             opacity <= 1.0f)
             m.opacity = opacity;
+        // glTF's alpha counts only in its blend mode; assimp passes it on as
+        // the opacity in every mode.
+        aiString alpha_mode;
+        if (material->Get(AI_MATKEY_GLTF_ALPHAMODE, alpha_mode) == aiReturn_SUCCESS &&
+            std::string(alpha_mode.C_Str()) != "BLEND")
+            m.opacity = 1.0f;
         aiColor4D base;
         if (material->Get(AI_MATKEY_BASE_COLOR, base) == aiReturn_SUCCESS)
             m.factor = {base.r, base.g, base.b};

@@ -165,7 +165,7 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     // Each distinct UV once, three indices per face.
     UvTable uv_table;
     std::vector<uint32_t> uv_index;
-    if (!corner_uvs.empty()) {
+    if (writes_uv_meshes()) {
         uv_index.reserve(faces.size() * 3);
         for (const TriRecord *t : faces) {
             const CornerUvs &uvs = corner_uvs[triangle_index(*t)];

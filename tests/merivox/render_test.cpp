@@ -827,7 +827,7 @@ std::string base64(const std::string &bytes) {
 // downwards) and indices in one embedded buffer, the picture `picture`
 // multiplied by the base colour factor `factor` ("r, g, b, a").
 void write_mapped_square_gltf(const fs::path &dir, const std::string &picture,
-                              const std::string &factor) {
+                              const std::string &factor, const std::string &alpha_mode = "") {
     std::string buffer;
     auto floats = [&](std::initializer_list<float> values) {
         for (float v : values)
@@ -844,7 +844,9 @@ void write_mapped_square_gltf(const fs::path &dir, const std::string &picture,
   "material": 0}]}],
 "materials": [{"name": "pic", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0},
   "baseColorFactor": [)" +
-                   factor + R"(]}}],
+                   factor + "]}" +
+                   (alpha_mode.empty() ? "" : ", \"alphaMode\": \"" + alpha_mode + "\"") +
+                   R"(}],
 "textures": [{"source": 0}], "images": [{"uri": ")" +
                    picture + R"("}],
 "buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,)" +
@@ -931,5 +933,41 @@ TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
             << r.output;
         EXPECT_NE(file_text(dir / "out.pov").find("color red 1.000 green 0.000 blue 1.000"),
                   std::string::npos);
+    }
+}
+
+TEST(MaterialOpacity, BecomesTransmitWhereTheFormatCountsIt) {
+    TempDir temp;
+    struct Row {
+        const char *name;
+        std::string alpha_mode, expected;
+    };
+    // glTF counts the alpha of its base colour only in the blend mode.
+    const std::vector<Row> rows = {
+        {"gltf_blend", "BLEND", "\" interpolate 2 transmit all 0.500 } }"},
+        {"gltf_opaque", "OPAQUE", "\" interpolate 2 } }"},
+        {"gltf_default", "", "\" interpolate 2 } }"},
+    };
+    for (const Row &row : rows) {
+        const fs::path dir = temp.sub(row.name);
+        write_mapped_square_gltf(dir, "pic.png", "1, 1, 1, 0.5", row.alpha_mode);
+        write_file(dir / "pic.png", "\x89PNG\r\n");
+        const RunResult r = run_in(dir, MERIVOX_BIN, {"square.gltf", "out.pov", "-3"}, true);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(file_text(dir / "out.pov").find(row.expected), std::string::npos)
+            << row.name << "\n"
+            << file_text(dir / "out.pov");
+    }
+    // An OBJ material's dissolve, on a plain colour.
+    const fs::path dir = temp.sub("obj");
+    write_file(dir / "t.obj", "mtllib t.mtl\no t\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n");
+    write_file(dir / "t.mtl", "newmtl m\nKd 1 0 0\nd 0.25\n");
+    for (const char *form : {"-3", "-m"}) {
+        const RunResult r = run_in(dir, MERIVOX_BIN, {"t.obj", "out.pov", form}, true);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(
+            file_text(dir / "out.pov").find("pigment { color rgbt <1.000, 0.000, 0.000, 0.750> }"),
+            std::string::npos)
+            << file_text(dir / "out.pov");
     }
 }
