@@ -18,9 +18,10 @@ constexpr int colour_decimals = 3;
 
 // Visits the triangles of a leaf in the order of its X list.
 template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
-    const uint32_t sentinel = bound_nodes[node].axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        visit(tri_records[tri_links[link].tri_ref]);
+    const uint32_t sentinel = opt.object.bound_nodes[node].axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        visit(opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
 }
 
 // The object name, "_C" and the palette position counted from 1.
@@ -50,7 +51,7 @@ constexpr int uv_decimals = 6;
 
 // The position of a triangle in tri_records, which indexes the side tables.
 inline std::size_t triangle_index(const TriRecord &t) {
-    return static_cast<std::size_t>(&t - tri_records.data());
+    return static_cast<std::size_t>(&t - opt.object.tri_records.data());
 }
 
 // "u, v" of corner k of a triangle, from corner_uvs.
@@ -74,7 +75,7 @@ void write_triangle_body(OutputFile &file, const TriRecord &t, const VectorSynta
 // POV-Ray 3.7 maps by UV only inside a mesh: an object with image maps and
 // UVs writes its leaves as meshes, whose triangles carry uv_vectors.
 inline bool writes_uv_meshes() {
-    return !image_maps.empty() && !corner_uvs.empty();
+    return !opt.object.image_maps.empty() && !opt.object.corner_uvs.empty();
 }
 
 // The three "X - Min: ... Max: ..." lines of the extents comment, each after
