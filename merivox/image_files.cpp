@@ -47,6 +47,13 @@ bool read_head(const std::string &path, std::string &head) {
     return true;
 }
 
+// POV-Ray's strings end at a double quote and read a backslash as an escape.
+bool quotable(const std::string &name) {
+    return name.find_first_of("\"\\") == std::string::npos;
+}
+
+const char *const unquotable = "has a name that a POV-Ray string cannot hold";
+
 } // namespace
 
 std::string image_type_of(const std::string &head, const std::string &name) {
@@ -111,7 +118,12 @@ std::optional<SceneImage> ImageFiles::external(const std::string &texture_path, 
         why = "is of a type POV-Ray 3.7 cannot read";
         return std::nullopt;
     }
-    return SceneImage{type, path_from_folder(path, output_folder_)};
+    SceneImage image{type, path_from_folder(path, output_folder_)};
+    if (!quotable(image.file)) {
+        why = unquotable;
+        return std::nullopt;
+    }
+    return image;
 }
 
 std::optional<SceneImage> ImageFiles::embedded(int index, const std::string &extension,
@@ -123,6 +135,10 @@ std::optional<SceneImage> ImageFiles::embedded(int index, const std::string &ext
     const std::string type = image_type_of(head, file);
     if (type.empty()) {
         why = "is of a type POV-Ray 3.7 cannot read";
+        return std::nullopt;
+    }
+    if (!quotable(file)) {
+        why = unquotable;
         return std::nullopt;
     }
     std::string temporary = output_folder_ + "." + file + ".XXXXXX";

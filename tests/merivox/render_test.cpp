@@ -600,6 +600,8 @@ TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterial
         {"missing", "gone.png", "", "is missing"},
         {"unknown_type", "pic.webp", "RIFF\x10\0\0\0WEBPVP8 ",
          "is of a type POV-Ray 3.7 cannot read"},
+        {"quote_in_name", "a\"b.png", "\x89PNG\r\n",
+         "has a name that a POV-Ray string cannot hold"},
     };
     for (const Row &row : rows) {
         for (const char *form : {"-3", "-m"}) {
