@@ -1,7 +1,7 @@
 // Staged outputs: temporary files made with mkstemp beside their final
 // names, renamed on success, removed on failure and by the signal handler.
-// The handler may only make async-signal-safe calls, so the temporary
-// names it removes sit in a fixed table of C strings.
+// The handler may only make async-signal-safe calls: it reads the table of
+// temporary names, which changes only while the two signals are held off.
 #include "output_staging.h"
 
 #include <climits>
@@ -22,22 +22,15 @@ struct Staged {
     std::string temp_name;
 };
 
-// MERIVOX stages its main and include file; room for a few more.
-constexpr int max_staged = 8;
-
 bool staging = false;
 std::vector<Staged> staged;
 mode_t new_file_mode = 0644;
 
-// The handler's copy of the temporary names.
-char signal_names[max_staged][PATH_MAX];
-volatile sig_atomic_t signal_count = 0;
-
 struct sigaction old_int, old_term;
 
 extern "C" void remove_staged_and_end(int sig) {
-    for (sig_atomic_t i = 0; i < signal_count; ++i)
-        unlink(signal_names[i]);
+    for (const Staged &s : staged)
+        unlink(s.temp_name.c_str());
     // SA_RESETHAND restored the default action; the signal is held until
     // the handler returns, then ends the program as it would have.
     raise(sig);
@@ -63,7 +56,6 @@ class SignalsHeld {
 
 void forget_staged() {
     SignalsHeld held;
-    signal_count = 0;
     staged.clear();
 }
 
@@ -102,7 +94,6 @@ bool create_staged(const std::string &name) {
         close(fd);
         mode = info.st_mode & 07777;
     }
-    if (staged.size() >= max_staged) return create_direct(name);
     std::string temp = temp_pattern(name);
     if (temp.size() >= PATH_MAX) return false;
     const int fd = mkstemp(temp.data());
@@ -111,8 +102,6 @@ bool create_staged(const std::string &name) {
     close(fd);
     SignalsHeld held;
     staged.push_back({name, temp});
-    std::memcpy(signal_names[signal_count], temp.c_str(), temp.size() + 1);
-    signal_count = signal_count + 1;
     return true;
 }
 
