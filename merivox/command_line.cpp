@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "mesh.h"
@@ -23,7 +24,29 @@ char fold_upper(char c) {
     throw OptExit{1};
 }
 
+// The whole number after -p (strtoll, which holds a huge one at its limit);
+// text without a number keeps the value given before, as -s does, and -p
+// alone gives the default of 4.
+void read_decimal_places(const std::string &arg, RunSettings &run) {
+    if (arg.size() == 2) {
+        run.decimal_places = 4;
+        return;
+    }
+    const char *text = arg.c_str() + 2;
+    char *end = nullptr;
+    long long places = std::strtoll(text, &end, 10);
+    if (end == text) return;
+    // Out of range all the same: opt_set_dec refuses it with its message.
+    if (places > 1000) places = 1000;
+    if (places < -1000) places = -1000;
+    run.decimal_places = static_cast<int>(places);
+}
+
 void apply_option(const std::string &arg, RunSettings &run) {
+    if (arg == "--pov37") { // the spelling KORVEN and PELVAR take
+        if (run.scene_syntax == 0) run.scene_syntax = 1;
+        return;
+    }
     const char typed = arg.size() > 1 ? arg[1] : '\0';
     switch (fold_upper(typed)) {
     case 'S':
@@ -55,6 +78,12 @@ void apply_option(const std::string &arg, RunSettings &run) {
         break;
     case 'M':
         run.scene_syntax = 2;
+        break;
+    case 'P':
+        read_decimal_places(arg, run);
+        break;
+    case 'N':
+        run.named_objects = true;
         break;
     case 'F': {
         const char kind = arg.size() > 2 ? fold_upper(arg[2]) : '\0';

@@ -70,6 +70,7 @@ extern unsigned vertex_capacity; // 0 means 1000
 extern int decimal_places;       // 0..9
 extern std::string main_file_name;
 extern std::string include_file_name;
+extern int named_objects; // 1: each object declared under its name (opt_set_named)
 
 // ------------------------------------------------------------------ store
 extern bool store_open;
@@ -94,6 +95,9 @@ extern float cost_before;
 extern float cost_after;
 extern Vec3 scene_min;
 extern Vec3 scene_max;
+// The identifiers of the objects declared so far (named objects only), in
+// order: the main file places each of them.
+extern std::vector<std::string> declared_objects;
 
 // ------------------------------------------------------------------ lists
 inline uint32_t list_first(uint32_t sentinel) {

@@ -23,6 +23,7 @@ void opt_end_object(const std::string &name) {
     }
     object_name = name;
     make_identifier(object_name);
+    if (named_objects != 0 && output_format == 0) declare_object_name();
     ++objects_written;
 
     release_vertex_hash();

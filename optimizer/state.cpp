@@ -10,6 +10,7 @@ unsigned vertex_capacity = 0;
 int decimal_places = 4;
 std::string main_file_name = "vexlit.pov";
 std::string include_file_name = "vexlit.inc";
+int named_objects = 0;
 
 bool store_open = false;
 std::vector<Vec3> vertex_array;
@@ -31,3 +32,4 @@ float cost_before = 0.0f;
 float cost_after = 0.0f;
 Vec3 scene_min = {1e37f, 1e37f, 1e37f};
 Vec3 scene_max = {-1e37f, -1e37f, -1e37f};
+std::vector<std::string> declared_objects;
