@@ -85,9 +85,12 @@ TEST_P(MeshFileGivesTheSceneOfItsRawFile, ByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Options, MeshFileGivesTheSceneOfItsRawFile,
     ::testing::Values(
-        SameScene{"plain_defaults", {"same_as_raw.obj"}, "same_as_raw.raw", "", ""},
-        SameScene{"plain_flat_unbounded", {"same_as_raw.obj"}, "same_as_raw.raw", "", "-s0 -u"},
-        SameScene{"plain_verbose_camera", {"same_as_raw.obj"}, "same_as_raw.raw", "", "-v -c"},
+        // Without -x a mesh is Y up: the RAW file holds its z negated.
+        SameScene{"plain_defaults", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", ""},
+        SameScene{"plain_flat_unbounded", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", "-s0 -u"},
+        SameScene{"plain_verbose_camera", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", "-v -c"},
+        SameScene{"plain_named_pov37", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", "-n -3"},
+        // -x swaps y and z in both: the RAW file as the mesh holds it.
         SameScene{"plain_exchanged_one_object",
                   {"same_as_raw.obj"},
                   "same_as_raw.raw",
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "-x -1 -s180"},
         SameScene{"materials_as_colours",
                   {"two_objects.obj", "two_objects.mtl"},
-                  "two_objects_c.raw",
+                  "two_objects_yup_c.raw",
                   "-fc",
                   "-s80"}),
     [](const ::testing::TestParamInfo<SameScene> &info) { return std::string(info.param.name); });
