@@ -57,8 +57,9 @@ std::vector<std::string> run_notes(const RunFacts &f) {
         std::vector<std::string> dropped;
         if (f.points_dropped != 0) dropped.push_back(count_of(f.points_dropped, "point", "points"));
         if (f.lines_dropped != 0) dropped.push_back(count_of(f.lines_dropped, "line", "lines"));
-        notes.push_back(listed(dropped) +
-                        " of the file were dropped: only triangles are converted.");
+        const bool one = f.points_dropped + f.lines_dropped == 1;
+        notes.push_back(listed(dropped) + " of the file " + (one ? "was" : "were") +
+                        " dropped: only triangles are converted.");
     }
     if (f.uncarried.any()) {
         std::vector<std::string> lost;

@@ -68,7 +68,7 @@ TEST(RunNotes, EachFactGivesItsNote) {
           "the vertex colours of 3 meshes: each mesh takes its material's diffuse colour."}},
         {"a line alone",
          lines_only,
-         {"1 line of the file were dropped: only triangles are converted."}},
+         {"1 line of the file was dropped: only triangles are converted."}},
         {"-x against declared axes",
          axes,
          {"-x is not applied: the FBX file gives its own axes, which set the model upright."}},
