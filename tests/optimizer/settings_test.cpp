@@ -100,6 +100,8 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
         {"smooth inf", [inf] { opt_set_smooth(inf); }, "opt_set_smooth"},
         {"dec -1", [] { opt_set_dec(-1); }, "opt_set_dec"},
         {"dec 10", [] { opt_set_dec(10); }, "opt_set_dec"},
+        {"named 2", [] { opt_set_named(2); }, "opt_set_named"},
+        {"named -1", [] { opt_set_named(-1); }, "opt_set_named"},
     };
     for (const RangeCase &c : cases) {
         EXPECT_EQ(exit_text(c.call),
@@ -112,6 +114,7 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
     EXPECT_EQ(bound_mode, 0);
     EXPECT_EQ(smooth_angle, 0.0f);
     EXPECT_EQ(decimal_places, 4);
+    EXPECT_EQ(named_objects, 0);
 }
 
 TEST_F(Settings, ValuesInRangeAreStored) {
