@@ -173,7 +173,8 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     std::fputs("\n", stdout);
 
     const bool pov37 = run.scene_syntax != 0;
-    textures.write(run.output_name, pov37);
+    // Named objects declared their named textures in the include file.
+    if (!run.named_objects) textures.write(run.output_name, pov37);
     opt_close_scene();
     if (run.camera) write_camera(run.output_name, pov37);
 

@@ -228,6 +228,50 @@ TEST_F(Chain, ImportedLetterRendersUprightAndUnmirrored) {
     }
 }
 
+// A scene of the user's own includes MERIVOX's named-objects file and places
+// the object where and as often as it likes, in both POV-Ray 3.7 forms: two
+// letters side by side, in the colour that the scene declared before
+// including the file (the file's own declaration is guarded and stands back).
+TEST_F(Chain, AnySceneIncludesTheNamedObjectsAndPlacesThemAsItLikes) {
+    if (std::system("command -v povray > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "povray is not installed";
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "merivox" / "import" / "letter_l.obj",
+                  dir / "letter_l.obj");
+    std::ofstream(dir / "mine.pov", std::ios::binary)
+        << "#version 3.7;\n"
+           "global_settings { assumed_gamma 1.0 }\n"
+           "#declare L_C1 = texture { pigment { color rgb <1, 0, 0> } finish { ambient 1 "
+           "diffuse 0 } }\n"
+           "#include \"letter_l.inc\"\n"
+           "camera { location <0, 2, -12> look_at <0, 2, 0> }\n"
+           "light_source { <0, 2, -30> color rgb <1, 1, 1> }\n"
+           "object { L translate <-3.5, 0, 0> }\n"
+           "object { L translate <0.5, 0, 0> }\n";
+    for (const char *form : {"-3", "-m"}) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(
+            run_in(dir, std::string(MERIVOX_BIN) + " letter_l.obj " + form + " -n < /dev/null")
+                .status,
+            0);
+        const ProgramRun render =
+            run_in(dir, "povray +Imine.pov +Omine.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
+        ASSERT_EQ(render.status, 0) << render.console;
+        EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
+        const std::string bytes = file_bytes(dir / "mine.ppm");
+        const size_t pixels = 64 * 48;
+        ASSERT_GT(bytes.size(), pixels * 3);
+        int red_left = 0, red_right = 0;
+        for (size_t i = 0; i < pixels; ++i) {
+            const size_t p = bytes.size() - pixels * 3 + i * 3;
+            const bool red = static_cast<unsigned char>(bytes[p]) > 150 &&
+                             static_cast<unsigned char>(bytes[p + 1]) < 80;
+            if (red) ++(i % 64 < 32 ? red_left : red_right);
+        }
+        EXPECT_GT(red_left, 20) << "the first letter, in the scene's own colour";
+        EXPECT_GT(red_right, 20) << "the second letter, in the scene's own colour";
+    }
+}
+
 // A mesh file animated by KORVEN with nothing written by hand but the
 // modeller's frames: the frame-zero scene only includes MERIVOX's
 // named-objects file, and KORVEN's frame places the object by its name.
