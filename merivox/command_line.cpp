@@ -123,10 +123,28 @@ void print_usage() {
 
 void print_help() {
     std::fputs(usage_options, stdout);
-    std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
-               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
+    std::fputs("         -3     - Write POV-Ray 3.7 syntax (also --pov37)\n"
+               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n"
+               "         -pN    - N decimal places (0-9, default 4) of the coordinates and\n"
+               "                  of the degenerate-triangle test\n"
+               "         -n     - Named objects: the include file declares every object\n"
+               "                  under its name, with its textures; the main file places them\n",
                stdout);
     std::fputs(usage_example, stdout);
+    std::fputs("POV-Ray 3.7 refuses the default POV-Ray 2 syntax: use -3 or -m for it, e.g.\n"
+               "    merivox model.obj -s60 -3 -n\n"
+               "and then #include \"model.inc\" and object { NAME } in any scene.\n\n"
+               "Mesh files (OBJ, glTF, STL, ...) are right-handed; POV-Ray's frame is\n"
+               "left-handed (x right, y up, z into the picture), so a mesh is turned, never\n"
+               "mirrored: without -x it is taken as Y up and its z is negated; with -x as\n"
+               "Z up (STL, Blender, 3DS) and its y and z are swapped. A file that says its\n"
+               "axes (glTF, Collada, FBX) is stood up by them, -x or not. RAW files are\n"
+               "taken as they are; -x swaps their y and z.\n\n"
+               "Notes on standard error tell what the scene may lack: triangles dropped as\n"
+               "degenerate (and, past one in a hundred, the -p or scale that keeps them),\n"
+               "points and lines of a mesh, the looks it cannot carry (image textures,\n"
+               "transparency, vertex colours), and the POV-Ray 2 syntax.\n\n",
+               stdout);
 }
 
 void print_title() {
