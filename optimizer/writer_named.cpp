@@ -13,8 +13,8 @@
 namespace {
 
 bool declared(const std::string &identifier) {
-    return std::find(declared_objects.begin(), declared_objects.end(), identifier) !=
-           declared_objects.end();
+    return std::find(opt.run.declared_objects.begin(), opt.run.declared_objects.end(),
+                     identifier) != opt.run.declared_objects.end();
 }
 
 std::string identifier_of(const std::string &name) {
@@ -23,7 +23,7 @@ std::string identifier_of(const std::string &name) {
 
 // Texture guards need #ifndef, which the POV-Ray 2 form does not have.
 bool guards_textures() {
-    return named_objects != 0 && writes_pov37();
+    return opt.run.named_objects != 0 && writes_pov37();
 }
 
 } // namespace
@@ -31,22 +31,22 @@ bool guards_textures() {
 void declare_object_name() {
     // A second declaration under a taken name would replace the first
     // object, and the main file would place the second one twice.
-    const std::string cleaned = object_name;
-    for (unsigned n = 2; declared(identifier_of(object_name)); ++n)
-        object_name = cleaned + "_" + std::to_string(n);
-    if (object_name != cleaned)
+    const std::string cleaned = opt.object.object_name;
+    for (unsigned n = 2; declared(identifier_of(opt.object.object_name)); ++n)
+        opt.object.object_name = cleaned + "_" + std::to_string(n);
+    if (opt.object.object_name != cleaned)
         std::fprintf(stderr, "Note: a second object named %s is declared as %s.\n", cleaned.c_str(),
-                     identifier_of(object_name).c_str());
-    declared_objects.push_back(identifier_of(object_name));
+                     identifier_of(opt.object.object_name).c_str());
+    opt.run.declared_objects.push_back(identifier_of(opt.object.object_name));
 }
 
 void write_object_head(OutputFile &file) {
     file.write("\n/* Object '");
-    file.write(object_name);
+    file.write(opt.object.object_name);
     file.write("' */\n");
-    if (named_objects == 0) return;
+    if (opt.run.named_objects == 0) return;
     file.write("#declare ");
-    file.write(declared_objects.back());
+    file.write(opt.run.declared_objects.back());
     file.write(" =\n");
 }
 
@@ -62,29 +62,29 @@ void close_texture_guard(OutputFile &file) {
 }
 
 void write_named_include(OutputFile &file) {
-    if (named_objects == 0) return;
+    if (opt.run.named_objects == 0) return;
     file.write("#include \"");
-    file.write(include_file_name);
+    file.write(opt.run.include_file_name);
     file.write("\"\n\n");
 }
 
 void write_wrapper_members(OutputFile &file) {
-    if (named_objects == 0) {
+    if (opt.run.named_objects == 0) {
         file.write("    #include \"");
-        file.write(include_file_name);
+        file.write(opt.run.include_file_name);
         file.write("\"\n");
         return;
     }
     // The 3.7 wrapper of a single object is an object block, which takes
     // the identifier itself.
-    if (writes_pov37() && declared_objects.size() == 1) {
+    if (writes_pov37() && opt.run.declared_objects.size() == 1) {
         file.write("    ");
-        file.write(declared_objects.front());
+        file.write(opt.run.declared_objects.front());
         file.write("\n");
         return;
     }
     const char *const keyword = writes_pov37() ? "    object { " : "    composite { ";
-    for (const std::string &identifier : declared_objects) {
+    for (const std::string &identifier : opt.run.declared_objects) {
         file.write(keyword);
         file.write(identifier);
         file.write(" }\n");

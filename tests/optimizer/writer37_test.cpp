@@ -41,29 +41,22 @@ std::string declaration(const std::string &name, const std::string &rgb) {
 class Writer37Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_state();
         char pattern[] = "/tmp/writer37_test_XXXXXX";
         dir_ = mkdtemp(pattern);
+        reset_state();
+    }
+    void TearDown() override {
+        opt_reset();
+        std::filesystem::remove_all(dir_);
+    }
+    // A fresh optimizer with the fixture's settings; open_scene names the files.
+    static void reset_state() {
+        opt_reset();
         opt_set_format(0);
         opt_set_dec(4);
         opt_set_bound(0);
         opt_set_smooth(60.0f);
         opt_set_quiet(1);
-    }
-    void TearDown() override {
-        reset_state();
-        std::filesystem::remove_all(dir_);
-    }
-    static void reset_state() {
-        if (store_open) release_store();
-        output_format = 0;
-        scene_syntax = 0;
-        named_objects = 0;
-        declared_objects.clear();
-        objects_written = 0;
-        scene_min = {1e37f, 1e37f, 1e37f};
-        scene_max = {-1e37f, -1e37f, -1e37f};
-        box_counter = 0;
     }
 
     // Sets the syntax and names the files scene.pov and scene.inc.
@@ -434,8 +427,6 @@ TEST_F(Writer37Test, LeafOfOneTriangleHasNoUnionAndNoBox) {
 TEST_F(Writer37Test, SmoothHingeHasTheSameNormalsInBothForms) {
     // Two faces at 90 degrees, smoothed at 100: the shared corners average
     // both faces, the other corners keep their own face normal.
-    opt_set_smooth(100.0f);
-    opt_set_bound(2);
     struct Case {
         int syntax;
         const char *include;
@@ -492,6 +483,8 @@ TEST_F(Writer37Test, SmoothHingeHasTheSameNormalsInBothForms) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.syntax);
         reset_state();
+        opt_set_smooth(100.0f);
+        opt_set_bound(2);
         open_scene(c.syntax);
         put(0, 0, 0, 1, 0, 0, 0, 1, 0);
         put(1, 0, 0, 0, 0, 0, 0, 0, 1);
@@ -668,7 +661,7 @@ TEST_F(Writer37Test, SyntaxOutsideZeroToTwoIsRefused) {
     }
     for (int syntax : {0, 1, 2}) {
         opt_set_syntax(syntax);
-        EXPECT_EQ(scene_syntax, syntax);
+        EXPECT_EQ(opt.run.scene_syntax, syntax);
     }
 }
 
@@ -782,7 +775,8 @@ TEST_F(Writer37Test, ANamedObjectWhoseNameIsTakenIsRenamedWithANote) {
               "Note: a second object named Leg is declared as Leg_3.\n"
               "Note: a second object named Leg_2 is declared as Leg_2_2.\n");
     opt_close_scene();
-    EXPECT_EQ(declared_objects, (std::vector<std::string>{"Leg", "Leg_2", "Leg_3", "Leg_2_2"}));
+    EXPECT_EQ(opt.run.declared_objects,
+              (std::vector<std::string>{"Leg", "Leg_2", "Leg_3", "Leg_2_2"}));
     const std::string include = include_text();
     for (const char *name : {"Leg", "Leg_2", "Leg_3", "Leg_2_2"}) {
         EXPECT_NE(include.find(std::string("#declare ") + name + " =\n"), std::string::npos)
@@ -800,5 +794,5 @@ TEST_F(Writer37Test, WithoutNamedObjectsNothingIsDeclaredOrGuarded) {
     opt_close_scene();
     EXPECT_EQ(include_text().find("#declare"), std::string::npos);
     EXPECT_EQ(main_text().find("#ifndef"), std::string::npos);
-    EXPECT_TRUE(declared_objects.empty());
+    EXPECT_TRUE(opt.run.declared_objects.empty());
 }
