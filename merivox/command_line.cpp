@@ -142,8 +142,8 @@ void print_help() {
                "taken as they are; -x swaps their y and z.\n\n"
                "Notes on standard error tell what the scene may lack: triangles dropped as\n"
                "degenerate (and, past one in a hundred, the -p or scale that keeps them),\n"
-               "points and lines of a mesh, the looks it cannot carry (image textures,\n"
-               "transparency, vertex colours), and the POV-Ray 2 syntax.\n\n",
+               "points and lines of a mesh, looks of a mesh that the form leaves out\n"
+               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n",
                stdout);
 }
 

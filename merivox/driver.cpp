@@ -18,6 +18,7 @@
 #include "raw_reader.h"
 #include "run_notes.h"
 #ifdef MERIVOX_HAVE_ASSIMP
+#include "import_shading.h"
 #include "mesh_import.h"
 #endif
 
@@ -88,10 +89,11 @@ void end_object(const std::string &object, const RunSettings &run, NamedTextures
 // Feeds every record of the input to the optimizer, ending an object at
 // every object name once any triangle has been read (the end of the input
 // is the caller's). The reader is the RAW reader or a mesh import: both
-// hand out the same records.
-template <class Reader>
+// hand out the same records. select_shade makes the selection of a colour
+// triangle.
+template <class Reader, class SelectShade>
 RecordCounts convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
-                             std::string &object) {
+                             std::string &object, SelectShade &select_shade) {
     RecordCounts counts;
     RawRecord record;
     for (;;) {
@@ -99,7 +101,7 @@ RecordCounts convert_records(Reader &reader, const RunSettings &run, NamedTextur
         case raw_end:
             return counts;
         case raw_colour_triangle:
-            opt_use_colour(record.red, record.green, record.blue);
+            select_shade(record);
             put_triangle(record, counts);
             break;
         case raw_texture_triangle:
@@ -152,9 +154,9 @@ namespace {
 // The steps after the input is open: settings, output files, the records,
 // the named textures, the final wrapper, the camera and the notes.
 // `facts` holds what the reader knows for the notes.
-template <class Reader>
+template <class Reader, class SelectShade>
 int convert(Reader &reader, const RunSettings &run, const std::string &opened_name,
-            const std::function<void()> &after_reading, RunFacts facts) {
+            SelectShade &select_shade, const std::function<void()> &after_reading, RunFacts facts) {
     opt_set_dec(run.decimal_places);
     opt_set_bound(run.bound_mode);
     opt_set_smooth(run.smooth_angle);
@@ -167,7 +169,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     std::string object = base_object_name(run.input_name);
     std::fputs("Reading file...\n", stdout);
     NamedTextures textures;
-    const RecordCounts counts = convert_records(reader, run, textures, object);
+    const RecordCounts counts = convert_records(reader, run, textures, object, select_shade);
     after_reading();
     end_object(object, run, textures);
     std::fputs("\n", stdout);
@@ -188,6 +190,20 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     print_run_notes(facts);
     return 0;
 }
+
+#ifdef MERIVOX_HAVE_ASSIMP
+// Pictures and corner colours need the POV-Ray 3.7 forms; say so rather
+// than drop them without a word.
+void note_pov2_leaves_out(const MeshImport &import) {
+    bool textures = false;
+    for (const ImportMaterial &m : import.materials())
+        textures = textures || !m.texture.empty();
+    if (textures || import.has_vertex_colours())
+        std::fputs("Note: image textures, UVs and vertex colours are written only in the POV-Ray "
+                   "3.7 forms (-3, -m); the material colours are used\n",
+                   stderr);
+}
+#endif
 
 } // namespace
 
@@ -220,10 +236,20 @@ int run_merivox(const std::vector<std::string> &args) {
         RunFacts facts;
         facts.points_dropped = import.points_dropped();
         facts.lines_dropped = import.lines_dropped();
-        facts.uncarried = import.uncarried();
         if (import.frame().declared) facts.declared_axes = import.frame().source;
-        return convert(
-            import, run, opened_name, [] {}, facts);
+        if (run.scene_syntax == 0) {
+            // The POV-Ray 2 form has no UV mapping: material colours only.
+            note_pov2_leaves_out(import);
+            auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
+            return convert(
+                import, run, opened_name, colour, [] {}, facts);
+        }
+        ImportShading shading(import, opened_name, run.output_name, run.scene_syntax == 2);
+        auto shade = [&](const RawRecord &r) { shading.select(r); };
+        const int status = convert(
+            import, run, opened_name, shade, [] {}, facts);
+        shading.commit();
+        return status;
     }
 #endif
 
@@ -238,6 +264,7 @@ int run_merivox(const std::vector<std::string> &args) {
     }
     RawReader reader(input.get(), run.input_format, run.exchange_yz);
     reader.line_counter = 0;
+    auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
     return convert(
-        reader, run, opened_name, [&] { input.reset(); }, RunFacts{});
+        reader, run, opened_name, colour, [&] { input.reset(); }, RunFacts{});
 }

@@ -61,20 +61,6 @@ std::vector<std::string> run_notes(const RunFacts &f) {
         notes.push_back(listed(dropped) + " of the file " + (one ? "was" : "were") +
                         " dropped: only triangles are converted.");
     }
-    if (f.uncarried.any()) {
-        std::vector<std::string> lost;
-        if (f.uncarried.image_textures != 0)
-            lost.push_back(count_of(f.uncarried.image_textures, "material's image texture",
-                                    "materials' image textures"));
-        if (f.uncarried.transparent_materials != 0)
-            lost.push_back(count_of(f.uncarried.transparent_materials, "material's transparency",
-                                    "materials' transparency"));
-        if (f.uncarried.vertex_colour_meshes != 0)
-            lost.push_back("the vertex colours of " +
-                           count_of(f.uncarried.vertex_colour_meshes, "mesh", "meshes"));
-        notes.push_back("the scene does not carry " + listed(lost) +
-                        ": each mesh takes its material's diffuse colour.");
-    }
     if (f.triangles_dropped != 0) notes.push_back(degenerate_note(f));
     if (f.scene_syntax == 0)
         notes.push_back(f.main_name +

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "import_content.h"
-
 struct RunFacts {
     std::string main_name;
     int scene_syntax = 0;   // 0 POV-Ray 2, 1 POV-Ray 3.7, 2 mesh2
@@ -18,7 +16,6 @@ struct RunFacts {
     uint64_t dropped_with_area = 0; // of those, the ones with an area unrounded
     // Imported files only.
     uint64_t points_dropped = 0, lines_dropped = 0;
-    UncarriedContent uncarried;
     std::string declared_axes; // the format that gave its axes ("glTF"), or empty
     bool exchange_yz = false;  // -x was given
 };

@@ -200,19 +200,14 @@ TEST(ImportConvert, SmallModelKeepsEveryTriangleWithMoreDecimalPlaces) {
     fs::remove_all(dir);
 }
 
-// A mesh's looks that the scene does not carry, and the points and lines
-// it drops, are noted on standard error; the RAW-equal scene is unchanged.
-TEST(ImportConvert, WhatTheSceneDoesNotCarryIsNoted) {
+// The points and lines a mesh drops, -x against the file's own axes and the
+// POV-Ray 2 syntax are noted on standard error.
+TEST(ImportConvert, WhatTheSceneLeavesOutIsNoted) {
     struct Case {
         std::vector<std::string> fixtures;
         std::string options;
         std::vector<std::string> notes; // each a part of the notes
     } cases[] = {
-        {{"coloured.ply"}, "-3", {"Note: the scene does not carry the vertex colours of 1 mesh"}},
-        {{"textured.obj", "textured.mtl"},
-         "-m",
-         {"Note: the scene does not carry 1 material's image texture and 1 material's "
-          "transparency: each mesh takes its material's diffuse colour."}},
         {{"no_object.obj"},
          "-3",
          {"Note: 1 point and 1 line of the file were dropped: only triangles are converted."}},

@@ -43,9 +43,6 @@ TEST(RunNotes, EachFactGivesItsNote) {
     RunFacts imported = pov37_run();
     imported.points_dropped = 1;
     imported.lines_dropped = 4;
-    imported.uncarried.image_textures = 2;
-    imported.uncarried.transparent_materials = 1;
-    imported.uncarried.vertex_colour_meshes = 3;
     RunFacts axes = pov37_run();
     axes.declared_axes = "FBX";
     axes.exchange_yz = true;
@@ -63,9 +60,7 @@ TEST(RunNotes, EachFactGivesItsNote) {
           "3.7."}},
         {"import",
          imported,
-         {"1 point and 4 lines of the file were dropped: only triangles are converted.",
-          "the scene does not carry 2 materials' image textures, 1 material's transparency and "
-          "the vertex colours of 3 meshes: each mesh takes its material's diffuse colour."}},
+         {"1 point and 4 lines of the file were dropped: only triangles are converted."}},
         {"a line alone",
          lines_only,
          {"1 line of the file was dropped: only triangles are converted."}},
@@ -106,14 +101,12 @@ TEST(RunNotes, NotesComeInTheirOrder) {
     f.points_dropped = 2;
     f.declared_axes = "glTF";
     f.exchange_yz = true;
-    f.uncarried.vertex_colour_meshes = 1;
     const std::vector<std::string> notes = run_notes(f);
-    ASSERT_EQ(notes.size(), 5u);
+    ASSERT_EQ(notes.size(), 4u);
     EXPECT_EQ(notes[0].rfind("-x is not applied", 0), 0u);
     EXPECT_EQ(notes[1].rfind("2 points of the file", 0), 0u);
-    EXPECT_EQ(notes[2].rfind("the scene does not carry", 0), 0u);
-    EXPECT_EQ(notes[3].rfind("1 of 10 triangles", 0), 0u);
-    EXPECT_EQ(notes[4].rfind("scene.pov is POV-Ray 2 syntax", 0), 0u);
+    EXPECT_EQ(notes[2].rfind("1 of 10 triangles", 0), 0u);
+    EXPECT_EQ(notes[3].rfind("scene.pov is POV-Ray 2 syntax", 0), 0u);
 }
 
 TEST(RunNotes, ATriangleHasAnAreaUntilItsCornersAreInOneLine) {
