@@ -1,6 +1,6 @@
 // The notes MERIVOX prints on standard error after a conversion: what the
 // user may not expect from the scene written, and what to do about it.
-// Standard output keeps only its described lines.
+// Standard output keeps its own lines only.
 #pragma once
 
 #include <cstdint>

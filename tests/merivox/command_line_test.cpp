@@ -21,7 +21,7 @@ struct Parsed {
     int format = 0;
 };
 
-// The options added to the described ones, each with its value.
+// The options that came after the original ones, each with its value.
 struct ParsedMore {
     std::vector<std::string> args;
     int dec = 4;
