@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "mesh.h"
 #include "optimizer.h"
+#include "scene_text.h"
 
 namespace {
 

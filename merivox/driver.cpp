@@ -12,10 +12,10 @@
 
 #include "camera.h"
 #include "command_line.h"
-#include "mesh.h"
 #include "named_textures.h"
 #include "optimizer.h"
 #include "raw_reader.h"
+#include "scene_text.h"
 #ifdef MERIVOX_HAVE_ASSIMP
 #include "mesh_import.h"
 #endif

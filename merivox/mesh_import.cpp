@@ -2,7 +2,7 @@
 // of nodes that hold triangles, then walked face by face into RAW records.
 #include "mesh_import.h"
 
-#include "mesh.h"
+#include "scene_text.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>

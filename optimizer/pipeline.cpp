@@ -9,6 +9,7 @@
 #include "mesh.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "scene_text.h"
 #include "smoothing.h"
 #include "store.h"
 #include "writer.h"
