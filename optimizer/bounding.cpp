@@ -138,6 +138,52 @@ float tree_cost(uint32_t group) {
     return r;
 }
 
+float division_delta(uint32_t group, float cost) {
+    const BoundNode &g = opt.object.bound_nodes[group];
+    const auto n = static_cast<float>(g.tri_count);
+    const float weight = opt.object.box_weight;
+    if (g.parent != no_ref && g.flat_divisions < 2) {
+        const float parent_area = opt.object.bound_nodes[g.parent].area;
+        return (-(n * (g.area / parent_area)) + cost / parent_area) + weight;
+    }
+    return (cost / g.area + 2.0f * weight) - n;
+}
+
+void attach_parts(uint32_t group, uint32_t left, uint32_t right, uint32_t &first,
+                  uint32_t &second) {
+    // The group's own sentinels are released: it has no lists now.
+    BoundNode &g = opt.object.bound_nodes[group];
+    BoundNode &l = opt.object.bound_nodes[left];
+    BoundNode &r = opt.object.bound_nodes[right];
+    for (uint32_t &sentinel : g.axis_lists)
+        sentinel = no_ref;
+
+    if (g.parent != no_ref && g.flat_divisions < 2) {
+        // Flat: the group keeps the first part in place, the second part
+        // becomes its next sibling, and the first part's record is released.
+        for (int i = 0; i < 3; ++i) {
+            g.axis_lists[i] = l.axis_lists[i];
+            l.axis_lists[i] = no_ref;
+        }
+        r.next_link = g.next_link;
+        g.next_link = right;
+        r.parent = g.parent;
+        g.flat_divisions += 1;
+        r.flat_divisions = g.flat_divisions + 1;
+        opt.object.box_counter += 1;
+        first = group;
+        second = right;
+    } else {
+        g.first_child = left;
+        l.next_link = right;
+        l.parent = r.parent = group;
+        l.flat_divisions = r.flat_divisions = 0;
+        opt.object.box_counter += 2;
+        first = left;
+        second = right;
+    }
+}
+
 void subdivide(uint32_t group) {
     if (opt.object.bound_nodes[group].tri_count == 0) return;
     TreeBuild build(group);
@@ -212,8 +258,6 @@ float TreeBuild::best_division(uint32_t group, int axis, uint32_t &cut) const {
     const float d2 = component(g.box_max, a2) - component(g.box_min, a2);
     const float lo = component(g.box_min, axis);
     const float hi = component(g.box_max, axis);
-    const uint32_t n = g.tri_count;
-    const float area = g.area;
     const Segment s = segment_of(group);
     const Entry *e = axis_[axis].data() + s.begin;
     const uint32_t length = s.end - s.begin;
@@ -250,12 +294,7 @@ float TreeBuild::best_division(uint32_t group, int axis, uint32_t &cut) const {
         cut = s.begin + kb;
     }
 
-    const float weight = opt.object.box_weight;
-    if (g.parent != no_ref && g.flat_divisions < 2) {
-        const float parent_area = opt.object.bound_nodes[g.parent].area;
-        return (-(static_cast<float>(n) * (area / parent_area)) + best / parent_area) + weight;
-    }
-    return (best / area + 2.0f * weight) - static_cast<float>(n);
+    return division_delta(group, best);
 }
 
 // Marks the group's triangles, those before `cut` in the order of `axis`
@@ -363,37 +402,7 @@ void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, 
     const uint32_t right = new_bound_node();
     PartBoxes boxes;
     const uint32_t first_size = distribute(group, axis, cut, boxes);
-    // The group's own sentinels are released: it has no lists now.
-    BoundNode &g = opt.object.bound_nodes[group];
-    BoundNode &l = opt.object.bound_nodes[left];
-    BoundNode &r = opt.object.bound_nodes[right];
-    for (uint32_t &sentinel : g.axis_lists)
-        sentinel = no_ref;
-
-    if (g.parent != no_ref && g.flat_divisions < 2) {
-        // Flat: the group keeps the first part in place, the second part
-        // becomes its next sibling, and the first part's record is released.
-        for (int i = 0; i < 3; ++i) {
-            g.axis_lists[i] = l.axis_lists[i];
-            l.axis_lists[i] = no_ref;
-        }
-        r.next_link = g.next_link;
-        g.next_link = right;
-        r.parent = g.parent;
-        g.flat_divisions += 1;
-        r.flat_divisions = g.flat_divisions + 1;
-        opt.object.box_counter += 1;
-        first = group;
-        second = right;
-    } else {
-        g.first_child = left;
-        l.next_link = right;
-        l.parent = r.parent = group;
-        l.flat_divisions = r.flat_divisions = 0;
-        opt.object.box_counter += 2;
-        first = left;
-        second = right;
-    }
+    attach_parts(group, left, right, first, second);
     const Segment whole = segment_of(group);
     segment_of(first) = {whole.begin, whole.begin + first_size};
     segment_of(second) = {whole.begin + first_size, whole.end};

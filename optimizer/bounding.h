@@ -14,6 +14,18 @@ void sort_axis_lists(uint32_t group);
 // list, an inner group's from its children.
 void refresh_bounds(uint32_t group);
 float tree_cost(uint32_t group);
+// The cost change of dividing the group into parts of the given cost (the
+// sum of each part's triangle count times its box area), in the form of the
+// division the group would take: flat while it has a parent and fewer than
+// two flat divisions (against the parent's area, one box more), nested
+// otherwise (against its own area, two boxes more).
+float division_delta(uint32_t group, float cost);
+// Makes the new groups `left` and `right`, which hold the group's two parts,
+// its parts by that same rule, and counts the boxes added. Nested: both
+// become its children. Flat: the group keeps the first part (it takes over
+// left's lists; left's record is dropped) and right becomes its next
+// sibling. The group loses its own lists; first and second name the parts.
+void attach_parts(uint32_t group, uint32_t left, uint32_t right, uint32_t &first, uint32_t &second);
 // Divides the group (a leaf with sorted lists and a fresh box) and its parts
 // while a division pays off, through a TreeBuild.
 void subdivide(uint32_t group);

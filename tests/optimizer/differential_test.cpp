@@ -225,9 +225,10 @@ TEST(Differential, CornerNormalsAreThePlainListWalk) {
 }
 
 // ------------------------------------------------------------ tree
-// The division procedure run literally on the lists: every step walks the
-// group's list of the axis, and a division distributes the list nodes, in
-// order, into the lists of the two new groups.
+// The division procedure run literally on the lists: the scan and its
+// refinement walk the group's list of the axis, and a division distributes
+// the list nodes, in order, into the lists of the two new groups. The delta
+// and the linking of the parts are the optimizer's own.
 float plain_best_division(uint32_t group, int axis, uint32_t &node) {
     const BoundNode &g = opt.object.bound_nodes[group];
     const auto along = [](const Vec3 &v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; };
@@ -268,12 +269,7 @@ float plain_best_division(uint32_t group, int axis, uint32_t &node) {
         best = static_cast<float>(kb) * box_area(d1, d2, max_left - lo) +
                static_cast<float>(n - kb) * box_area(d1, d2, hi - min_right);
     }
-    const float w = opt.object.box_weight;
-    if (g.parent != no_ref && g.flat_divisions < 2) {
-        const float p = opt.object.bound_nodes[g.parent].area;
-        return (-(static_cast<float>(n) * (g.area / p)) + best / p) + w;
-    }
-    return (best / g.area + 2.0f * w) - static_cast<float>(n);
+    return division_delta(group, best);
 }
 
 void plain_divide(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second) {
@@ -296,29 +292,7 @@ void plain_divide(uint32_t group, int axis, uint32_t node, uint32_t &first, uint
             l = next;
         }
     }
-    BoundNode &g = opt.object.bound_nodes[group];
-    BoundNode &l = opt.object.bound_nodes[left];
-    BoundNode &r = opt.object.bound_nodes[right];
-    for (uint32_t &sentinel : g.axis_lists)
-        sentinel = no_ref;
-    if (g.parent != no_ref && g.flat_divisions < 2) {
-        for (int i = 0; i < 3; ++i)
-            g.axis_lists[i] = l.axis_lists[i];
-        r.next_link = g.next_link;
-        g.next_link = right;
-        r.parent = g.parent;
-        g.flat_divisions += 1;
-        r.flat_divisions = g.flat_divisions + 1;
-        opt.object.box_counter += 1;
-        first = group;
-    } else {
-        g.first_child = left;
-        l.next_link = right;
-        l.parent = r.parent = group;
-        opt.object.box_counter += 2;
-        first = left;
-    }
-    second = right;
+    attach_parts(group, left, right, first, second);
     refresh_bounds(first);
     refresh_bounds(second);
     if (opt.object.bound_nodes[first].parent != no_ref)
