@@ -1,6 +1,6 @@
 // Pictures for image maps: the type from the file's signature (or its
 // extension where the format has none), names from the output's folder, and
-// embedded pictures written out as staged outputs (output_staging.h).
+// embedded pictures written out as staged outputs (scene_text.h).
 #include "image_files.h"
 
 #include <cctype>
@@ -14,7 +14,7 @@
 
 #include "input_files.h"
 #include "optimizer.h"
-#include "output_staging.h"
+#include "scene_text.h"
 
 namespace fs = std::filesystem;
 

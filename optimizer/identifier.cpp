@@ -1,18 +1,8 @@
-// Name helpers: the identifier rule for object and texture names, the
-// reserved words a scene identifier must not be, and the extension rule for
-// file names.
-#include <algorithm>
-#include <iterator>
-#include <string_view>
-
-#include "mesh.h"
+// Name helpers: the identifier rule for object and texture names, and the
+// extension rule for file names.
+#include "scene_text.h"
 
 namespace {
-
-// Sorted at build time from pov37_keywords.txt.
-constexpr std::string_view pov37_keywords[] = {
-#include "pov37_keywords.inc"
-};
 
 bool is_blank(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -42,18 +32,6 @@ void make_identifier(std::string &name) {
     if (!name.empty() && is_digit(static_cast<unsigned char>(name[0]))) name.insert(0, 1, 'N');
     for (char &c : name)
         if (!is_alnum(static_cast<unsigned char>(c))) c = '_';
-}
-
-bool is_pov_keyword(std::string_view name) {
-    return std::binary_search(std::begin(pov37_keywords), std::end(pov37_keywords), name);
-}
-
-std::string scene_identifier(const std::string &name) {
-    return is_pov_keyword(name) ? name + "_" : name;
-}
-
-std::size_t pov_keyword_count() {
-    return std::size(pov37_keywords);
 }
 
 std::string default_extension(const std::string &name, const std::string &ext, bool replace) {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mesh.h"
+#include "pov_keywords.h"
+#include "scene_text.h"
 
 namespace {
 
