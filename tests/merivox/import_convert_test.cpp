@@ -12,13 +12,14 @@ TEST(ImportConvert, NeedsAssimp) {
 
 #else
 
-#include <cstdlib>
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -26,11 +27,13 @@ namespace {
 
 const fs::path import_dir = fs::path(TEST_DATA_DIR) / "merivox" / "import";
 
-std::string file_bytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+using support::read_file;
+
+// MERIVOX run in `dir` with `args`; the console is both output streams.
+support::RunResult run_merivox(const fs::path &dir, const std::vector<std::string> &args) {
+    support::RunOptions options = support::in_dir(dir);
+    options.stderr_to_stdout = true;
+    return support::run_program(MERIVOX_BIN, args, options);
 }
 
 struct Converted {
@@ -42,19 +45,17 @@ struct Converted {
 // "merivox INPUT scene.pov OPTIONS" there.
 Converted convert(const std::string &dir_name, const std::vector<std::string> &fixtures,
                   const std::string &input, const std::string &options) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("import_convert_" + std::to_string(::getpid()) + "_" + dir_name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const support::TempDir temp("import-convert-" + dir_name);
+    const fs::path &dir = temp.path();
     for (const std::string &f : fixtures)
         fs::copy_file(import_dir / f, dir / f);
-    const fs::path console = dir / "console.txt";
-    const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN + " " + input +
-                                " scene.pov " + options + " > console.txt 2>&1 < /dev/null";
-    const int raw = std::system(command.c_str());
-    Converted result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(console),
-                     file_bytes(dir / "scene.pov"), file_bytes(dir / "scene.inc")};
-    fs::remove_all(dir);
+    std::vector<std::string> args = {input, "scene.pov"};
+    std::istringstream words(options);
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    const support::RunResult run = run_merivox(dir, args);
+    Converted result{run.status, run.out, read_file(dir / "scene.pov"),
+                     read_file(dir / "scene.inc")};
     return result;
 }
 
@@ -116,18 +117,12 @@ TEST(ImportConvert, UnreadableFileStopsBeforeAnyOutputWithAssimpsReason) {
 TEST(ImportConvert, ThirdPartyModelConvertsEveryObject) {
     const fs::path model = "/usr/share/assimp/models/OBJ/spider.obj";
     if (!fs::exists(model)) GTEST_SKIP() << "assimp-testmodels is not installed";
-    const fs::path dir =
-        fs::temp_directory_path() / ("import_spider_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(model, dir / "spider.obj");
-    const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN +
-                                " spider.obj -s60 -v > console.txt 2>&1 < /dev/null";
-    const int raw = std::system(command.c_str());
-    const std::string console = file_bytes(dir / "console.txt");
-    const std::string include = file_bytes(dir / "spider.inc");
-    fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << console;
+    const support::TempDir temp("import-spider");
+    fs::copy_file(model, temp / "spider.obj");
+    const support::RunResult run = run_merivox(temp.path(), {"spider.obj", "-s60", "-v"});
+    const std::string &console = run.out;
+    const std::string include = read_file(temp / "spider.inc");
+    ASSERT_EQ(run.status, 0) << console;
     int objects = 0;
     for (size_t at = include.find("\n/* Object '"); at != std::string::npos;
          at = include.find("\n/* Object '", at + 1))

@@ -12,17 +12,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+#include "tree_expect.h"
 
 #include "command_line.h"
 
@@ -30,16 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string file_text(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using support::read_file;
+using support::read_tree;
+using support::write_file;
 
 struct RunResult {
     int status;
@@ -49,57 +44,21 @@ struct RunResult {
 // Runs `program` (a path, or a name looked up on PATH) in `dir`.
 RunResult run_in(const fs::path &dir, const std::string &program,
                  const std::vector<std::string> &args, bool with_stderr) {
-    const fs::path log = dir.parent_path() / (dir.filename().string() + ".log");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        if (with_stderr) dup2(fd, 2);
-        close(fd);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program.c_str()));
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    RunResult result{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, file_text(log)};
-    fs::remove(log);
-    return result;
+    support::RunOptions options = support::in_dir(dir);
+    options.stderr_to_stdout = with_stderr;
+    const support::RunResult r = support::run_program(program, args, options);
+    return {r.status, r.out};
 }
 
 RunResult run_merivox(const fs::path &dir, const std::vector<std::string> &args) {
     return run_in(dir, MERIVOX_BIN, args, false);
 }
 
-std::map<std::string, std::string> files_of(const fs::path &dir) {
-    std::map<std::string, std::string> files;
-    if (fs::exists(dir))
-        for (const auto &entry : fs::directory_iterator(dir))
-            files[entry.path().filename().string()] = file_text(entry.path());
-    return files;
+// A fresh empty folder `name` inside `temp`.
+fs::path sub(const support::TempDir &temp, const std::string &name) {
+    fs::create_directory(temp / name);
+    return temp / name;
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/merivox_render_XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    // A fresh empty directory inside.
-    fs::path sub(const std::string &name) const {
-        fs::create_directory(path_ / name);
-        return path_ / name;
-    }
-
-  private:
-    fs::path path_;
-};
 
 const fs::path cases_dir = fs::path(TEST_DATA_DIR) / "merivox" / "render" / "cases";
 const fs::path scenes_dir = fs::path(TEST_DATA_DIR) / "merivox" / "render" / "scenes";
@@ -118,31 +77,24 @@ TEST_P(Pov37Case, OutputFilesAndConsoleAsExpected) {
     const fs::path dir = cases_dir / c.name;
     ASSERT_TRUE(fs::exists(dir / "args")) << dir;
     std::vector<std::string> args;
-    std::istringstream lines(file_text(dir / "args"));
+    std::istringstream lines(read_file(dir / "args"));
     for (std::string line; std::getline(lines, line);)
         args.push_back(line);
 
-    TempDir temp;
-    const fs::path run = temp.sub("run");
-    const auto inputs = files_of(dir / "in");
+    const support::TempDir temp("merivox-render");
+    const fs::path run = sub(temp, "run");
+    const auto inputs = read_tree(dir / "in");
     for (const auto &[name, text] : inputs)
         write_file(run / name, text);
 
     const RunResult result = run_merivox(run, args);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.output, file_text(dir / "console"));
+    EXPECT_EQ(result.output, read_file(dir / "console"));
 
     auto expected = inputs;
-    for (const auto &[name, text] : files_of(dir / "out"))
+    for (const auto &[name, text] : read_tree(dir / "out"))
         expected[name] = text;
-    const auto actual = files_of(run);
-    for (const auto &[name, text] : expected) {
-        const auto found = actual.find(name);
-        ASSERT_NE(found, actual.end()) << "missing " << name;
-        EXPECT_EQ(found->second, text) << "in " << name;
-    }
-    for (const auto &[name, text] : actual)
-        EXPECT_EQ(expected.count(name), 1u) << "unexpected file " << name;
+    support::expect_same_tree(expected, read_tree(run));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,8 +143,8 @@ TEST(CommandLine37, InformationRequests) {
 }
 
 TEST(CommandLine37, OtherDoubleDashOptionsStayInvalid) {
-    TempDir temp;
-    const RunResult result = run_merivox(temp.sub("run"), {"a", "--verbose"});
+    const support::TempDir temp("merivox-render");
+    const RunResult result = run_merivox(sub(temp, "run"), {"a", "--verbose"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.output.find("\nInvalid option --\n"), std::string::npos);
 }
@@ -201,11 +153,7 @@ TEST(CommandLine37, OtherDoubleDashOptionsStayInvalid) {
 namespace {
 
 bool povray_on_path() {
-    const char *path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((fs::path(dir) / "povray").c_str(), X_OK) == 0) return true;
-    return false;
+    return support::on_path("povray");
 }
 
 struct Picture {
@@ -215,7 +163,7 @@ struct Picture {
 
 // Reads a binary PPM (P6) as POV-Ray writes it, comment lines included.
 Picture read_ppm(const fs::path &path) {
-    const std::string data = file_text(path);
+    const std::string data = read_file(path);
     Picture picture;
     std::size_t pos = 0;
     auto next_token = [&]() {
@@ -282,9 +230,9 @@ struct RenderInput {
 
 const std::vector<RenderInput> &render_inputs() {
     static const std::vector<RenderInput> inputs = {
-        {"pyramid_scene", file_text(scenes_dir / "pyramid.raw"), {"-fc", "-c", "-s80"}},
+        {"pyramid_scene", read_file(scenes_dir / "pyramid.raw"), {"-fc", "-c", "-s80"}},
         {"named_textures",
-         file_text(cases_dir / "named_textures_pov37" / "in" / "tex.raw"),
+         read_file(cases_dir / "named_textures_pov37" / "in" / "tex.raw"),
          {"-ft", "-c"}},
         {"sphere", sphere_raw(), {"-fc", "-c"}},
         {"sphere_unbounded_s30", sphere_raw(), {"-fc", "-c", "-u", "-s30"}},
@@ -294,9 +242,9 @@ const std::vector<RenderInput> &render_inputs() {
 
 // Converts `raw` with `options` in a directory of its own and renders the
 // scene; returns the picture after checking POV-Ray's run.
-Picture convert_and_render(const TempDir &temp, const std::string &label, const std::string &raw,
-                           std::vector<std::string> options) {
-    const fs::path dir = temp.sub(label);
+Picture convert_and_render(const support::TempDir &temp, const std::string &label,
+                           const std::string &raw, std::vector<std::string> options) {
+    const fs::path dir = sub(temp, label);
     write_file(dir / "scene.raw", raw);
     options.insert(options.begin(), "scene.raw");
     const RunResult conversion = run_merivox(dir, options);
@@ -329,7 +277,7 @@ class Render : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(Render, Pov37AndMesh2RenderTheSamePicture) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const RenderInput &input = render_inputs()[GetParam()];
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     std::vector<std::string> tree_options = input.options, mesh_options = input.options;
     tree_options.push_back("-3");
     mesh_options.push_back("-m");

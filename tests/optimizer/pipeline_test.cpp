@@ -12,25 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include "mesh.h"
 #include "optimizer.h"
 #include "store.h"
 
 namespace {
 
-std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class PipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_state();
-        char pattern[] = "/tmp/pipeline_test_XXXXXX";
-        dir_ = mkdtemp(pattern);
         main_ = dir_ + "/scene.pov";
         include_ = dir_ + "/scene.inc";
         opt_set_format(0);
@@ -40,10 +34,7 @@ class PipelineTest : public ::testing::Test {
         opt_set_quiet(1);
         opt_set_outputs(main_, "");
     }
-    void TearDown() override {
-        reset_state();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { reset_state(); }
     static void reset_state() {
         if (store_open) release_store();
         objects_written = 0;
@@ -60,7 +51,9 @@ class PipelineTest : public ::testing::Test {
         return testing::internal::GetCapturedStdout();
     }
 
-    std::string dir_, main_, include_;
+    const support::TempDir temp_{"pipeline-test"};
+    const std::string dir_ = temp_.path().string();
+    std::string main_, include_;
 };
 
 void put_square(float x0, float r = 1.0f, float g = 1.0f, float b = 1.0f) {
@@ -94,7 +87,7 @@ TEST_F(PipelineTest, RoofObjectUnbounded) {
     });
     EXPECT_EQ(out, "Adding bounds (1)\r\nWriting files " + dir_ + "/roof.pov and " + dir_ +
                        "/roof.inc\nTriangles: 3, Vertices: 7, Bounding index: 1.00\n\n");
-    EXPECT_EQ(file_text(dir_ + "/roof.inc"),
+    EXPECT_EQ(support::read_file(dir_ + "/roof.inc"),
               "\n"
               "/* Object 'roof' */\n"
               "composite {\n"
@@ -115,7 +108,7 @@ TEST_F(PipelineTest, RoofObjectUnbounded) {
               "\n"
               "\tbounded_by { box { <0.00000 -24.00000 0.00000> <30.00000 24.00000 7.00000> } }\n"
               "}\n");
-    EXPECT_EQ(file_text(dir_ + "/roof.pov"),
+    EXPECT_EQ(support::read_file(dir_ + "/roof.pov"),
               std::string("/* Texture declarations for object 'roof' */\n"
                           "#declare roof_C1 = texture {\n") +
                   white_declaration);
@@ -133,7 +126,7 @@ TEST_F(PipelineTest, TwoSquaresDivideIntoTwoBoxes) {
                        "\nTriangles: 4, Vertices: 8, Bounding index: 1.12\n\n");
     const std::string leaf_head = "composite {\n\tobject {\n\t\tunion {\n";
     const std::string leaf_tail = "\t\t}\n\n\t\ttexture { squares_C1 }\n\t}\n\n";
-    EXPECT_EQ(file_text(include_),
+    EXPECT_EQ(support::read_file(include_),
               "\n/* Object 'squares' */\n"
               "composite {\n" +
                   leaf_head +
@@ -165,8 +158,8 @@ TEST_F(PipelineTest, EmptyObjectWritesAndPrintsNothing) {
     EXPECT_EQ(console([] { opt_end_object("nothing"); }), "");
     EXPECT_EQ(box_counter, 0u);
     EXPECT_EQ(objects_written, 0u);
-    EXPECT_EQ(file_text(main_), "");
-    EXPECT_EQ(file_text(include_), "");
+    EXPECT_EQ(support::read_file(main_), "");
+    EXPECT_EQ(support::read_file(include_), "");
 }
 
 TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject) {
@@ -178,22 +171,22 @@ TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject) {
     opt_use_colour(0, 1, 0);
     opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
     opt_end_object("next");
-    EXPECT_EQ(file_text(main_), "/* Texture declarations for object 'next' */\n"
-                                "#declare next_C1 = texture {\n"
-                                "    ambient 0.1\n"
-                                "    diffuse 0.7\n"
-                                "    phong 1.0\n"
-                                "    phong_size 70.0\n"
-                                "    color red 1.000 green 0.000 blue 0.000\n"
-                                "}\n\n"
-                                "#declare next_C2 = texture {\n"
-                                "    ambient 0.1\n"
-                                "    diffuse 0.7\n"
-                                "    phong 1.0\n"
-                                "    phong_size 70.0\n"
-                                "    color red 0.000 green 1.000 blue 0.000\n"
-                                "}\n\n");
-    EXPECT_NE(file_text(include_).find("\t\ttexture { next_C2 }\n"), std::string::npos);
+    EXPECT_EQ(support::read_file(main_), "/* Texture declarations for object 'next' */\n"
+                                         "#declare next_C1 = texture {\n"
+                                         "    ambient 0.1\n"
+                                         "    diffuse 0.7\n"
+                                         "    phong 1.0\n"
+                                         "    phong_size 70.0\n"
+                                         "    color red 1.000 green 0.000 blue 0.000\n"
+                                         "}\n\n"
+                                         "#declare next_C2 = texture {\n"
+                                         "    ambient 0.1\n"
+                                         "    diffuse 0.7\n"
+                                         "    phong 1.0\n"
+                                         "    phong_size 70.0\n"
+                                         "    color red 0.000 green 1.000 blue 0.000\n"
+                                         "}\n\n");
+    EXPECT_NE(support::read_file(include_).find("\t\ttexture { next_C2 }\n"), std::string::npos);
 }
 
 TEST_F(PipelineTest, ObjectNamesAreCleanedAndPalettesRestart) {
@@ -201,12 +194,12 @@ TEST_F(PipelineTest, ObjectNamesAreCleanedAndPalettesRestart) {
     opt_end_object("\"3D-Box\"");
     put_square(5, 0.25f, 0.25f, 0.25f);
     opt_end_object("Big.Chair");
-    const std::string inc = file_text(include_);
+    const std::string inc = support::read_file(include_);
     EXPECT_NE(inc.find("\n/* Object 'N3D_Box' */\n"), std::string::npos);
     EXPECT_NE(inc.find("texture { N3D_Box_C1 }"), std::string::npos);
     EXPECT_NE(inc.find("\n/* Object 'Big_Chair' */\n"), std::string::npos);
     EXPECT_NE(inc.find("texture { Big_Chair_C1 }"), std::string::npos);
-    EXPECT_EQ(file_text(main_).find("_C2"), std::string::npos);
+    EXPECT_EQ(support::read_file(main_).find("_C2"), std::string::npos);
 }
 
 TEST_F(PipelineTest, SceneExtentsWidenStrictly) {
@@ -247,26 +240,26 @@ TEST_F(PipelineTest, CloseSceneAppendsTheWrapperAfterTheObjects) {
         put_square(x);
         opt_end_object("sq");
     }
-    const std::string before = file_text(main_);
+    const std::string before = support::read_file(main_);
     opt_close_scene();
-    EXPECT_EQ(file_text(main_), before +
-                                    "composite {  /* All Objects */\n"
-                                    "    #include \"" +
-                                    include_ +
-                                    "\"\n"
-                                    "\n"
-                                    "    bounded_by {\n"
-                                    "        box { <0.0000 0.0000 0.0000> <21.0000 1.0000 "
-                                    "0.0000> }\n"
-                                    "    }\n"
-                                    "\n"
-                                    "    /*\n"
-                                    "        Scene extents\n"
-                                    "        X - Min:   0.0000  Max:  21.0000\n"
-                                    "        Y - Min:   0.0000  Max:   1.0000\n"
-                                    "        Z - Min:   0.0000  Max:   0.0000\n"
-                                    "    */\n"
-                                    "}\n\n");
+    EXPECT_EQ(support::read_file(main_), before +
+                                             "composite {  /* All Objects */\n"
+                                             "    #include \"" +
+                                             include_ +
+                                             "\"\n"
+                                             "\n"
+                                             "    bounded_by {\n"
+                                             "        box { <0.0000 0.0000 0.0000> <21.0000 1.0000 "
+                                             "0.0000> }\n"
+                                             "    }\n"
+                                             "\n"
+                                             "    /*\n"
+                                             "        Scene extents\n"
+                                             "        X - Min:   0.0000  Max:  21.0000\n"
+                                             "        Y - Min:   0.0000  Max:   1.0000\n"
+                                             "        Z - Min:   0.0000  Max:   0.0000\n"
+                                             "    */\n"
+                                             "}\n\n");
 }
 
 TEST_F(PipelineTest, ObjectBeyond65535VerticesIsWrittenWhole) {
@@ -289,7 +282,7 @@ TEST_F(PipelineTest, ObjectBeyond65535VerticesIsWrittenWhole) {
     EXPECT_NE(out.find("Triangles: 130050, Vertices: 65536, Bounding index: 1.00\n\n"),
               std::string::npos)
         << out;
-    const std::string inc = file_text(include_);
+    const std::string inc = support::read_file(include_);
     EXPECT_NE(inc.find("\t\ttriangle { <254.0000 0.0000 254.0000> <255.0000 0.0000 255.0000> "
                        "<254.0000 0.0000 255.0000> }\n\t\t}\n"),
               std::string::npos);

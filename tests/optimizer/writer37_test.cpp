@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include "mesh.h"
 #include "optimizer.h"
 #include "output_file.h"
@@ -22,13 +25,6 @@
 #include "writer.h"
 
 namespace {
-
-std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const std::string head = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n\n";
 const std::string finish = "    finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }\n";
@@ -42,18 +38,13 @@ class Writer37Test : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_state();
-        char pattern[] = "/tmp/writer37_test_XXXXXX";
-        dir_ = mkdtemp(pattern);
         opt_set_format(0);
         opt_set_dec(4);
         opt_set_bound(0);
         opt_set_smooth(60.0f);
         opt_set_quiet(1);
     }
-    void TearDown() override {
-        reset_state();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { reset_state(); }
     static void reset_state() {
         if (store_open) release_store();
         output_format = 0;
@@ -71,8 +62,8 @@ class Writer37Test : public ::testing::Test {
     }
     std::string main_name() const { return dir_ + "/scene.pov"; }
     std::string include_name() const { return dir_ + "/scene.inc"; }
-    std::string main_text() const { return file_text(main_name()); }
-    std::string include_text() const { return file_text(include_name()); }
+    std::string main_text() const { return support::read_file(main_name()); }
+    std::string include_text() const { return support::read_file(include_name()); }
 
     // The final wrapper of a scene of `objects` objects, for these extents.
     std::string wrapper(int objects, const std::string &extents) const {
@@ -80,7 +71,8 @@ class Writer37Test : public ::testing::Test {
                "    #include \"" + include_name() + "\"\n" + extents;
     }
 
-    std::string dir_;
+    const support::TempDir temp_{"writer37-test"};
+    const std::string dir_ = temp_.path().string();
 };
 
 void put(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
@@ -575,8 +567,8 @@ TEST_F(Writer37Test, VersionLinesHeadTheMainFileInPov37SyntaxOnly) {
         opt_set_format(c.format);
         opt_set_syntax(c.syntax);
         opt_set_outputs(dir_ + "/v.pov", "");
-        EXPECT_EQ(file_text(dir_ + "/v.pov"), c.main_text);
-        EXPECT_EQ(file_text(dir_ + "/v" + c.include_extension), "");
+        EXPECT_EQ(support::read_file(dir_ + "/v.pov"), c.main_text);
+        EXPECT_EQ(support::read_file(dir_ + "/v" + c.include_extension), "");
     }
 }
 
@@ -625,7 +617,7 @@ TEST_F(Writer37Test, VectorsWithCommasAndClampedDecimals) {
             write_vector37(file, c.v, c.decimals);
             file.close();
         }
-        EXPECT_EQ(file_text(path), c.text) << c.decimals;
+        EXPECT_EQ(support::read_file(path), c.text) << c.decimals;
     }
 }
 
