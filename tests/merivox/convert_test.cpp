@@ -17,7 +17,7 @@
 #include "file_tree.h"
 #include "program_run.h"
 #include "temp_dir.h"
-#include "tree_expect.h"
+#include "case_folder.h"
 
 #include "camera.h"
 
@@ -52,27 +52,7 @@ class ConvertCase : public ::testing::TestWithParam<Case> {};
 } // namespace
 
 TEST_P(ConvertCase, OutputFilesAndConsoleAsExpected) {
-    const Case &c = GetParam();
-    const fs::path dir = cases_dir / c.name;
-    ASSERT_TRUE(fs::exists(dir / "args")) << dir;
-    std::vector<std::string> args;
-    std::istringstream lines(read_file(dir / "args"));
-    for (std::string line; std::getline(lines, line);)
-        args.push_back(line);
-
-    const support::TempDir temp("merivox-convert");
-    const auto inputs = read_tree(dir / "in");
-    for (const auto &[name, text] : inputs)
-        write_file(temp.path() / name, text);
-
-    const RunResult result = run_merivox(temp.path(), args);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.console, read_file(dir / "console"));
-
-    auto expected = inputs;
-    for (const auto &[name, text] : read_tree(dir / "out"))
-        expected[name] = text;
-    support::expect_same_tree(expected, read_tree(temp.path()));
+    support::expect_case_folder(MERIVOX_BIN, cases_dir / GetParam().name, GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,7 +24,7 @@
 #include "file_tree.h"
 #include "program_run.h"
 #include "temp_dir.h"
-#include "tree_expect.h"
+#include "case_folder.h"
 
 #include "command_line.h"
 
@@ -73,28 +73,7 @@ class Pov37Case : public ::testing::TestWithParam<Case> {};
 } // namespace
 
 TEST_P(Pov37Case, OutputFilesAndConsoleAsExpected) {
-    const Case &c = GetParam();
-    const fs::path dir = cases_dir / c.name;
-    ASSERT_TRUE(fs::exists(dir / "args")) << dir;
-    std::vector<std::string> args;
-    std::istringstream lines(read_file(dir / "args"));
-    for (std::string line; std::getline(lines, line);)
-        args.push_back(line);
-
-    const support::TempDir temp("merivox-render");
-    const fs::path run = sub(temp, "run");
-    const auto inputs = read_tree(dir / "in");
-    for (const auto &[name, text] : inputs)
-        write_file(run / name, text);
-
-    const RunResult result = run_merivox(run, args);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.output, read_file(dir / "console"));
-
-    auto expected = inputs;
-    for (const auto &[name, text] : read_tree(dir / "out"))
-        expected[name] = text;
-    support::expect_same_tree(expected, read_tree(run));
+    support::expect_case_folder(MERIVOX_BIN, cases_dir / GetParam().name, GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
