@@ -321,7 +321,7 @@ Files walk_outputs() {
         {"Walk013.POV",
          crlf(frame13 + includes + walk_objects("translate <0, -2, 0>", "rotate <0, 0, -90>") +
               walk_camera_out)},
-        // Anim.bat keeps its described lines in either form.
+        // Anim.bat keeps its POV-Ray 2 lines in either form.
         {"Anim.bat", crlf({"CALL POVRAY -iWalk012.pov -oWalk012.tga",
                            "CALL POVRAY -iWalk013.pov -oWalk013.tga"})},
         {"povray.def", crlf(povray_def_37)},
