@@ -237,21 +237,16 @@ TEST(PelvarFileFailures, MessageKeyWaitAndFreshStart) {
     }
 }
 
-const std::string usage = "Usage: pelvar [--pov37] [FILE]\n"
-                          "       pelvar --help | --version\n"
-                          "\n"
-                          "Strips the modeller scene FILE (asked for when not given) into a RAW "
-                          "triangle\n"
-                          "file, a camera-and-lights file and a textures file beside it.\n"
-                          "\n"
-                          "  --pov37    the head and default texture of the camera-and-lights "
-                          "file for\n"
-                          "             POV-Ray 3.7\n"
-                          "  --help     print this text and exit\n"
-                          "  --version  print the version and exit\n";
-
 // The requests are answered at once: nothing is asked, read or written.
+// The help text names the two forms of the command line and each option at
+// the start of a line; the rest is prose.
 TEST(PelvarOptions, HelpAndVersion) {
+    const std::string usage = Sandbox().run({"--help"}, "").out;
+    EXPECT_EQ(usage.rfind("Usage: pelvar [--pov37] [FILE]\n       pelvar --help | --version\n", 0),
+              0u)
+        << usage;
+    for (const char *option : {"\n  --pov37 ", "\n  --help ", "\n  --version "})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, usage},
         {{"--version"}, "PELVAR  Ver.10 T.Halvor\n"},

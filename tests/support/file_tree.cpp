@@ -57,7 +57,8 @@ Files read_tree(const fs::path &dir, bool recursive) {
     const auto take = [&](const fs::directory_entry &entry) {
         const fs::file_type type = entry.symlink_status().type();
         if (type == fs::file_type::directory && recursive) return;
-        files[fs::relative(entry.path(), dir).generic_string()] =
+        // Not fs::relative: it would resolve a link to its target.
+        files[entry.path().lexically_relative(dir).generic_string()] =
             type == fs::file_type::regular     ? read_file(entry.path())
             : type == fs::file_type::directory ? "<folder>"
                                                : "<not a file>";
