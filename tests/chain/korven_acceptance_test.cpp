@@ -1093,6 +1093,7 @@ std::vector<Case> scan_cases() {
 std::vector<Case> guard_cases() {
     std::vector<Case> cases;
 
+    // ---- the file-name guard
     cases.push_back(refused_case("NameWithoutDotFailsTheFileNameGuard", {}, "scn\n1\n2\nWalk\n",
                                  "The File SCN does not exist or is corrupt.\n" + hit_key));
     {
@@ -1108,6 +1109,7 @@ std::vector<Case> guard_cases() {
     cases.push_back(refused_case("FileNameGuardComesBeforeTheAnimationName", {}, "scn\n1\n2\na b\n",
                                  "The File SCN does not exist or is corrupt.\n" + hit_key));
 
+    // ---- the starting-frame guard
     {
         Case c;
         c.name = "MissingFirstFrameSceneFailsAndTheNewAttemptSucceeds";
@@ -1139,6 +1141,7 @@ std::vector<Case> guard_cases() {
         cases.push_back(c);
     }
 
+    // ---- frame ranges refused where N is computed
     for (const auto &[name, first, last] :
          std::vector<std::tuple<std::string, std::string, std::string>>{
              {"LastFrameEqualToFirstIsAnInvalidEndingFrame", "3", "3"},
@@ -1170,6 +1173,7 @@ std::vector<Case> guard_cases() {
         cases.push_back(c);
     }
 
+    // ---- animation names refused before any file is created
     const Files cart = cart_inputs();
     for (const auto &[name, typed, caps] :
          std::vector<std::tuple<std::string, std::string, std::string>>{
@@ -1226,6 +1230,7 @@ std::vector<Case> guard_cases() {
         cases.push_back(c);
     }
 
+    // ---- the ending-frame guard during the frame loop
     {
         Case c;
         c.name = "IncludeMissingForFrameThreeKeepsTheFirstTwoFrames";
@@ -1316,6 +1321,7 @@ std::vector<Case> guard_cases() {
         cases.push_back(c);
     }
 
+    // ---- the ending-frame guard in the wrap-up
     cases.push_back(wrapup_failure(
         "TextureOverSeveralLinesFailsTheMeshTexture",
         {{"SCENE000.POV", crlf({"/* object Body */", "texture {", " Chrome", "}"})}},
