@@ -76,6 +76,12 @@ TEST(SupportRun, RunsInTheFolderAskedAndFindsProgramsOnPath) {
     EXPECT_EQ(run_program("no-such-program-anywhere", {}).status, 127);
 }
 
+TEST(SupportRun, AProgramStillRunningAtTheTimeLimitIsEndedAsACrash) {
+    RunOptions options;
+    options.time_limit = 1;
+    EXPECT_EQ(run_program("/bin/sh", {"-c", "exec sleep 60"}, options).status, -1);
+}
+
 TEST(SupportTempDir, RemovesEverythingEvenReadOnlyFolders) {
     fs::path kept;
     {
