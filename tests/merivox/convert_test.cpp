@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "case_folder.h"
 #include "file_tree.h"
 #include "program_run.h"
 #include "temp_dir.h"
-#include "case_folder.h"
 
 #include "camera.h"
 
