@@ -483,9 +483,9 @@ const std::vector<PictureType> &picture_types() {
 TEST_P(MappedPicture, ShowsItsColoursWhereTheUvsMapThemInBothForms) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const PictureType &type = picture_types()[GetParam()];
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     for (const char *form : {"-3", "-m"}) {
-        const fs::path dir = temp.sub(form + 1);
+        const fs::path dir = sub(temp, form + 1);
         if (type.file == "pic.pgm")
             write_quadrant_pgm(dir, type.file);
         else if (type.file == "pic.tif")
@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(Types, MappedPicture,
 
 TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterialColour) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     struct Row {
         const char *name;
         std::string picture, content, why;
@@ -532,7 +532,7 @@ TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterial
     };
     for (const Row &row : rows) {
         for (const char *form : {"-3", "-m"}) {
-            const fs::path dir = temp.sub(std::string(row.name) + form);
+            const fs::path dir = sub(temp, std::string(row.name) + form);
             write_mapped_square(dir, row.picture);
             if (!row.content.empty()) write_file(dir / row.picture, row.content);
             const RunResult conversion =
@@ -628,11 +628,11 @@ TEST_P(ModelRender, ShowsItsTextureAndTheFormsAgree) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const ModelCase &c = model_cases()[GetParam()];
     if (!fs::exists(c.model)) GTEST_SKIP() << c.model << " is not installed (assimp-testmodels)";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     std::string notes;
-    const Picture tree = convert_model(temp.sub("tree"), c, "-3", notes);
+    const Picture tree = convert_model(sub(temp, "tree"), c, "-3", notes);
     EXPECT_EQ(notes.find("Note:"), std::string::npos) << notes;
-    const Picture mesh = convert_model(temp.sub("mesh"), c, "-m", notes);
+    const Picture mesh = convert_model(sub(temp, "mesh"), c, "-m", notes);
     ASSERT_EQ(tree.rgb.size(), 80u * 60u * 3u);
     ASSERT_EQ(mesh.rgb.size(), tree.rgb.size());
     EXPECT_GE(count_pixels(tree, c.wanted), c.at_least);
@@ -652,12 +652,12 @@ INSTANTIATE_TEST_SUITE_P(Models, ModelRender,
 TEST(EmbeddedPicture, IsWrittenBesideTheOutputUnderItsOwnNameAndUsedFromThere) {
     const fs::path glb = assimp_models / "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
     if (!fs::exists(glb)) GTEST_SKIP() << glb << " is not installed (assimp-testmodels)";
-    TempDir temp;
-    const fs::path dir = temp.sub("run");
+    const support::TempDir temp("merivox-render");
+    const fs::path dir = sub(temp, "run");
     fs::create_directory(dir / "scenes");
     const RunResult r = run_in(dir, MERIVOX_BIN, {glb.string(), "scenes/box.pov", "-m"}, true);
     ASSERT_EQ(r.status, 0) << r.output;
-    const auto files = files_of(dir / "scenes");
+    const auto files = read_tree(dir / "scenes");
     std::vector<std::string> names;
     for (const auto &entry : files)
         names.push_back(entry.first);
@@ -673,7 +673,7 @@ TEST(EmbeddedPicture, IsWrittenBesideTheOutputUnderItsOwnNameAndUsedFromThere) {
 
 TEST(VertexColours, BlendAcrossFacesInMesh2AndTakeTheMeanPerTriangleInPov37) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     // A square whose corners are red, green, blue and white: the triangle
     // (red, green, white) and the triangle (red, white, blue).
     const std::string ply = "ply\nformat ascii 1.0\nelement vertex 4\n"
@@ -684,7 +684,7 @@ TEST(VertexColours, BlendAcrossFacesInMesh2AndTakeTheMeanPerTriangleInPov37) {
                             "3 0 1 3\n3 0 3 2\n";
     std::map<std::string, Picture> pictures;
     for (const char *form : {"-3", "-m"}) {
-        const fs::path dir = temp.sub(form + 1);
+        const fs::path dir = sub(temp, form + 1);
         write_file(dir / "square.ply", ply);
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.ply", "out.pov", form}, true);
         ASSERT_EQ(r.status, 0) << r.output;
@@ -714,10 +714,10 @@ TEST(VertexColours, CubeOfTheModelsShowsThemInBothForms) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const fs::path obj = assimp_models / "OBJ/cube_with_vertexcolors.obj";
     if (!fs::exists(obj)) GTEST_SKIP() << obj << " is not installed (assimp-testmodels)";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     std::map<std::string, Picture> pictures;
     for (const char *form : {"-3", "-m"}) {
-        const fs::path dir = temp.sub(form + 1);
+        const fs::path dir = sub(temp, form + 1);
         const RunResult r = run_in(dir, MERIVOX_BIN, {obj.string(), "out.pov", form, "-c"}, true);
         ASSERT_EQ(r.status, 0) << r.output;
         pictures[form] = render(dir, "out.pov", 80, 60);
@@ -804,11 +804,11 @@ TEST(MappedPictureFactor, BaseColourFactorMultipliesThePicture) {
         {"1, 0, 0, 1", {"100", "000", "000", "100"}},
         {"0, 1, 1, 1", {"000", "010", "001", "011"}},
     };
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     int n = 0;
     for (const Row &row : rows) {
         for (const char *form : {"-3", "-m"}) {
-            const fs::path dir = temp.sub(std::to_string(n++));
+            const fs::path dir = sub(temp, std::to_string(n++));
             write_quadrant_picture(dir, "N", "pic.png");
             write_mapped_square_gltf(dir, "pic.png", row.factor);
             const RunResult conversion =
@@ -823,7 +823,7 @@ TEST(MappedPictureFactor, BaseColourFactorMultipliesThePicture) {
 }
 
 TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     struct Row {
         const char *name;
         std::string obj, note, in_include;
@@ -842,7 +842,7 @@ TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
          "texture { square_C1 }"},
     };
     for (const Row &row : rows) {
-        const fs::path dir = temp.sub(row.name);
+        const fs::path dir = sub(temp, row.name);
         write_mapped_square(dir, "pic.png");
         write_file(dir / "square.obj", row.obj);
         write_file(dir / "pic.png", "\x89PNG\r\n");
@@ -850,7 +850,7 @@ TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
             const RunResult r = run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
             ASSERT_EQ(r.status, 0) << r.output;
             EXPECT_NE(r.output.find(row.note), std::string::npos) << row.name << form << r.output;
-            const std::string inc = file_text(dir / "out.inc");
+            const std::string inc = read_file(dir / "out.inc");
             EXPECT_NE(inc.find(row.in_include), std::string::npos) << row.name << form << inc;
         }
         // The POV-Ray 2 form has no UV mapping: it says what it leaves out.
@@ -860,13 +860,13 @@ TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
                                 "the POV-Ray 3.7 forms (-3, -m); the material colours are used\n"),
                   std::string::npos)
             << r.output;
-        EXPECT_NE(file_text(dir / "out.pov").find("color red 1.000 green 0.000 blue 1.000"),
+        EXPECT_NE(read_file(dir / "out.pov").find("color red 1.000 green 0.000 blue 1.000"),
                   std::string::npos);
     }
 }
 
 TEST(MaterialOpacity, BecomesTransmitWhereTheFormatCountsIt) {
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     struct Row {
         const char *name;
         std::string alpha_mode, expected;
@@ -878,25 +878,25 @@ TEST(MaterialOpacity, BecomesTransmitWhereTheFormatCountsIt) {
         {"gltf_default", "", "\" interpolate 2 } }"},
     };
     for (const Row &row : rows) {
-        const fs::path dir = temp.sub(row.name);
+        const fs::path dir = sub(temp, row.name);
         write_mapped_square_gltf(dir, "pic.png", "1, 1, 1, 0.5", row.alpha_mode);
         write_file(dir / "pic.png", "\x89PNG\r\n");
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.gltf", "out.pov", "-3"}, true);
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(file_text(dir / "out.pov").find(row.expected), std::string::npos)
+        EXPECT_NE(read_file(dir / "out.pov").find(row.expected), std::string::npos)
             << row.name << "\n"
-            << file_text(dir / "out.pov");
+            << read_file(dir / "out.pov");
     }
     // An OBJ material's dissolve, on a plain colour.
-    const fs::path dir = temp.sub("obj");
+    const fs::path dir = sub(temp, "obj");
     write_file(dir / "t.obj", "mtllib t.mtl\no t\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n");
     write_file(dir / "t.mtl", "newmtl m\nKd 1 0 0\nd 0.25\n");
     for (const char *form : {"-3", "-m"}) {
         const RunResult r = run_in(dir, MERIVOX_BIN, {"t.obj", "out.pov", form}, true);
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_NE(
-            file_text(dir / "out.pov").find("pigment { color rgbt <1.000, 0.000, 0.000, 0.750> }"),
+            read_file(dir / "out.pov").find("pigment { color rgbt <1.000, 0.000, 0.000, 0.750> }"),
             std::string::npos)
-            << file_text(dir / "out.pov");
+            << read_file(dir / "out.pov");
     }
 }
