@@ -40,10 +40,7 @@ RunResult run_merivox(const fs::path &dir, const std::vector<std::string> &args)
     return {r.status, r.out};
 }
 
-struct Case {
-    const char *name;
-    int status;
-};
+using Case = support::FolderCase;
 
 const fs::path cases_dir = fs::path(TEST_DATA_DIR) / "merivox" / "cases";
 
@@ -67,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"error_missing_input", 1}, Case{"error_angle_out_of_range", 1},
                       Case{"error_output_is_input", 1}, Case{"error_output_is_input_other_name", 1},
                       Case{"error_include_is_input", 1}, Case{"error_main_is_include", 1}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    support::folder_case_name);
 
 const std::string banner = "\nMERIVOX v1.7 - RAW triangle file to POV-Ray scene converter\n"
                            "Shared vertices, smooth triangles and nested bounding boxes\n\n";

@@ -63,10 +63,7 @@ fs::path sub(const support::TempDir &temp, const std::string &name) {
 const fs::path cases_dir = fs::path(TEST_DATA_DIR) / "merivox" / "render" / "cases";
 const fs::path scenes_dir = fs::path(TEST_DATA_DIR) / "merivox" / "render" / "scenes";
 
-struct Case {
-    const char *name;
-    int status;
-};
+using Case = support::FolderCase;
 
 class Pov37Case : public ::testing::TestWithParam<Case> {};
 
@@ -76,14 +73,15 @@ TEST_P(Pov37Case, OutputFilesAndConsoleAsExpected) {
     support::expect_case_folder(MERIVOX_BIN, cases_dir / GetParam().name, GetParam().status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Pov37Case,
-    ::testing::Values(Case{"roof_pov37_unbounded", 0}, Case{"roof_mesh2", 0},
-                      Case{"three_objects_pov37_camera", 0}, Case{"three_objects_mesh2_camera", 0},
-                      Case{"named_textures_pov37", 0}, Case{"named_textures_mesh2", 0},
-                      Case{"help", 0}, Case{"help_after_a_name", 0}, Case{"version", 0},
-                      Case{"version_before_help", 0}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Pov37Case,
+                         ::testing::Values(Case{"roof_pov37_unbounded", 0}, Case{"roof_mesh2", 0},
+                                           Case{"three_objects_pov37_camera", 0},
+                                           Case{"three_objects_mesh2_camera", 0},
+                                           Case{"named_textures_pov37", 0},
+                                           Case{"named_textures_mesh2", 0}, Case{"help", 0},
+                                           Case{"help_after_a_name", 0}, Case{"version", 0},
+                                           Case{"version_before_help", 0}),
+                         support::folder_case_name);
 
 TEST(CommandLine37, SyntaxOptions) {
     struct Row {

@@ -16,6 +16,17 @@
 
 namespace support {
 
+// A case folder of a parameterized table, and the exit status its run ends with.
+struct FolderCase {
+    const char *name;
+    int status;
+};
+
+// The test name of a row: the folder's name.
+inline std::string folder_case_name(const testing::TestParamInfo<FolderCase> &row) {
+    return row.param.name;
+}
+
 // Runs `program` in a fresh folder holding the case's in/ and checks the
 // exit status, the console and that the folder then holds exactly in/,
 // unchanged, and out/.
