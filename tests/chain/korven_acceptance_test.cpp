@@ -7,6 +7,7 @@
 // complete runs, frame ranges and their rate lines, the reading of names and
 // answers, the object scan, each guard that stops a run, and the end of
 // standard input.
+#include "../korven/mesh_tex_head.h"
 #include "file_tree.h"
 #include "program_run.h"
 #include "temp_dir.h"
@@ -49,27 +50,7 @@ std::string closing(const std::string &zero_caps) {
 }
 const std::string povray_def = "+d03 -v0 -p +x -a0.2 -q9 +ft -b10 -w160 -h100 -l\\pov1\r\n";
 
-const Lines mesh_head = {
-    "/*",
-    " -- Declared Rates that interpolate across the length of total frames --",
-    "    Frame     = present frame number",
-    "    OneSpin   = (360 / total frames) * present frame number",
-    "    F_Rate    = 0 to 1 over total frames",
-    "    B_Rate    = 1 to 0 over total frames",
-    "    PulseRate = One SinWave (0-1-0) over total frames",
-    "    DipRate   = One inverse SinWave (1-0-1) over total frames",
-    "    DoubleDip = Two SinWaves (0-1-0-1-0) over total frames",
-    "    QuadDip   = Four SinWaves (0-1-0-1-0-1-0-1-0) over total frames",
-    "    Phase2    = Two F_Rates (resets to 0) 1/2 way through total frames",
-    "    Phase3    = Three F_Rates (resets to 0) ever 1/3 of total frames",
-    "    Phase4    = Four F_Rates (resets to 0) ever 1/4 of total frames",
-    "    Phase5    = Five F_Rates (resets to 0) every 1/5 of total frames",
-    "    Phase10   = Ten F_Rates (resets to 0) every 1/10 of total frames",
-    "*/",
-    "",
-    "#declare Aspect = -1.3333",
-    "",
-};
+const Lines mesh_head = korven_expected::mesh_tex_head();
 
 // Rate lines 2 to 13 by frame interval count N and frame position k
 // (1-based), worked out with single-precision rounding at every store.

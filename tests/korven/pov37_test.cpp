@@ -4,6 +4,7 @@
 // options; and one run rendered by the real POV-Ray when it is installed.
 #include "files_fixture.h"
 #include "frame_writer.h"
+#include "mesh_tex_head.h"
 #include "mesh_texture.h"
 #include "povray_options.h"
 #include "program_options.h"
@@ -223,27 +224,7 @@ const std::string questions = "File Name of Frame Zero ? File NUMBER of First Fr
 const std::string closing = "The frame scenes and Anim.bat are written.\n"
                             "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n";
 
-const Lines mesh_head_37 = {
-    "/*",
-    " -- Declared Rates that interpolate across the length of total frames --",
-    "    Frame     = present frame number",
-    "    OneSpin   = (360 / total frames) * present frame number",
-    "    F_Rate    = 0 to 1 over total frames",
-    "    B_Rate    = 1 to 0 over total frames",
-    "    PulseRate = One SinWave (0-1-0) over total frames",
-    "    DipRate   = One inverse SinWave (1-0-1) over total frames",
-    "    DoubleDip = Two SinWaves (0-1-0-1-0) over total frames",
-    "    QuadDip   = Four SinWaves (0-1-0-1-0-1-0-1-0) over total frames",
-    "    Phase2    = Two F_Rates (resets to 0) 1/2 way through total frames",
-    "    Phase3    = Three F_Rates (resets to 0) ever 1/3 of total frames",
-    "    Phase4    = Four F_Rates (resets to 0) ever 1/4 of total frames",
-    "    Phase5    = Five F_Rates (resets to 0) every 1/5 of total frames",
-    "    Phase10   = Ten F_Rates (resets to 0) every 1/10 of total frames",
-    "*/",
-    "",
-    "#declare Aspect = -1.3333;",
-    "",
-};
+const Lines mesh_head_37 = korven_expected::mesh_tex_head(true);
 
 // The walking cart over frames 12 and 13: Body and the clone Wheel2 of
 // Wheel1, placements and camera with commas in their vectors.

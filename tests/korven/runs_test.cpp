@@ -2,6 +2,7 @@
 // terminal), a fresh directory of small fixture scenes, and every file of
 // the directory compared byte for byte with files written by hand.
 #include "files_fixture.h"
+#include "mesh_tex_head.h"
 #include "program_run.h"
 #include "tree_expect.h"
 
@@ -38,27 +39,7 @@ std::string closing(const std::string &frame_zero_capitals) {
            " with PELVAR / MERIVOX / Declare\n";
 }
 
-const Lines mesh_head = {
-    "/*",
-    " -- Declared Rates that interpolate across the length of total frames --",
-    "    Frame     = present frame number",
-    "    OneSpin   = (360 / total frames) * present frame number",
-    "    F_Rate    = 0 to 1 over total frames",
-    "    B_Rate    = 1 to 0 over total frames",
-    "    PulseRate = One SinWave (0-1-0) over total frames",
-    "    DipRate   = One inverse SinWave (1-0-1) over total frames",
-    "    DoubleDip = Two SinWaves (0-1-0-1-0) over total frames",
-    "    QuadDip   = Four SinWaves (0-1-0-1-0-1-0-1-0) over total frames",
-    "    Phase2    = Two F_Rates (resets to 0) 1/2 way through total frames",
-    "    Phase3    = Three F_Rates (resets to 0) ever 1/3 of total frames",
-    "    Phase4    = Four F_Rates (resets to 0) ever 1/4 of total frames",
-    "    Phase5    = Five F_Rates (resets to 0) every 1/5 of total frames",
-    "    Phase10   = Ten F_Rates (resets to 0) every 1/10 of total frames",
-    "*/",
-    "",
-    "#declare Aspect = -1.3333",
-    "",
-};
+const Lines mesh_head = korven_expected::mesh_tex_head();
 
 const std::string povray_def = "+d03 -v0 -p +x -a0.2 -q9 +ft -b10 -w160 -h100 -l\\pov1\r\n";
 
