@@ -29,15 +29,11 @@ using support::read_file;
 using support::read_tree;
 using support::write_file;
 
-struct RunResult {
-    int status;
-    std::string console;
-};
+using support::RunResult;
 
 // Runs MERIVOX in `dir` with `args`; standard output is the console text.
 RunResult run_merivox(const fs::path &dir, const std::vector<std::string> &args) {
-    const support::RunResult r = support::run_program(MERIVOX_BIN, args, support::in_dir(dir));
-    return {r.status, r.out};
+    return support::run_program(MERIVOX_BIN, args, support::in_dir(dir));
 }
 
 using Case = support::FolderCase;
@@ -78,7 +74,7 @@ TEST(Convert, WriteThatFailsEndsWithStatusOne) {
     fs::create_symlink("/dev/full", temp.path() / "full.pov");
     const RunResult result = run_merivox(temp.path(), {"roof", "full.pov"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.console, banner + "Reading file...\n\nError writing output file.\n");
+    EXPECT_EQ(result.out, banner + "Reading file...\n\nError writing output file.\n");
 }
 
 TEST(Convert, OutputThatCannotBeCreated) {
@@ -86,7 +82,7 @@ TEST(Convert, OutputThatCannotBeCreated) {
     write_file(temp.path() / "roof.raw", "0 0 0 1 0 0 0 1 0\n");
     const RunResult result = run_merivox(temp.path(), {"roof", "no/such/dir/out.pov"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.console, banner + "Cannot open output file no/such/dir/out.pov\n");
+    EXPECT_EQ(result.out, banner + "Cannot open output file no/such/dir/out.pov\n");
 }
 
 TEST(Convert, FourHundredNamedTexturesAreTheLimit) {
@@ -107,7 +103,7 @@ TEST(Convert, FourHundredNamedTexturesAreTheLimit) {
         EXPECT_EQ(result.status, limit.status) << limit.names;
         const std::string pov = read_file(temp.path() / "many.pov");
         if (limit.status == 0) {
-            EXPECT_EQ(result.console, banner + "Reading file...\n\n");
+            EXPECT_EQ(result.out, banner + "Reading file...\n\n");
             size_t count = 0;
             for (size_t at = pov.find("\ndeclare T"); at != std::string::npos;
                  at = pov.find("\ndeclare T", at + 1))
@@ -118,7 +114,7 @@ TEST(Convert, FourHundredNamedTexturesAreTheLimit) {
                 std::string::npos);
             EXPECT_NE(pov.find("declare T399 = texture {\n"), std::string::npos);
         } else {
-            EXPECT_EQ(result.console, banner + "Reading file...\n\nToo many textures\n");
+            EXPECT_EQ(result.out, banner + "Reading file...\n\nToo many textures\n");
             EXPECT_EQ(pov, "");
         }
     }

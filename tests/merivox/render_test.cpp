@@ -36,18 +36,15 @@ using support::read_file;
 using support::read_tree;
 using support::write_file;
 
-struct RunResult {
-    int status;
-    std::string output; // standard output, and standard error when asked for
-};
+using support::RunResult;
 
-// Runs `program` (a path, or a name looked up on PATH) in `dir`.
+// Runs `program` (a path, or a name looked up on PATH) in `dir`; `out` holds
+// standard error too when asked for.
 RunResult run_in(const fs::path &dir, const std::string &program,
                  const std::vector<std::string> &args, bool with_stderr) {
     support::RunOptions options = support::in_dir(dir);
     options.stderr_to_stdout = with_stderr;
-    const support::RunResult r = support::run_program(program, args, options);
-    return {r.status, r.out};
+    return support::run_program(program, args, options);
 }
 
 RunResult run_merivox(const fs::path &dir, const std::vector<std::string> &args) {
@@ -123,7 +120,7 @@ TEST(CommandLine37, OtherDoubleDashOptionsStayInvalid) {
     const support::TempDir temp("merivox-render");
     const RunResult result = run_merivox(sub(temp, "run"), {"a", "--verbose"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.output.find("\nInvalid option --\n"), std::string::npos);
+    EXPECT_NE(result.out.find("\nInvalid option --\n"), std::string::npos);
 }
 
 // ------------------------------------------------------------------ renders
@@ -225,14 +222,14 @@ Picture convert_and_render(const support::TempDir &temp, const std::string &labe
     write_file(dir / "scene.raw", raw);
     options.insert(options.begin(), "scene.raw");
     const RunResult conversion = run_merivox(dir, options);
-    EXPECT_EQ(conversion.status, 0) << conversion.output;
+    EXPECT_EQ(conversion.status, 0) << conversion.out;
 
     const RunResult render = run_in(dir, "povray",
                                     {"-D", "-V", "-A", "+W64", "+H48", "+FP", "+Oscene.ppm",
                                      "+Iscene.pov", "+L/usr/share/povray-3.7/include"},
                                     true);
-    EXPECT_EQ(render.status, 0) << render.output;
-    EXPECT_EQ(render.output.find("Parse Error"), std::string::npos) << render.output;
+    EXPECT_EQ(render.status, 0) << render.out;
+    EXPECT_EQ(render.out.find("Parse Error"), std::string::npos) << render.out;
     const Picture picture = read_ppm(dir / "scene.ppm");
     EXPECT_EQ(picture.width, 64);
     EXPECT_EQ(picture.height, 48);
@@ -311,9 +308,9 @@ Picture render(const fs::path &dir, const std::string &scene, int width, int hei
                {"-D", "-V", "-A", "+W" + std::to_string(width), "+H" + std::to_string(height),
                 "+FP", "+Oview.ppm", "+I" + scene, "+L/usr/share/povray-3.7/include"},
                true);
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("Parse Error"), std::string::npos) << r.output;
-    if (console) *console = r.output;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Parse Error"), std::string::npos) << r.out;
+    if (console) *console = r.out;
     return read_ppm(dir / "view.ppm");
 }
 
@@ -332,7 +329,7 @@ void write_quadrant_picture(const fs::path &dir, const std::string &format,
     const RunResult r = run_in(
         dir, "povray",
         {"-D", "-V", "-A", "+W16", "+H16", "+F" + format, "+O" + name, "+Iquadrants.pov"}, true);
-    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.status, 0) << r.out;
     fs::remove(dir / "quadrants.pov");
 }
 
@@ -499,8 +496,8 @@ TEST_P(MappedPicture, ShowsItsColoursWhereTheUvsMapThemInBothForms) {
         write_mapped_square(dir, type.file);
         const RunResult conversion =
             run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
-        ASSERT_EQ(conversion.status, 0) << conversion.output;
-        EXPECT_EQ(conversion.output.find("Note:"), std::string::npos) << conversion.output;
+        ASSERT_EQ(conversion.status, 0) << conversion.out;
+        EXPECT_EQ(conversion.out.find("Note:"), std::string::npos) << conversion.out;
         write_square_view(dir);
         const Picture p = render(dir, "view.pov", 32, 32);
         ASSERT_EQ(p.width, 32);
@@ -535,12 +532,12 @@ TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterial
             if (!row.content.empty()) write_file(dir / row.picture, row.content);
             const RunResult conversion =
                 run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
-            ASSERT_EQ(conversion.status, 0) << conversion.output;
-            EXPECT_NE(conversion.output.find("Note: material \"pic\": the texture \"" +
-                                             row.picture + "\" " + row.why +
-                                             "; the material's colour is used instead\n"),
+            ASSERT_EQ(conversion.status, 0) << conversion.out;
+            EXPECT_NE(conversion.out.find("Note: material \"pic\": the texture \"" + row.picture +
+                                          "\" " + row.why +
+                                          "; the material's colour is used instead\n"),
                       std::string::npos)
-                << conversion.output;
+                << conversion.out;
             write_square_view(dir);
             const Picture p = render(dir, "view.pov", 32, 32);
             ASSERT_EQ(p.width, 32);
@@ -588,8 +585,8 @@ Picture convert_model(const fs::path &dir, const ModelCase &c, const char *form,
     std::vector<std::string> args = {c.model.string(), "out.pov", form, "-c"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const RunResult conversion = run_in(dir, MERIVOX_BIN, args, true);
-    EXPECT_EQ(conversion.status, 0) << conversion.output;
-    notes = conversion.output;
+    EXPECT_EQ(conversion.status, 0) << conversion.out;
+    notes = conversion.out;
     return render(dir, "out.pov", 80, 60);
 }
 
@@ -654,7 +651,7 @@ TEST(EmbeddedPicture, IsWrittenBesideTheOutputUnderItsOwnNameAndUsedFromThere) {
     const fs::path dir = sub(temp, "run");
     fs::create_directory(dir / "scenes");
     const RunResult r = run_in(dir, MERIVOX_BIN, {glb.string(), "scenes/box.pov", "-m"}, true);
-    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.status, 0) << r.out;
     const auto files = read_tree(dir / "scenes");
     std::vector<std::string> names;
     for (const auto &entry : files)
@@ -685,7 +682,7 @@ TEST(VertexColours, BlendAcrossFacesInMesh2AndTakeTheMeanPerTriangleInPov37) {
         const fs::path dir = sub(temp, form + 1);
         write_file(dir / "square.ply", ply);
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.ply", "out.pov", form}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 0) << r.out;
         write_square_view(dir);
         pictures[form] = render(dir, "view.pov", 32, 32);
         ASSERT_EQ(pictures[form].width, 32);
@@ -717,7 +714,7 @@ TEST(VertexColours, CubeOfTheModelsShowsThemInBothForms) {
     for (const char *form : {"-3", "-m"}) {
         const fs::path dir = sub(temp, form + 1);
         const RunResult r = run_in(dir, MERIVOX_BIN, {obj.string(), "out.pov", form, "-c"}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 0) << r.out;
         pictures[form] = render(dir, "out.pov", 80, 60);
         ASSERT_EQ(pictures[form].rgb.size(), 80u * 60u * 3u);
     }
@@ -811,7 +808,7 @@ TEST(MappedPictureFactor, BaseColourFactorMultipliesThePicture) {
             write_mapped_square_gltf(dir, "pic.png", row.factor);
             const RunResult conversion =
                 run_in(dir, MERIVOX_BIN, {"square.gltf", "out.pov", form}, true);
-            ASSERT_EQ(conversion.status, 0) << conversion.output;
+            ASSERT_EQ(conversion.status, 0) << conversion.out;
             write_square_view(dir);
             const Picture p = render(dir, "view.pov", 32, 32);
             ASSERT_EQ(p.width, 32);
@@ -846,18 +843,18 @@ TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
         write_file(dir / "pic.png", "\x89PNG\r\n");
         for (const char *form : {"-3", "-m"}) {
             const RunResult r = run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
-            ASSERT_EQ(r.status, 0) << r.output;
-            EXPECT_NE(r.output.find(row.note), std::string::npos) << row.name << form << r.output;
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_NE(r.out.find(row.note), std::string::npos) << row.name << form << r.out;
             const std::string inc = read_file(dir / "out.inc");
             EXPECT_NE(inc.find(row.in_include), std::string::npos) << row.name << form << inc;
         }
         // The POV-Ray 2 form has no UV mapping: it says what it leaves out.
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov"}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find("Note: image textures, UVs and vertex colours are written only in "
-                                "the POV-Ray 3.7 forms (-3, -m); the material colours are used\n"),
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("Note: image textures, UVs and vertex colours are written only in "
+                             "the POV-Ray 3.7 forms (-3, -m); the material colours are used\n"),
                   std::string::npos)
-            << r.output;
+            << r.out;
         EXPECT_NE(read_file(dir / "out.pov").find("color red 1.000 green 0.000 blue 1.000"),
                   std::string::npos);
     }
@@ -880,7 +877,7 @@ TEST(MaterialOpacity, BecomesTransmitWhereTheFormatCountsIt) {
         write_mapped_square_gltf(dir, "pic.png", "1, 1, 1, 0.5", row.alpha_mode);
         write_file(dir / "pic.png", "\x89PNG\r\n");
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.gltf", "out.pov", "-3"}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_NE(read_file(dir / "out.pov").find(row.expected), std::string::npos)
             << row.name << "\n"
             << read_file(dir / "out.pov");
@@ -891,7 +888,7 @@ TEST(MaterialOpacity, BecomesTransmitWhereTheFormatCountsIt) {
     write_file(dir / "t.mtl", "newmtl m\nKd 1 0 0\nd 0.25\n");
     for (const char *form : {"-3", "-m"}) {
         const RunResult r = run_in(dir, MERIVOX_BIN, {"t.obj", "out.pov", form}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_NE(
             read_file(dir / "out.pov").find("pigment { color rgbt <1.000, 0.000, 0.000, 0.750> }"),
             std::string::npos)
