@@ -156,11 +156,15 @@ struct RunState {
     int decimal_places = 4;       // 0..9
     std::string main_file_name = "vexlit.pov";
     std::string include_file_name = "vexlit.inc";
+    int named_objects = 0;       // 1: each object declared under its name (opt_set_named)
     AngleTest smooth_test{0.0f}; // for smooth_angle, made again when the angle changes
 
     uint32_t objects_written = 0;
     Vec3 scene_min = {1e37f, 1e37f, 1e37f};
     Vec3 scene_max = {-1e37f, -1e37f, -1e37f};
+    // The identifiers of the objects declared so far (named objects only),
+    // in order: the main file places each of them.
+    std::vector<std::string> declared_objects;
 };
 
 // The selection of the object being received, and the caches that let a

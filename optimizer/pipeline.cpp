@@ -23,6 +23,7 @@ void opt_end_object(const std::string &name) {
     }
     opt.object.object_name = name;
     make_identifier(opt.object.object_name);
+    if (opt.run.named_objects != 0 && opt.run.output_format == 0) declare_object_name();
     ++opt.run.objects_written;
 
     release_vertex_hash();

@@ -57,6 +57,12 @@ void opt_set_dec(int dec) {
     opt.run.decimal_places = dec;
 }
 
+void opt_set_named(int named) {
+    if (named != 0 && named != 1)
+        fatal_error("ERROR: Invalid parameter passed to opt_set_named.", 1);
+    opt.run.named_objects = named;
+}
+
 namespace {
 
 // Creates (or empties) one output file; a file that cannot be created ends

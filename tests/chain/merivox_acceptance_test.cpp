@@ -62,7 +62,7 @@ bool strip_banner(std::string &console) {
     return true;
 }
 
-// Runs the row in a fresh folder and checks it; standard error stays unused.
+// Runs the row in a fresh folder and checks it.
 void expect_case(const Case &c) {
     const TempDir dir("merivox-accept");
     const auto sub = [&](const std::string &text) {
@@ -83,7 +83,15 @@ void expect_case(const Case &c) {
     EXPECT_EQ(r.status, c.status);
     ASSERT_TRUE(strip_banner(r.out)) << "no banner in:\n" << visible(r.out);
     EXPECT_EQ(visible(r.out), visible(sub(c.console)));
-    EXPECT_EQ(r.err, "") << "standard error is not used";
+    // Standard error holds MERIVOX's notes and nothing else: every message
+    // of these tables stands on standard output.
+    for (size_t at = 0; at < r.err.size();) {
+        const size_t end = r.err.find('\n', at);
+        const std::string line = r.err.substr(at, end == std::string::npos ? end : end - at);
+        EXPECT_EQ(line.rfind("Note: ", 0), 0u) << "standard error holds only notes: " << line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
     expect_same_tree(expected, read_tree(dir.path()));
 }
 

@@ -204,13 +204,32 @@ TEST_F(Store, TheDegenerateTestRoundsToTheDecimalPlaces) {
     EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -1.5f, 0}), 0);
 }
 
-TEST_F(Store, TheDegenerateThresholdIsACrossProductOf1e8) {
-    // At dec 9 rounding changes nothing here: legs of 9e-5 give a cross
-    // product of 8.1e-9 (dropped), legs of 2e-4 give 4e-8 (kept).
-    opt.run.decimal_places = 9;
-    EXPECT_EQ(put({0, 0, 0, 9e-5f, 0, 0, 0, 9e-5f, 0}), -1);
-    EXPECT_EQ(put({0, 0, 0, 2e-4f, 0, 0, 0, 2e-4f, 0}), 0);
+TEST_F(Store, TheDegenerateThresholdIsTheSmallestCrossProductOfTheDecimalPlaces) {
+    // Corners on the grid of N places make a cross product of 0 or at least
+    // 10^-2N: that is the threshold, 1e-8 at the default of 4 places. Right
+    // triangles with two legs of the given length:
+    struct Case {
+        int dec;
+        float leg;
+        int result;
+    } cases[] = {
+        {4, 9e-5f, -1},  // rounds to 1e-4: a cross product a rounding below 1e-8
+        {4, 2e-4f, 0},   // 4e-8
+        {9, 9e-5f, 0},   // 8.1e-9, far above 1e-18: more places keep small models whole
+        {9, 2e-9f, 0},   // 4e-18
+        {9, 4e-10f, -1}, // rounds to 0
+        {7, 3e-7f, 0},   // 9e-14 against 1e-14
+        {7, 4e-8f, -1},  // rounds to 0
+        {0, 2.0f, 0},    // 4 against 1
+        {0, 0.4f, -1},   // rounds to 0
+    };
+    for (const Case &c : cases) {
+        opt.run.decimal_places = c.dec;
+        EXPECT_EQ(put({0, 0, 0, c.leg, 0, 0, 0, c.leg, 0}), c.result)
+            << "dec " << c.dec << " leg " << c.leg;
+    }
     // A long thin sliver: 1000 by 1e-9 is 1e-6, kept.
+    opt.run.decimal_places = 9;
     EXPECT_EQ(put({0, 0, 0, 1000, 0, 0, 0, 1e-9f, 0}), 0);
 }
 
