@@ -62,6 +62,8 @@ void apply_option(const std::string &arg, RunSettings &run) {
             run.input_format = 1;
         else if (kind == 'T')
             run.input_format = 2;
+        else if (kind == 'R')
+            run.raw_reader = true;
         break;
     }
     default:
@@ -95,7 +97,13 @@ void print_usage() {
 void print_help() {
     std::fputs(usage_options, stdout);
     std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
-               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
+               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n"
+               "         -fr    - Read the input as a RAW file whatever its extension\n"
+               "\nMesh files (.obj, .ply, .stl, .gltf, ...) are read through assimp in a\n"
+               "separate process, limited to 1024 MB plus 40 bytes per byte of the file\n"
+               "and to 20 s plus 1 s per 4 MB of the file; the environment variables\n"
+               "MERIVOX_IMPORT_MEMORY_MB and MERIVOX_IMPORT_SECONDS set other limits.\n"
+               "Files outside the model's folder are not read.\n",
                stdout);
     std::fputs(usage_example, stdout);
 }

@@ -3,6 +3,7 @@
 // the driver feeds the optimizer alike from either.
 #pragma once
 
+#include "import_record.h"
 #include "raw_reader.h"
 
 #include <cstdint>
@@ -16,7 +17,21 @@
 // stay with the RAW reader.
 bool imports_with_assimp(const std::string &name);
 
-// One imported file. The whole scene is read when the object is made; the
+// Reads `path` with assimp in this process, without limits: the work that
+// MeshImport runs in its child process (and that a fuzz target calls
+// directly). Files are opened only in the model's folder and below it;
+// the scene is validated and every face index checked against its mesh
+// before it is flattened into objects (see MeshImport for their order and
+// names). A file of zero bytes gives ok with no objects.
+ImportResult import_mesh_file(const std::string &path);
+
+// True when the start of the file reads as a RAW triangle file (text; object
+// names, then at least nine numbers): the hint for a mesh name whose import
+// failed or found no triangle.
+bool looks_like_raw_text(const std::string &path);
+
+// One imported file. The whole scene is read when the object is made, in a
+// child process under the limits of import_limits (import_sandbox.h); the
 // records are then handed out one per call, like RawReader::read_record:
 //   - per scene node that holds at least one triangle, in depth-first order
 //     (parent before children, children in order): one raw_object_name
@@ -46,8 +61,10 @@ class MeshImport {
     MeshImport(const MeshImport &) = delete;
     MeshImport &operator=(const MeshImport &) = delete;
 
-    // False when assimp could not read the file; error() then says why, in
-    // assimp's words (the caller prints "Error opening input file NAME" and
+    // False when assimp could not read the file, when a face index or the
+    // scene did not check out, or when the import crashed, aborted, ran out
+    // of memory or time; error() then says why, in assimp's words or ours
+    // (the caller prints "Error opening input file NAME" and
     // this reason on the next line, and exits with status 1). A file that
     // did not open has no records: read_record returns raw_end.
     bool is_open() const;

@@ -1,0 +1,84 @@
+// MERIVOX's mesh import: the first byte of an input picks the file's
+// extension (and so assimp's importer), the rest is the file. By default
+// the whole conversion runs as the program runs it, the import in its
+// limited child process: whatever assimp does with the file, the converter
+// must end with a message, never crash, hang or leak. With
+// IMPORT_FUZZ_IN_PROCESS=1 the import runs in this process instead, so the
+// fuzzer sees the coverage of the checks and the flattening, and assimp's
+// own crashes, hangs and blow-ups become findings (run it with -fork=N
+// -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 to collect them).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver.h"
+#include "fuzz_dir.h"
+#include "import_record.h"
+#include "mesh.h"
+#include "mesh_import.h"
+#include "optimizer.h"
+#include "store.h"
+
+namespace {
+
+const char *const extensions[] = {
+    "obj", "ply",  "stl", "off", "dae", "smd",   "nff", "gltf", "glb",     "3ds", "x",   "ase",
+    "ac",  "ms3d", "md2", "md3", "mdl", "lwo",   "b3d", "csm",  "irrmesh", "q3o", "ter", "hmp",
+    "cob", "xgl",  "amf", "3mf", "fbx", "blend", "iqm", "m3d",  "ogex",    "sib", "bvh"};
+constexpr std::size_t extension_count = sizeof extensions / sizeof extensions[0];
+
+// As in merivox_fuzz: a new input starts from the state of a fresh program.
+void reset_optimizer() {
+    release_store();
+    output_format = 0;
+    quiet_flag = 0;
+    bound_mode = 0;
+    smooth_angle = 0.0f;
+    vertex_capacity = 0;
+    decimal_places = 4;
+    main_file_name = "vexlit.pov";
+    include_file_name = "vexlit.inc";
+    box_counter = 0;
+    box_weight = 1.6f;
+    object_name.clear();
+    objects_written = 0;
+    cost_before = 0.0f;
+    cost_after = 0.0f;
+    scene_min = {1e37f, 1e37f, 1e37f};
+    scene_max = {-1e37f, -1e37f, -1e37f};
+}
+
+bool in_process() {
+    const char *v = std::getenv("IMPORT_FUZZ_IN_PROCESS");
+    return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    static fuzz::WorkDir dir;
+    static const bool silent = (fuzz::silence_stdout(), true);
+    static const bool direct = in_process();
+    (void)silent;
+    if (size < 1) return 0;
+    dir.empty();
+    const std::string name = std::string("in.") + extensions[data[0] % extension_count];
+    fuzz::write_file(name, std::string_view(reinterpret_cast<const char *>(data) + 1, size - 1));
+    if (direct) {
+        // The import, its byte form there and back, and the records.
+        ImportResult back;
+        if (!read_import_result(write_import_result(import_mesh_file(name)), back)) std::abort();
+        return 0;
+    }
+    const std::vector<std::string> args = {name, "out.pov", "-3"};
+    try {
+        run_merivox(args);
+    } catch (const OptExit &) {
+    }
+    reset_optimizer();
+    return 0;
+}
