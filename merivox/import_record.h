@@ -137,6 +137,7 @@ class ImportReader {
     template <class> struct is_vector : std::false_type {};
     template <class E> struct is_vector<std::vector<E>> : std::true_type {};
     void take(void *to, size_t size) {
+        if (size == 0) return; // `to` may be the null data of an empty vector
         if (size > rest_.size()) {
             failed_ = true;
             return;

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,7 @@ void watch_heap(const volatile void *, size_t size) {
     if (size > heap_limit || __sanitizer_get_current_allocated_bytes() > heap_limit)
         _exit(exit_out_of_memory);
 }
+void heap_freed(const volatile void *) {} // installed only with a malloc hook
 #endif
 
 [[noreturn]] void out_of_memory() {
@@ -83,7 +85,7 @@ void apply_limits(const ImportLimits &limits) {
     setrlimit(RLIMIT_CORE, &none); // a crash of the import leaves no core file
 #ifdef MERIVOX_ASAN
     heap_limit = limits.memory_bytes;
-    __sanitizer_install_malloc_and_free_hooks(watch_heap, nullptr);
+    __sanitizer_install_malloc_and_free_hooks(watch_heap, heap_freed);
 #else
     rlimit memory{limits.memory_bytes, limits.memory_bytes};
     setrlimit(RLIMIT_AS, &memory);
@@ -125,6 +127,18 @@ bool write_all(int fd, const std::string &bytes) {
     _exit(write_all(fd, bytes) ? 0 : exit_write_failed);
 }
 
+// The resident set of a process, from /proc; 0 when it cannot be read.
+uint64_t resident_bytes(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/statm";
+    std::FILE *f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    if (read != 2) return 0;
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
 double now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -135,6 +149,11 @@ std::string megabytes(uint64_t bytes) {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
 }
 
+std::string out_of_memory_reason(const ImportLimits &limits) {
+    return "the import ran out of memory: it needed more than its limit of " +
+           megabytes(limits.memory_bytes) + " (MERIVOX_IMPORT_MEMORY_MB sets it)";
+}
+
 std::string describe_end(int status, bool timed_out, const ImportLimits &limits) {
     if (timed_out)
         return "the import did not finish within its time limit of " +
@@ -142,8 +161,7 @@ std::string describe_end(int status, bool timed_out, const ImportLimits &limits)
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {
         case exit_out_of_memory:
-            return "the import ran out of memory: it needed more than its limit of " +
-                   megabytes(limits.memory_bytes) + " (MERIVOX_IMPORT_MEMORY_MB sets it)";
+            return out_of_memory_reason(limits);
         case exit_exception:
             return "the import failed with an unexpected exception";
         case exit_write_failed:
@@ -198,9 +216,12 @@ SandboxOutcome run_sandboxed(const std::function<std::string()> &work, const Imp
     }
     close(fds[1]);
 
-    // Read until the child closes its end or the time is up.
+    // Read until the child closes its end or the time is up, looking at
+    // the child's resident memory now and then: memory that the address
+    // limit does not see (or, under AddressSanitizer, that its allocator
+    // keeps) counts too.
     const double deadline = now() + limits.seconds;
-    bool timed_out = false;
+    bool timed_out = false, too_big = false;
     char buffer[1 << 16];
     for (;;) {
         const double left = deadline - now();
@@ -208,17 +229,21 @@ SandboxOutcome run_sandboxed(const std::function<std::string()> &work, const Imp
             timed_out = true;
             break;
         }
+        if (resident_bytes(pid) > limits.memory_bytes) {
+            too_big = true;
+            break;
+        }
         pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left * 1000) + 1);
+        const int ready = poll(&p, 1, std::min(static_cast<int>(left * 1000) + 1, 100));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) continue; // the deadline check above decides
+        if (ready == 0) continue; // the checks above decide
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         outcome.bytes.append(buffer, static_cast<size_t>(n));
     }
     close(fds[0]);
-    if (timed_out) kill(pid, SIGKILL);
+    if (timed_out || too_big) kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -227,6 +252,7 @@ SandboxOutcome run_sandboxed(const std::function<std::string()> &work, const Imp
         return outcome;
     }
     outcome.bytes.clear();
-    outcome.failure = describe_end(status, timed_out, limits);
+    outcome.failure =
+        too_big ? out_of_memory_reason(limits) : describe_end(status, timed_out, limits);
     return outcome;
 }

@@ -370,11 +370,12 @@ bool looks_like_raw_text(const std::string &path) {
             ++depth, ++i;
         } else if (c == '}') {
             depth = depth > 0 ? depth - 1 : 0, ++i;
+        } else if (depth > 0) {
+            ++i; // inside a comment every character is skipped on its own
         } else {
             const size_t start = i;
             while (i < head.size() && !is_blank(head[i]))
                 ++i;
-            if (depth > 0) continue;
             const std::string_view token(head.data() + start, i - start);
             // OFF files are counts and numbers after their "OFF" keyword.
             if (first && token.size() >= 3 && token.substr(token.size() - 3) == "OFF") return false;

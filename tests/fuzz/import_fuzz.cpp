@@ -7,6 +7,11 @@
 // fuzzer sees the coverage of the checks and the flattening, and assimp's
 // own crashes, hangs and blow-ups become findings (run it with -fork=N
 // -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 to collect them).
+// The child's limits are 2 s and 512 MB unless MERIVOX_IMPORT_SECONDS and
+// MERIVOX_IMPORT_MEMORY_MB say otherwise. Run the default mode with
+// -rss_limit_mb=0: the children are limited by the converter, and
+// libFuzzer's own allocation limit, inherited by a child, would report a
+// child's runaway allocation as a finding of its own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +57,12 @@ void reset_optimizer() {
     scene_max = {-1e37f, -1e37f, -1e37f};
 }
 
+bool set_small_limits() {
+    setenv("MERIVOX_IMPORT_SECONDS", "2", 0);
+    setenv("MERIVOX_IMPORT_MEMORY_MB", "512", 0);
+    return true;
+}
+
 bool in_process() {
     const char *v = std::getenv("IMPORT_FUZZ_IN_PROCESS");
     return v != nullptr && std::strcmp(v, "1") == 0;
@@ -63,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static fuzz::WorkDir dir;
     static const bool silent = (fuzz::silence_stdout(), true);
     static const bool direct = in_process();
+    static const bool limited = set_small_limits();
+    (void)limited;
     (void)silent;
     if (size < 1) return 0;
     dir.empty();
