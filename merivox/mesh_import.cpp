@@ -187,8 +187,9 @@ class Flattener {
     // would read whatever memory follows it.
     static void check_face(const aiMesh &m, unsigned mesh, const aiFace &face, unsigned f) {
         const std::string where = "face " + std::to_string(f) + " of mesh " + std::to_string(mesh);
-        if (face.mNumIndices > 0 && face.mIndices == nullptr)
-            throw Failure{where + " has no vertex indices"};
+        // A face without corners trips an assertion in the triangulation.
+        if (face.mNumIndices == 0 || face.mIndices == nullptr)
+            throw Failure{where + " has no corners"};
         for (unsigned c = 0; c < face.mNumIndices; ++c)
             if (face.mIndices[c] >= m.mNumVertices || m.mVertices == nullptr)
                 throw Failure{where + " uses vertex index " + std::to_string(face.mIndices[c]) +

@@ -264,15 +264,25 @@ TEST(MeshImport, UnreadableFileGivesAssimpsReasonAndNoRecords) {
 
 // ---------------------------------------------------------------- untrusted files
 
-// assimp hands the index on as the file gives it; read, it would take
-// whatever memory follows the vertex table for a corner.
-TEST(MeshImport, FaceIndexPastTheVertexTableIsRefusedNamingIt) {
-    MeshImport import(import_dir + "index_past_end.ply", false);
-    EXPECT_FALSE(import.is_open());
-    EXPECT_EQ(import.error(),
-              "face 0 of mesh 0 uses vertex index 7, but the mesh has only 3 vertices");
-    RawRecord raw;
-    EXPECT_EQ(import.read_record(raw), raw_end);
+// Faces are checked before anything walks them: assimp hands an index on as
+// the file gives it (read, it would take whatever memory follows the vertex
+// table for a corner), and a face without corners trips an assertion in its
+// triangulation.
+TEST(MeshImport, FacesThatNameNoVertexOrAMissingOneAreRefusedNamingThem) {
+    struct Case {
+        const char *file, *error;
+    } cases[] = {
+        {"index_past_end.ply",
+         "face 0 of mesh 0 uses vertex index 7, but the mesh has only 3 vertices"},
+        {"face_without_corners.ply", "face 1 of mesh 0 has no corners"},
+    };
+    for (const Case &c : cases) {
+        MeshImport import(import_dir + c.file, false);
+        EXPECT_FALSE(import.is_open()) << c.file;
+        EXPECT_EQ(import.error(), c.error);
+        RawRecord raw;
+        EXPECT_EQ(import.read_record(raw), raw_end) << c.file;
+    }
 }
 
 // A glTF file whose one buffer (a triangle) is named by `uri`.
