@@ -31,6 +31,7 @@
 // address-space limit would stop every child at once; its allocator hooks
 // watch the heap instead.
 extern "C" {
+void __sanitizer_set_death_callback(void (*callback)());
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, size_t),
                                               void (*free_hook)(const volatile void *));
 size_t __sanitizer_get_current_allocated_bytes();
@@ -84,6 +85,10 @@ void apply_limits(const ImportLimits &limits) {
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none); // a crash of the import leaves no core file
 #ifdef MERIVOX_ASAN
+    // A sanitizer report about the library ends the child like a crash;
+    // a death callback of the converter's (a fuzzer's, that would record
+    // the input as its own finding) is not the child's.
+    __sanitizer_set_death_callback(nullptr);
     heap_limit = limits.memory_bytes;
     __sanitizer_install_malloc_and_free_hooks(watch_heap, heap_freed);
 #else

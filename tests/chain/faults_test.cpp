@@ -391,11 +391,12 @@ template <class Setup> auto with_small_import_limits(Setup setup, bool hangs) {
 }
 
 const std::string ply_head = "ply\nformat ascii 1.0\nelement vertex 3\n";
-std::string ply_triangle(const std::string &face) {
-    return ply_head +
-           "property float x\nproperty float y\nproperty float z\nelement face 1\n"
-           "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n" +
-           face + "\n";
+// Three vertices, then the face lines `faces`, `count` of them.
+std::string ply_triangle(const std::string &faces, int count = 1) {
+    return ply_head + "property float x\nproperty float y\nproperty float z\nelement face " +
+           std::to_string(count) +
+           "\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n" + faces +
+           "\n";
 }
 
 std::string nested_collada(int depth) {
@@ -455,6 +456,9 @@ std::vector<FaultCase> merivox_import_cases() {
         import_refused(
             "MerivoxImportFaceIndex65535", "bad.ply", put("bad.ply", ply_triangle("3 0 1 65535")),
             "face 0 of mesh 0 uses vertex index 65535, but the mesh has only 3 vertices\n"),
+        import_refused("MerivoxImportFaceWithoutCorners", "bad.ply",
+                       put("bad.ply", ply_triangle("3 0 1 2\n0", 2)),
+                       "face 1 of mesh 0 has no corners\n"),
         import_refused("MerivoxImportTenThousandNestedColladaNodes", "nested.dae",
                        // It crashes where the stack is 8 MB; how deep it
                        // gets depends on the stack limit.
