@@ -3,10 +3,11 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
-#include "mesh.h"
 #include "optimizer.h"
+#include "scene_text.h"
 
 namespace {
 
@@ -23,7 +24,29 @@ char fold_upper(char c) {
     throw OptExit{1};
 }
 
+// The whole number after -p (strtoll, which holds a huge one at its limit);
+// text without a number keeps the value given before, as -s does, and -p
+// alone gives the default of 4.
+void read_decimal_places(const std::string &arg, RunSettings &run) {
+    if (arg.size() == 2) {
+        run.decimal_places = 4;
+        return;
+    }
+    const char *text = arg.c_str() + 2;
+    char *end = nullptr;
+    long long places = std::strtoll(text, &end, 10);
+    if (end == text) return;
+    // Out of range all the same: opt_set_dec refuses it with its message.
+    if (places > 1000) places = 1000;
+    if (places < -1000) places = -1000;
+    run.decimal_places = static_cast<int>(places);
+}
+
 void apply_option(const std::string &arg, RunSettings &run) {
+    if (arg == "--pov37") { // the spelling KORVEN and PELVAR take
+        if (run.scene_syntax == 0) run.scene_syntax = 1;
+        return;
+    }
     const char typed = arg.size() > 1 ? arg[1] : '\0';
     switch (fold_upper(typed)) {
     case 'S':
@@ -55,6 +78,12 @@ void apply_option(const std::string &arg, RunSettings &run) {
         break;
     case 'M':
         run.scene_syntax = 2;
+        break;
+    case 'P':
+        read_decimal_places(arg, run);
+        break;
+    case 'N':
+        run.named_objects = true;
         break;
     case 'F': {
         const char kind = arg.size() > 2 ? fold_upper(arg[2]) : '\0';
@@ -96,16 +125,34 @@ void print_usage() {
 
 void print_help() {
     std::fputs(usage_options, stdout);
-    std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
+    std::fputs("         -3     - Write POV-Ray 3.7 syntax (also --pov37)\n"
                "         -m     - Write every object as one POV-Ray 3.7 mesh2\n"
-               "         -fr    - Read the input as a RAW file whatever its extension\n"
-               "\nMesh files (.obj, .ply, .stl, .gltf, ...) are read through assimp in a\n"
-               "separate process, limited to 1024 MB plus 40 bytes per byte of the file\n"
-               "and to 20 s plus 1 s per 4 MB of the file; the environment variables\n"
-               "MERIVOX_IMPORT_MEMORY_MB and MERIVOX_IMPORT_SECONDS set other limits.\n"
-               "Files outside the model's folder are not read.\n",
+               "         -pN    - N decimal places (0-9, default 4) of the coordinates and\n"
+               "                  of the degenerate-triangle test\n"
+               "         -n     - Named objects: the include file declares every object\n"
+               "                  under its name, with its textures; the main file places them\n"
+               "         -fr    - Read the input as a RAW file whatever its extension\n",
                stdout);
     std::fputs(usage_example, stdout);
+    std::fputs("POV-Ray 3.7 refuses the default POV-Ray 2 syntax: use -3 or -m for it, e.g.\n"
+               "    merivox model.obj -s60 -3 -n\n"
+               "and then #include \"model.inc\" and object { NAME } in any scene.\n\n"
+               "Mesh files (OBJ, glTF, STL, ...) are right-handed; POV-Ray's frame is\n"
+               "left-handed (x right, y up, z into the picture), so a mesh is turned, never\n"
+               "mirrored: without -x it is taken as Y up and its z is negated; with -x as\n"
+               "Z up (STL, Blender, 3DS) and its y and z are swapped. A file that says its\n"
+               "axes (glTF, Collada, FBX) is stood up by them, -x or not. RAW files are\n"
+               "taken as they are; -x swaps their y and z.\n\n"
+               "Notes on standard error tell what the scene may lack: triangles dropped as\n"
+               "degenerate (and, past one in a hundred, the -p or scale that keeps them),\n"
+               "points and lines of a mesh, looks of a mesh that the form leaves out\n"
+               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n"
+               "Mesh files are read by assimp in a separate process, limited to 1024 MB\n"
+               "plus 40 bytes per byte of the file and to 20 s plus 1 s per 4 MB of it;\n"
+               "MERIVOX_IMPORT_MEMORY_MB and MERIVOX_IMPORT_SECONDS (whole numbers) set\n"
+               "other limits. A crash, an abort or a limit of the import ends the run with\n"
+               "its reason; files outside the model's folder are not read.\n\n",
+               stdout);
 }
 
 void print_title() {

@@ -207,7 +207,8 @@ SandboxOutcome run_sandboxed(const std::function<std::string()> &work, const Imp
         outcome.failure = std::string("cannot start the import: ") + std::strerror(errno);
         return outcome;
     }
-    std::fflush(nullptr);
+    // No flush: the child ends with _exit and never writes what the
+    // converter has buffered, so the console keeps its order.
     const pid_t pid = fork();
     if (pid < 0) {
         outcome.failure = std::string("cannot start the import: ") + std::strerror(errno);

@@ -27,6 +27,7 @@ struct SandboxOutcome {
     std::string failure; // why not, one line: crash, abort, memory, time
 };
 
-// Runs `work` in a child process under `limits` and returns its bytes.
-// Standard output is flushed first, so nothing buffered is written twice.
+// Runs `work` in a child process under `limits` and returns its bytes. The
+// child ends with _exit, so what the converter has buffered for standard
+// output is written once, by the converter; `work` must not print there.
 SandboxOutcome run_sandboxed(const std::function<std::string()> &work, const ImportLimits &limits);

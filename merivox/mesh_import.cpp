@@ -1,11 +1,15 @@
-// Mesh files through assimp: the scene graph is flattened once into the list
-// of nodes that hold triangles, then walked face by face into RAW records.
+// Mesh files through assimp: the file is read and checked, the scene graph
+// flattened once into the list of nodes that hold triangles, in a child
+// process; the converter then walks those objects triangle by triangle into
+// RAW records.
 #include "mesh_import.h"
 
+#include "import_axes.h"
 #include "import_sandbox.h"
-#include "mesh.h"
+#include "scene_text.h"
 
 #include <assimp/DefaultIOSystem.h>
+#include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/material.h>
@@ -144,6 +148,25 @@ bool imports_with_assimp(const std::string &name) {
 
 namespace {
 
+// An uncompressed embedded picture (assimp's BGRA texels, top row first) as
+// a 32-bit TGA file.
+std::vector<unsigned char> tga_of(const aiTexture &t) {
+    std::vector<unsigned char> out(18, 0);
+    out[2] = 2; // uncompressed true colour
+    out[12] = static_cast<unsigned char>(t.mWidth & 0xFF);
+    out[13] = static_cast<unsigned char>(t.mWidth >> 8);
+    out[14] = static_cast<unsigned char>(t.mHeight & 0xFF);
+    out[15] = static_cast<unsigned char>(t.mHeight >> 8);
+    out[16] = 32;
+    out[17] = 0x28; // 8 alpha bits, top row first
+    const size_t texels = size_t{t.mWidth} * t.mHeight;
+    for (size_t i = 0; i < texels; ++i) {
+        const aiTexel &p = t.pcData[i];
+        out.insert(out.end(), {p.b, p.g, p.r, p.a});
+    }
+    return out;
+}
+
 // The scene graph flattened into the objects of an ImportResult.
 class Flattener {
   public:
@@ -207,8 +230,14 @@ class Flattener {
             const aiMesh &m = mesh_of(node, i);
             if (m.mNumFaces > 0 && m.mFaces == nullptr)
                 throw Failure{"a mesh lists faces that are not there"};
-            const uint32_t colour = static_cast<uint32_t>(object.colours.size());
-            object.colours.push_back(colour_of(m));
+            const uint32_t mesh = static_cast<uint32_t>(object.meshes.size());
+            ImportedMesh shared;
+            shared.colour = colour_of(m);
+            shared.material = m.mMaterialIndex;
+            shared.has_uvs = m.mTextureCoords[0] != nullptr;
+            shared.has_colours = m.mColors[0] != nullptr;
+            if (shared.has_colours) result_.vertex_colours = true;
+            object.meshes.push_back(shared);
             for (unsigned f = 0; f < m.mNumFaces; ++f) {
                 const aiFace &face = m.mFaces[f];
                 check_face(m, node.mMeshes[i], face, f);
@@ -224,9 +253,17 @@ class Flattener {
                 default:
                     continue; // triangulation leaves no larger faces
                 }
-                object.colour_of.push_back(colour);
+                object.mesh_of.push_back(mesh);
                 for (unsigned corner = 0; corner < 3; ++corner) {
-                    const aiVector3D &v = m.mVertices[face.mIndices[corner]];
+                    const unsigned k = face.mIndices[corner];
+                    if (shared.has_uvs)
+                        object.uvs.insert(object.uvs.end(),
+                                          {m.mTextureCoords[0][k].x, m.mTextureCoords[0][k].y});
+                    if (shared.has_colours)
+                        object.corner_colours.insert(
+                            object.corner_colours.end(),
+                            {m.mColors[0][k].r, m.mColors[0][k].g, m.mColors[0][k].b});
+                    const aiVector3D &v = m.mVertices[k];
                     float x = v.x, y = v.y, z = v.z;
                     if (!identity) {
                         const auto &t = global.m;
@@ -234,12 +271,16 @@ class Flattener {
                         y = static_cast<float>(t[4] * v.x + t[5] * v.y + t[6] * v.z + t[7]);
                         z = static_cast<float>(t[8] * v.x + t[9] * v.y + t[10] * v.z + t[11]);
                     }
+                    result_.frame.apply(x, y, z);
                     object.corners.insert(object.corners.end(), {x, y, z});
                 }
             }
+            // The record colour of a material is that of the meshes using it.
+            if (m.mMaterialIndex < result_.materials.size())
+                result_.materials[m.mMaterialIndex].colour = shared.colour;
         }
-        if (object.colour_of.empty()) return;
-        result_.triangles += object.colour_of.size();
+        if (object.mesh_of.empty()) return;
+        result_.triangles += object.mesh_of.size();
         object.name = object_name(node);
         result_.objects.push_back(std::move(object));
     }
@@ -279,6 +320,65 @@ class Flattener {
     ImportResult &result_;
 };
 
+// The pictures held in the file.
+std::vector<EmbeddedTexture> embedded_of(const aiScene &scene) {
+    std::vector<EmbeddedTexture> embedded;
+    for (unsigned i = 0; i < scene.mNumTextures; ++i) {
+        if (scene.mTextures == nullptr || scene.mTextures[i] == nullptr) break;
+        const aiTexture &t = *scene.mTextures[i];
+        EmbeddedTexture e;
+        if (t.mHeight == 0) {
+            const auto *bytes = reinterpret_cast<const unsigned char *>(t.pcData);
+            e.bytes.assign(bytes, bytes + t.mWidth);
+            e.extension = t.achFormatHint;
+            if (e.extension == "jpeg") e.extension = "jpg";
+            if (e.extension.empty()) e.extension = "img";
+        } else {
+            e.bytes = tga_of(t);
+            e.extension = "tga";
+        }
+        embedded.push_back(std::move(e));
+    }
+    return embedded;
+}
+
+// The materials as far as the scene can show them.
+std::vector<ImportMaterial> materials_of(const aiScene &scene) {
+    std::vector<ImportMaterial> materials;
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
+        const aiMaterial *material = scene.mMaterials[i];
+        if (material == nullptr) break;
+        ImportMaterial m;
+        aiString name;
+        if (material->Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS) m.name = name.C_Str();
+        float opacity = 1.0f;
+        if (material->Get(AI_MATKEY_OPACITY, opacity) == aiReturn_SUCCESS && opacity >= 0.0f &&
+            opacity <= 1.0f)
+            m.opacity = opacity;
+        // glTF's alpha counts only in its blend mode; assimp passes it on as
+        // the opacity in every mode.
+        aiString alpha_mode;
+        if (material->Get(AI_MATKEY_GLTF_ALPHAMODE, alpha_mode) == aiReturn_SUCCESS &&
+            std::string(alpha_mode.C_Str()) != "BLEND")
+            m.opacity = 1.0f;
+        aiColor4D base;
+        if (material->Get(AI_MATKEY_BASE_COLOR, base) == aiReturn_SUCCESS)
+            m.factor = {base.r, base.g, base.b};
+        aiString path;
+        // glTF names its base colour texture both ways; other formats only diffuse.
+        if (material->GetTexture(aiTextureType_BASE_COLOR, 0, &path) == aiReturn_SUCCESS ||
+            material->GetTexture(aiTextureType_DIFFUSE, 0, &path) == aiReturn_SUCCESS) {
+            m.texture = path.C_Str();
+            if (const aiTexture *t = scene.GetEmbeddedTexture(path.C_Str())) {
+                for (unsigned k = 0; k < scene.mNumTextures; ++k)
+                    if (scene.mTextures[k] == t) m.embedded = static_cast<int>(k);
+            }
+        }
+        materials.push_back(std::move(m));
+    }
+    return materials;
+}
+
 // The meshes' tables and every face index, before anything walks them: an
 // index past the vertex table would read whatever memory follows it.
 void check_scene(const aiScene &scene) {
@@ -302,7 +402,7 @@ bool is_blank(int c) {
 
 } // namespace
 
-ImportResult import_mesh_file(const std::string &path) {
+ImportResult import_mesh_file(const std::string &path, bool exchange_yz) {
     ImportResult result;
     const std::string last = last_component(path);
     std::error_code ec;
@@ -339,6 +439,9 @@ ImportResult import_mesh_file(const std::string &path) {
         if (result.error.empty()) result.error = "The file holds no scene.";
         return result;
     }
+    result.frame = pov_frame(declared_axes(*scene), exchange_yz);
+    result.embedded = embedded_of(*scene);
+    result.materials = materials_of(*scene);
     try {
         Flattener(*scene, last.substr(0, last.find('.')), result).flatten();
     } catch (const Failure &failure) {
@@ -393,21 +496,22 @@ bool looks_like_raw_text(const std::string &path) {
 
 struct MeshImport::Scene {
     ImportResult result;
-    bool exchange_yz = false;
-    // Read position: object, triangle of that object.
-    size_t at_object = 0, at_triangle = 0;
+    TriangleExtras extras;
+    // Read position: object, triangle of that object, and its UVs and
+    // corner colours, which only some meshes have.
+    size_t at_object = 0, at_triangle = 0, at_uv = 0, at_colour = 0;
     bool named = false; // the current object's name record was given
 };
 
 MeshImport::MeshImport(const std::string &path, bool exchange_yz)
     : scene_(std::make_unique<Scene>()) {
     Scene &s = *scene_;
-    s.exchange_yz = exchange_yz;
     std::error_code ec;
     uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) size = 0;
-    const SandboxOutcome outcome = run_sandboxed(
-        [&] { return write_import_result(import_mesh_file(path)); }, import_limits(size));
+    const SandboxOutcome outcome =
+        run_sandboxed([&] { return write_import_result(import_mesh_file(path, exchange_yz)); },
+                      import_limits(size));
     if (!outcome.ok) {
         s.result.error = outcome.failure;
         return;
@@ -426,6 +530,18 @@ bool MeshImport::is_open() const {
 const std::string &MeshImport::error() const {
     return scene_->result.error;
 }
+const TriangleExtras &MeshImport::extras() const {
+    return scene_->extras;
+}
+const std::vector<ImportMaterial> &MeshImport::materials() const {
+    return scene_->result.materials;
+}
+const std::vector<EmbeddedTexture> &MeshImport::embedded_textures() const {
+    return scene_->result.embedded;
+}
+bool MeshImport::has_vertex_colours() const {
+    return scene_->result.vertex_colours;
+}
 uint64_t MeshImport::triangle_count() const {
     return scene_->result.triangles;
 }
@@ -434,6 +550,9 @@ uint64_t MeshImport::points_dropped() const {
 }
 uint64_t MeshImport::lines_dropped() const {
     return scene_->result.lines;
+}
+const PovFrame &MeshImport::frame() const {
+    return scene_->result.frame;
 }
 
 RawResult MeshImport::read_record(RawRecord &record) {
@@ -445,28 +564,31 @@ RawResult MeshImport::read_record(RawRecord &record) {
             record.object_name = object.name;
             return raw_object_name;
         }
-        if (s.at_triangle < object.colour_of.size() &&
-            (s.at_triangle + 1) * 9 <= object.corners.size()) {
-            const size_t t = s.at_triangle++;
-            const uint32_t colour = object.colour_of[t];
-            const std::array<float, 3> rgb = colour < object.colours.size()
-                                                 ? object.colours[colour]
-                                                 : std::array<float, 3>{1.0f, 1.0f, 1.0f};
-            record.red = rgb[0];
-            record.green = rgb[1];
-            record.blue = rgb[2];
-            const float *c = &object.corners[t * 9];
-            for (int corner = 0; corner < 3; ++corner) {
-                float x = c[corner * 3], y = c[corner * 3 + 1], z = c[corner * 3 + 2];
-                if (s.exchange_yz) std::swap(y, z);
-                record.coords[corner * 3 + 0] = x;
-                record.coords[corner * 3 + 1] = y;
-                record.coords[corner * 3 + 2] = z;
+        const size_t t = s.at_triangle;
+        if (t < object.mesh_of.size() && (t + 1) * 9 <= object.corners.size() &&
+            object.mesh_of[t] < object.meshes.size()) {
+            const ImportedMesh &mesh = object.meshes[object.mesh_of[t]];
+            TriangleExtras &x = s.extras;
+            x.material = mesh.material;
+            x.has_uvs = mesh.has_uvs && s.at_uv + 6 <= object.uvs.size();
+            x.has_colours = mesh.has_colours && s.at_colour + 9 <= object.corner_colours.size();
+            if (x.has_uvs) {
+                std::copy_n(&object.uvs[s.at_uv], 6, x.uvs);
+                s.at_uv += 6;
             }
+            if (x.has_colours) {
+                std::copy_n(&object.corner_colours[s.at_colour], 9, x.colours);
+                s.at_colour += 9;
+            }
+            record.red = mesh.colour[0];
+            record.green = mesh.colour[1];
+            record.blue = mesh.colour[2];
+            std::copy_n(&object.corners[t * 9], 9, record.coords);
+            ++s.at_triangle;
             return raw_colour_triangle;
         }
         ++s.at_object;
-        s.at_triangle = 0;
+        s.at_triangle = s.at_uv = s.at_colour = 0;
         s.named = false;
     }
     return raw_end;

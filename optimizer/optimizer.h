@@ -18,6 +18,17 @@ struct OptExit {
 };
 [[noreturn]] void fatal_error(const std::string &message, int code);
 
+// ------------------------------------------------------------------ state
+// The optimizer keeps one module state for the life of the program: the
+// settings, the object being received and the scene gathered so far.
+
+// Returns all of it to the state of a freshly started program: every setting
+// at its default, no object open (what the open one held is released), no
+// object written, the extents as before the first object, the output names
+// "vexlit.pov" and "vexlit.inc". Files already written stay as they are.
+// For callers that run several scenes in one process (tests, fuzz targets).
+void opt_reset();
+
 // ------------------------------------------------------------------ settings
 // Each setting keeps its value until set again and is read when it acts.
 
@@ -68,6 +79,23 @@ void opt_reserve_vertices(unsigned capacity);
 // 0 to 9 (default 4). Else "ERROR: Invalid parameter passed to opt_set_dec."
 void opt_set_dec(int dec);
 
+// Named objects, for scenes that place the objects themselves (the POV-Ray
+// format; the patch format ignores it):
+//   0 (the default) the include file holds the bare geometry, which the main
+//     file's wrapper includes, and the texture declarations go to the main
+//     file;
+//   1 the include file stands alone: each object's texture declarations and
+//     then "#declare NAME =" and the object, NAME its cleaned name (with "_"
+//     after a POV-Ray 3.7 keyword; an object whose name was declared before
+//     is renamed NAME_2, NAME_3, ..., textures included, with a note on
+//     standard error). In POV-Ray 3.7 syntax each texture declaration is
+//     guarded by #ifndef, so that a look the including scene declared first
+//     (PELVAR's textures file, KORVEN's Mesh.tex) stays. The main file
+//     includes the include file at its top and places every declared object
+//     in its wrapper.
+// Anything else: "ERROR: Invalid parameter passed to opt_set_named."
+void opt_set_named(int named);
+
 // Names and creates (empties) the main file and the include file. An empty
 // include name is derived from the main name: everything from its first "."
 // (in the last path component) replaced by ".inc" (format 0) or ".vo"
@@ -86,6 +114,32 @@ void opt_use_colour(float red, float green, float blue);
 // Makes this named texture the current selection; the name is cleaned by
 // the identifier rule first.
 void opt_use_texture(const std::string &name);
+
+// The calls below carry what imported meshes have beyond a RAW file. Only
+// the POV-Ray 3.7 forms (opt_set_syntax 1 and 2) write it; the caller makes
+// them only there. An object that never uses them keeps no table for them.
+
+// A colour with transmit (0 opaque .. 1 clear) as the current selection;
+// written "color rgbt". Transmit 0 is opt_use_colour.
+void opt_use_colour_transmit(float red, float green, float blue, float transmit);
+
+// An image map as the current selection: the picture `file` (written as
+// given) of POV-Ray's image type `type` (png, jpeg, tga, ...), mapped by the
+// corners' UVs, with `tint` multiplied into its colours (white for none)
+// and the transmit of every pixel.
+void opt_use_image_map(const std::string &type, const std::string &file, float tint_red,
+                       float tint_green, float tint_blue, float transmit);
+
+// Colours at the three corners (red, green, blue of each) of the next
+// stored triangle; selects the first corner's colour as the triangle's own.
+// The mesh2 form blends the three across the face; the other forms write the
+// triangle's own colour.
+void opt_use_corner_colours(const float rgb[9]);
+
+// UVs of the first channel at the three corners (u, v of each) of the next
+// opt_put_triangle only. Vertices stay welded by position alone, so a seam
+// (one vertex, two UVs) keeps both.
+void opt_use_corner_uvs(const float uv[6]);
 
 // Stores one triangle (x, y, z of each corner, in order) with the current
 // selection (white when nothing was selected). Returns 0 when stored, -1

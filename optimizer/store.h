@@ -18,13 +18,13 @@ void release_store();
 uint32_t vertex_lookup(float x, float y, float z);
 // Index of the colour, searched from the newest entry back, added when absent.
 uint32_t palette_lookup(float red, float green, float blue);
+// The same for a colour with transmit; the palette then keeps a transmit
+// per colour (colour_transmit), 0 for the colours given without one.
+uint32_t palette_lookup_transmit(float red, float green, float blue, float transmit);
+// Index of the image map, searched from the newest entry back, added when absent.
+uint32_t image_map_lookup(const ImageMap &map);
 // Index of the name, searched from the newest entry back, added when absent.
 uint32_t texture_lookup(const std::string &name);
-// True when the triangle, rounded to the decimal places, has a cross
-// product shorter than 1e-8.
+// True when the triangle, rounded to the decimal places N, has a cross
+// product shorter than 10^-2N (1e-8 at the default of 4).
 bool is_degenerate(const float c[9]);
-
-// The vertex hash: bucket heads (a power of two of them, no_ref when empty)
-// and the chain entries, one per vertex added since the hash was last built.
-extern std::vector<uint32_t> vertex_buckets;
-extern std::vector<VertexLink> vertex_links;

@@ -6,23 +6,38 @@
 
 // Scene syntax of the POV-Ray format (opt_set_syntax): 0 POV-Ray 2, 1 POV-Ray
 // 3.7 with the bounding tree, 2 POV-Ray 3.7 with one mesh2 per object.
-extern int scene_syntax;
 constexpr int syntax_pov2 = 0;
 constexpr int syntax_pov37 = 1;
 constexpr int syntax_mesh2 = 2;
 // True when the output is the POV-Ray format in 3.7 syntax (tree or mesh2).
 inline bool writes_pov37() {
-    return output_format == 0 && scene_syntax != syntax_pov2;
+    return opt.run.output_format == 0 && opt.run.scene_syntax != syntax_pov2;
 }
 // True when objects are written as mesh2, which needs no bounding tree.
 inline bool writes_mesh2() {
-    return output_format == 0 && scene_syntax == syntax_mesh2;
+    return opt.run.output_format == 0 && opt.run.scene_syntax == syntax_mesh2;
 }
 
 // Writes the current object to both files and prints its console lines.
 void write_object_files();
 
 class OutputFile;
+
+// ------------------------------------------- named objects (writer_named.cpp)
+// The current object's identifier for opt_set_named: its name with "_" after
+// a POV-Ray keyword; a name declared before renames the object NAME_2,
+// NAME_3, ... (with a note on standard error). Appended to declared_objects.
+void declare_object_name();
+// "\n/* Object 'NAME' */\n", then for named objects "#declare ID =\n".
+void write_object_head(OutputFile &file);
+// "#ifndef (NAME_Ci)" and "#end" around a texture declaration, for named
+// objects in POV-Ray 3.7 syntax only; nothing otherwise.
+void open_texture_guard(OutputFile &file, uint32_t shade);
+void close_texture_guard(OutputFile &file);
+// The main file's "#include" line at its top, for named objects only.
+void write_named_include(OutputFile &file);
+// What the final wrapper holds: the include line, or each declared object.
+void write_wrapper_members(OutputFile &file);
 
 // Every writer below appends to the open file given first.
 

@@ -57,17 +57,39 @@ class NormalTable {
     std::unordered_map<NormalKey, uint32_t, NormalKeyHash> index_;
 };
 
+// The distinct UVs of an object, by the bits of u and v, in order of first use.
+class UvTable {
+  public:
+    uint32_t add(float u, float v) {
+        uint64_t key = 0;
+        std::memcpy(&key, &u, 4);
+        uint32_t vbits = 0;
+        std::memcpy(&vbits, &v, 4);
+        key = key << 32 | vbits;
+        const auto [it, added] = index_.try_emplace(key, static_cast<uint32_t>(uvs_.size()));
+        if (added) uvs_.push_back({u, v});
+        return it->second;
+    }
+    const std::vector<std::array<float, 2>> &uvs() const { return uvs_; }
+
+  private:
+    std::vector<std::array<float, 2>> uvs_;
+    std::unordered_map<uint64_t, uint32_t> index_;
+};
+
 // The object's triangles in tree order (leaves left to right).
 void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
-    const BoundNode &g = bound_nodes[node];
+    const BoundNode &g = opt.object.bound_nodes[node];
     if (g.first_child != no_ref) {
-        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = opt.object.bound_nodes[child].next_link)
             collect_faces(child, faces);
         return;
     }
     const uint32_t sentinel = g.axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        faces.push_back(&tri_records[tri_links[link].tri_ref]);
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        faces.push_back(&opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
 }
 
 void write_count(OutputFile &file, std::string_view section, std::size_t count) {
@@ -95,20 +117,19 @@ void write_index_triple(OutputFile &file, const uint32_t *index) {
 } // namespace
 
 void write_mesh2_object(OutputFile &file, uint32_t root) {
-    file.write("\n/* Object '");
-    file.write(object_name);
-    file.write("' */\nmesh2 {\n");
+    write_object_head(file);
+    file.write("mesh2 {\n");
 
     std::vector<const TriRecord *> faces;
-    faces.reserve(bound_nodes[root].tri_count);
+    faces.reserve(opt.object.bound_nodes[root].tri_count);
     collect_faces(root, faces);
 
     // A flat triangle takes its face normal at every corner; an object
     // without any smooth triangle needs no normals at all.
-    NormalTable table(vertex_array.size());
+    NormalTable table(opt.object.vertex_array.size());
     std::vector<uint32_t> normal_index;
     bool any_smooth = false;
-    if (smooth_angle > 0.0f) {
+    if (opt.run.smooth_angle > 0.0f) {
         normal_index.reserve(faces.size() * 3);
         for (const TriRecord *t : faces) {
             Vec3 normals[3];
@@ -121,12 +142,12 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         }
     }
 
-    write_count(file, "vertex_vectors", vertex_array.size());
-    for (std::size_t i = 0; i < vertex_array.size(); ++i) {
+    write_count(file, "vertex_vectors", opt.object.vertex_array.size());
+    for (std::size_t i = 0; i < opt.object.vertex_array.size(); ++i) {
         file.write("\t\t<");
-        write_vector37(file, vertex_array[i], decimal_places);
+        write_vector37(file, opt.object.vertex_array[i], opt.run.decimal_places);
         file.write('>');
-        write_entry_end(file, i, vertex_array.size());
+        write_entry_end(file, i, opt.object.vertex_array.size());
     }
     file.write("\t}\n");
 
@@ -142,17 +163,37 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         file.write("\t}\n");
     }
 
-    // Palette colours first, then the named textures.
-    const std::size_t palette = colour_array.size();
-    const std::size_t textures = palette + texture_names.size();
+    // Each distinct UV once, three indices per face.
+    UvTable uv_table;
+    std::vector<uint32_t> uv_index;
+    if (writes_uv_meshes()) {
+        uv_index.reserve(faces.size() * 3);
+        for (const TriRecord *t : faces) {
+            const CornerUvs &uvs = opt.object.corner_uvs[triangle_index(*t)];
+            for (int k = 0; k < 3; ++k)
+                uv_index.push_back(uv_table.add(uvs[2 * k], uvs[2 * k + 1]));
+        }
+        const auto &uvs = uv_table.uvs();
+        write_count(file, "uv_vectors", uvs.size());
+        for (std::size_t i = 0; i < uvs.size(); ++i) {
+            file.write("\t\t<");
+            write_uv(file, {uvs[i][0], uvs[i][1], 0, 0, 0, 0}, 0);
+            file.write('>');
+            write_entry_end(file, i, uvs.size());
+        }
+        file.write("\t}\n");
+    }
+
+    // Palette colours first, then the named textures, then the image maps.
+    const std::size_t palette = opt.object.colour_array.size();
+    const std::size_t named_end = palette + opt.object.texture_names.size();
+    const std::size_t textures = named_end + opt.object.image_maps.size();
     if (textures > 0) {
         write_count(file, "texture_list", textures);
         for (std::size_t i = 0; i < textures; ++i) {
-            const bool named = i >= palette;
-            const TriRecord entry{{0, 0, 0},
-                                  static_cast<uint32_t>(named ? i - palette : i),
-                                  static_cast<int8_t>(named ? 1 : 0),
-                                  0};
+            const int8_t kind = i < palette ? 0 : (i < named_end ? 1 : 2);
+            const std::size_t start = kind == 0 ? 0 : (kind == 1 ? palette : named_end);
+            const TriRecord entry{{0, 0, 0}, static_cast<uint32_t>(i - start), kind, 0};
             file.write("\t\t");
             write_texture_ref37(file, entry);
             file.write('\n');
@@ -166,8 +207,21 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         write_index_triple(file, t.vtx);
         if (textures > 0) {
             file.write(", ");
-            file.write_unsigned(t.shade_kind == 1 ? static_cast<uint32_t>(palette) + t.shade
-                                                  : t.shade);
+            const std::size_t start =
+                t.shade_kind == 1 ? palette : (t.shade_kind == 2 ? named_end : 0);
+            const CornerShades *corners = opt.object.corner_shades.empty()
+                                              ? nullptr
+                                              : &opt.object.corner_shades[triangle_index(t)];
+            if (corners != nullptr && (*corners)[0] != corner_shade_none) {
+                // Three palette entries: POV-Ray blends them across the face.
+                file.write_unsigned((*corners)[0]);
+                file.write(", ");
+                file.write_unsigned((*corners)[1]);
+                file.write(", ");
+                file.write_unsigned((*corners)[2]);
+            } else {
+                file.write_unsigned(static_cast<uint32_t>(start) + t.shade);
+            }
         }
         write_entry_end(file, i, faces.size());
     }
@@ -177,6 +231,15 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         write_count(file, "normal_indices", faces.size());
         for (std::size_t i = 0; i < faces.size(); ++i) {
             write_index_triple(file, &normal_index[3 * i]);
+            write_entry_end(file, i, faces.size());
+        }
+        file.write("\t}\n");
+    }
+
+    if (!uv_index.empty()) {
+        write_count(file, "uv_indices", faces.size());
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            write_index_triple(file, &uv_index[3 * i]);
             write_entry_end(file, i, faces.size());
         }
         file.write("\t}\n");

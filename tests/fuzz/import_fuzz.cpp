@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (direct) {
         // The import, its byte form there and back, and the records.
         ImportResult back;
-        if (!read_import_result(write_import_result(import_mesh_file(name)), back)) std::abort();
+        if (!read_import_result(write_import_result(import_mesh_file(name, false)), back)) std::abort();
         return 0;
     }
     const std::vector<std::string> args = {name, "out.pov", "-3"};

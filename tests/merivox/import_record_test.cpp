@@ -16,14 +16,27 @@ namespace {
 ImportResult sample() {
     ImportResult r;
     r.ok = true;
-    r.error = "";
     r.triangles = 3;
     r.points = 5;
     r.lines = 7;
+    r.vertex_colours = true;
+    r.frame.from = {0, 2, 1};
+    r.frame.negate = {false, true, false};
+    r.frame.declared = true;
+    r.frame.source = "glTF";
+    ImportMaterial red;
+    red.name = "Red";
+    red.colour = {1, 0, 0};
+    red.opacity = 0.5f;
+    red.texture = "pics/brick.png";
+    red.embedded = 0;
+    red.factor = {0.5f, 0.25f, 1};
+    r.materials = {red, ImportMaterial{}};
+    r.embedded = {{"png", {0x89, 'P', 'N', 'G', 0, 255}}, {"tga", {}}};
     ImportedObject a;
     a.name = "Box";
-    a.colours = {{1, 0, 0}, {0, 0.25f, 0.5f}};
-    a.colour_of = {0, 1};
+    a.meshes = {{{1, 0, 0}, 0, true, false}, {{0, 0.25f, 0.5f}, 1, false, true}};
+    a.mesh_of = {0, 1};
     a.corners = {-0.0f,
                  1,
                  2,
@@ -42,50 +55,41 @@ ImportResult sample() {
                  0,
                  1,
                  0};
+    a.uvs = {0, 0, 1, 0, 0, 1};
+    a.corner_colours = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     ImportedObject b;
     b.name = std::string("with\0nul", 8);
-    b.colours = {{1, 1, 1}};
-    b.colour_of = {0};
+    b.meshes = {ImportedMesh{}};
+    b.mesh_of = {0};
     b.corners = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     ImportedObject empty; // no name, no triangles
     r.objects = {a, b, empty};
     return r;
 }
 
-bool same_bits(const std::vector<float> &x, const std::vector<float> &y) {
-    if (x.size() != y.size()) return false;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (std::bit_cast<uint32_t>(x[i]) != std::bit_cast<uint32_t>(y[i])) return false;
-    return true;
-}
-
-void expect_same(const ImportResult &x, const ImportResult &y) {
-    EXPECT_EQ(x.ok, y.ok);
-    EXPECT_EQ(x.error, y.error);
-    EXPECT_EQ(x.triangles, y.triangles);
-    EXPECT_EQ(x.points, y.points);
-    EXPECT_EQ(x.lines, y.lines);
-    ASSERT_EQ(x.objects.size(), y.objects.size());
-    for (size_t i = 0; i < x.objects.size(); ++i) {
-        SCOPED_TRACE("object " + std::to_string(i));
-        EXPECT_EQ(x.objects[i].name, y.objects[i].name);
-        EXPECT_EQ(x.objects[i].colours, y.objects[i].colours);
-        EXPECT_EQ(x.objects[i].colour_of, y.objects[i].colour_of);
-        EXPECT_TRUE(same_bits(x.objects[i].corners, y.objects[i].corners));
-    }
-}
-
 TEST(ImportRecord, ReadsBackWhatWasWrittenBitForBit) {
-    for (const ImportResult &written : {sample(), ImportResult{}, [] {
-                                            ImportResult failed;
-                                            failed.error = "face 0 of mesh 0 uses vertex index 7";
-                                            return failed;
-                                        }()}) {
+    ImportResult failed;
+    failed.error = "face 0 of mesh 0 uses vertex index 7";
+    for (const ImportResult &written : {sample(), ImportResult{}, failed}) {
+        const std::string bytes = write_import_result(written);
         ImportResult read;
         read.error = "stale";
-        ASSERT_TRUE(read_import_result(write_import_result(written), read));
-        expect_same(read, written);
+        read.objects.resize(4);
+        ASSERT_TRUE(read_import_result(bytes, read));
+        // Every field, floats by their bits (-0, NaN): the same bytes again.
+        EXPECT_EQ(write_import_result(read), bytes);
+        EXPECT_EQ(read.error, written.error);
+        EXPECT_EQ(read.objects.size(), written.objects.size());
     }
+    ImportResult read;
+    ASSERT_TRUE(read_import_result(write_import_result(sample()), read));
+    EXPECT_EQ(read.objects[1].name, std::string("with\0nul", 8));
+    EXPECT_EQ(read.materials[0].texture, "pics/brick.png");
+    EXPECT_EQ(read.embedded[0].bytes, (std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0, 255}));
+    EXPECT_EQ(read.frame.source, "glTF");
+    EXPECT_TRUE(read.objects[0].meshes[0].has_uvs);
+    EXPECT_TRUE(std::signbit(read.objects[0].corners[0]));
+    EXPECT_TRUE(std::isnan(read.objects[0].corners[9]));
 }
 
 TEST(ImportRecord, RefusesBytesOfAnotherVersionCutShortOrWithBytesLeftOver) {

@@ -3,7 +3,7 @@
 // the roof, a bounded pair of squares, a two-colour object, a colour and a
 // named texture in one object, a one-triangle leaf, a smooth hinge, the
 // wrapper by object count, the version lines, in-line textures and the
-// setter's range.
+// setter's range; and named objects in every POV-Ray form.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,27 +41,22 @@ std::string declaration(const std::string &name, const std::string &rgb) {
 class Writer37Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_state();
         char pattern[] = "/tmp/writer37_test_XXXXXX";
         dir_ = mkdtemp(pattern);
+        reset_state();
+    }
+    void TearDown() override {
+        opt_reset();
+        std::filesystem::remove_all(dir_);
+    }
+    // A fresh optimizer with the fixture's settings; open_scene names the files.
+    static void reset_state() {
+        opt_reset();
         opt_set_format(0);
         opt_set_dec(4);
         opt_set_bound(0);
         opt_set_smooth(60.0f);
         opt_set_quiet(1);
-    }
-    void TearDown() override {
-        reset_state();
-        std::filesystem::remove_all(dir_);
-    }
-    static void reset_state() {
-        if (store_open) release_store();
-        output_format = 0;
-        scene_syntax = 0;
-        objects_written = 0;
-        scene_min = {1e37f, 1e37f, 1e37f};
-        scene_max = {-1e37f, -1e37f, -1e37f};
-        box_counter = 0;
     }
 
     // Sets the syntax and names the files scene.pov and scene.inc.
@@ -432,8 +427,6 @@ TEST_F(Writer37Test, LeafOfOneTriangleHasNoUnionAndNoBox) {
 TEST_F(Writer37Test, SmoothHingeHasTheSameNormalsInBothForms) {
     // Two faces at 90 degrees, smoothed at 100: the shared corners average
     // both faces, the other corners keep their own face normal.
-    opt_set_smooth(100.0f);
-    opt_set_bound(2);
     struct Case {
         int syntax;
         const char *include;
@@ -490,6 +483,8 @@ TEST_F(Writer37Test, SmoothHingeHasTheSameNormalsInBothForms) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.syntax);
         reset_state();
+        opt_set_smooth(100.0f);
+        opt_set_bound(2);
         open_scene(c.syntax);
         put(0, 0, 0, 1, 0, 0, 0, 1, 0);
         put(1, 0, 0, 0, 0, 0, 0, 0, 1);
@@ -666,6 +661,251 @@ TEST_F(Writer37Test, SyntaxOutsideZeroToTwoIsRefused) {
     }
     for (int syntax : {0, 1, 2}) {
         opt_set_syntax(syntax);
-        EXPECT_EQ(scene_syntax, syntax);
+        EXPECT_EQ(opt.run.scene_syntax, syntax);
     }
+}
+
+// ------------------------------------------------------------ named objects
+
+std::string guarded(const std::string &name, const std::string &rgb) {
+    std::string text = declaration(name, rgb);
+    text.insert(text.size() - 1, "#end\n");
+    return "#ifndef (" + name + ")\n" + text;
+}
+
+TEST_F(Writer37Test, NamedObjectsStandAloneInTheIncludeFileAndTheMainFilePlacesThem) {
+    opt_set_bound(2);
+    opt_set_smooth(0.0f);
+    opt_set_named(1);
+    open_scene(1);
+    put_square(0, {1, 0, 0}, {0, 0, 1});
+    opt_end_object("Spider");
+    put_square(5);
+    opt_end_object("box"); // a keyword of POV-Ray: declared as box_
+    opt_close_scene();
+    EXPECT_EQ(include_text(),
+              "/* Texture declarations for object 'Spider' */\n" +
+                  guarded("Spider_C1", "1.000, 0.000, 0.000") +
+                  guarded("Spider_C2", "0.000, 0.000, 1.000") +
+                  "\n/* Object 'Spider' */\n"
+                  "#declare Spider =\n"
+                  "union {\n"
+                  "\tobject { triangle { <0.0000, 0.0000, 0.0000>, <1.0000, 0.0000, 0.0000>, "
+                  "<0.0000, 1.0000, 0.0000> } texture { Spider_C1 } }\n"
+                  "\tobject { triangle { <1.0000, 0.0000, 0.0000>, <1.0000, 1.0000, 0.0000>, "
+                  "<0.0000, 1.0000, 0.0000> } texture { Spider_C2 } }\n"
+                  "\n\tbounded_by { box { <0.00000, 0.00000, 0.00000>, <1.00000, 1.00000, "
+                  "0.00000> } }\n"
+                  "}\n"
+                  "/* Texture declarations for object 'box' */\n" +
+                  guarded("box_C1", "1.000, 1.000, 1.000") +
+                  "\n/* Object 'box' */\n"
+                  "#declare box_ =\n"
+                  "union {\n"
+                  "\ttriangle { <5.0000, 0.0000, 0.0000>, <6.0000, 0.0000, 0.0000>, <5.0000, "
+                  "1.0000, 0.0000> }\n"
+                  "\ttriangle { <6.0000, 0.0000, 0.0000>, <6.0000, 1.0000, 0.0000>, <5.0000, "
+                  "1.0000, 0.0000> }\n"
+                  "\n\ttexture { box_C1 }\n"
+                  "\n\tbounded_by { box { <5.00000, 0.00000, 0.00000>, <6.00000, 1.00000, "
+                  "0.00000> } }\n"
+                  "}\n");
+    EXPECT_EQ(main_text(), head + "#include \"" + include_name() +
+                               "\"\n\n"
+                               "union {  /* All Objects */\n"
+                               "    object { Spider }\n"
+                               "    object { box_ }\n"
+                               "\n    /*\n"
+                               "        Scene extents\n"
+                               "        X - Min:   0.0000  Max:   6.0000\n"
+                               "        Y - Min:   0.0000  Max:   1.0000\n"
+                               "        Z - Min:   0.0000  Max:   0.0000\n"
+                               "    */\n}\n\n");
+}
+
+TEST_F(Writer37Test, NamedObjectsInEachFormTakeTheirDeclarationHead) {
+    struct Case {
+        int syntax;
+        const char *head;          // the object's first lines after its comment
+        const char *first_texture; // the include file's first texture line
+        const char *wrapper;       // the main file's wrapper, up to the extents
+    } cases[] = {
+        {0, "#declare Spider =\ncomposite {\n", "#declare Spider_C1 = texture {\n",
+         "composite {  /* All Objects */\n    composite { Spider }\n"},
+        {1, "#declare Spider =\nunion {\n", "#ifndef (Spider_C1)\n",
+         "object {  /* All Objects */\n    Spider\n"},
+        {2, "#declare Spider =\nmesh2 {\n", "#ifndef (Spider_C1)\n",
+         "object {  /* All Objects */\n    Spider\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.syntax);
+        reset_state();
+        opt_set_named(1);
+        open_scene(c.syntax);
+        put_square(0);
+        opt_end_object("Spider");
+        opt_close_scene();
+        const std::string include = include_text();
+        EXPECT_EQ(include.find("/* Texture declarations for object 'Spider' */\n"), 0u);
+        EXPECT_NE(include.find(std::string("*/\n") + c.first_texture), std::string::npos);
+        EXPECT_NE(include.find(std::string("\n/* Object 'Spider' */\n") + c.head),
+                  std::string::npos)
+            << include;
+        const std::string main = main_text();
+        EXPECT_EQ(main.find("texture"), std::string::npos) << "no textures in the main file";
+        EXPECT_NE(main.find("#include \"" + include_name() + "\"\n\n" + c.wrapper),
+                  std::string::npos)
+            << main;
+    }
+}
+
+TEST_F(Writer37Test, ANamedObjectWhoseNameIsTakenIsRenamedWithANote) {
+    opt_set_bound(2);
+    opt_set_named(1);
+    open_scene(1);
+    testing::internal::CaptureStderr();
+    for (float x : {0.0f, 2.0f, 4.0f}) {
+        put_square(x);
+        opt_end_object("Leg");
+    }
+    put_square(6);
+    opt_end_object("Leg_2"); // taken by the second Leg by now
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Note: a second object named Leg is declared as Leg_2.\n"
+              "Note: a second object named Leg is declared as Leg_3.\n"
+              "Note: a second object named Leg_2 is declared as Leg_2_2.\n");
+    opt_close_scene();
+    EXPECT_EQ(opt.run.declared_objects,
+              (std::vector<std::string>{"Leg", "Leg_2", "Leg_3", "Leg_2_2"}));
+    const std::string include = include_text();
+    for (const char *name : {"Leg", "Leg_2", "Leg_3", "Leg_2_2"}) {
+        EXPECT_NE(include.find(std::string("#declare ") + name + " =\n"), std::string::npos)
+            << name;
+        EXPECT_NE(include.find(std::string("#declare ") + name + "_C1 = texture"),
+                  std::string::npos)
+            << name;
+    }
+}
+
+TEST_F(Writer37Test, WithoutNamedObjectsNothingIsDeclaredOrGuarded) {
+    open_scene(1);
+    put_square(0);
+    opt_end_object("Spider");
+    opt_close_scene();
+    EXPECT_EQ(include_text().find("#declare"), std::string::npos);
+    EXPECT_EQ(main_text().find("#ifndef"), std::string::npos);
+    EXPECT_TRUE(opt.run.declared_objects.empty());
+}
+
+// ------------------------------------------------------ pictures and corner colours
+namespace {
+
+// A unit square of two triangles with its UVs: the shared edge's corners
+// map to the same UVs in both, so the square has four distinct UVs.
+void put_mapped_square() {
+    opt_use_image_map("png", "pic.png", 1, 1, 1, 0);
+    const float first[6] = {0, 0, 1, 0, 0, 1};
+    opt_use_corner_uvs(first);
+    opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    opt_use_image_map("png", "pic.png", 1, 1, 1, 0);
+    const float second[6] = {1, 0, 1, 1, 0, 1};
+    opt_use_corner_uvs(second);
+    opt_put_triangle(1, 0, 0, 1, 1, 0, 0, 1, 0);
+}
+
+const std::string picture_declaration =
+    "/* Texture declarations for object 'sq' */\n"
+    "#declare sq_T1 = texture {\n"
+    "    uv_mapping pigment { image_map { png \"pic.png\" interpolate 2 } }\n" +
+    finish + "}\n\n";
+
+} // namespace
+
+TEST_F(Writer37Test, MappedSquareIsAMeshWithUvVectorsInPov37Syntax) {
+    opt_set_bound(2);
+    open_scene(1);
+    put_mapped_square();
+    opt_end_object("sq");
+    EXPECT_EQ(main_text(), head + picture_declaration);
+    EXPECT_EQ(include_text(), "\n/* Object 'sq' */\n"
+                              "mesh {\n"
+                              "\ttriangle { <0.0000, 0.0000, 0.0000>, <1.0000, 0.0000, 0.0000>, "
+                              "<0.0000, 1.0000, 0.0000> uv_vectors <0.000000, 0.000000>, "
+                              "<1.000000, 0.000000>, <0.000000, 1.000000> }\n"
+                              "\ttriangle { <1.0000, 0.0000, 0.0000>, <1.0000, 1.0000, 0.0000>, "
+                              "<0.0000, 1.0000, 0.0000> uv_vectors <1.000000, 0.000000>, "
+                              "<1.000000, 1.000000>, <0.000000, 1.000000> }\n"
+                              "\n\ttexture { sq_T1 }\n"
+                              "\n\tbounded_by { box { <0.00000, 0.00000, 0.00000>, <1.00000, "
+                              "1.00000, 0.00000> } }\n"
+                              "}\n");
+}
+
+TEST_F(Writer37Test, MappedSquareAsMesh2StoresEachDistinctUvOnce) {
+    open_scene(2);
+    put_mapped_square();
+    opt_end_object("sq");
+    EXPECT_EQ(main_text(), head + picture_declaration);
+    EXPECT_EQ(include_text(), "\n/* Object 'sq' */\n"
+                              "mesh2 {\n"
+                              "\tvertex_vectors {\n\t\t4,\n"
+                              "\t\t<0.0000, 0.0000, 0.0000>,\n\t\t<1.0000, 0.0000, 0.0000>,\n"
+                              "\t\t<0.0000, 1.0000, 0.0000>,\n\t\t<1.0000, 1.0000, 0.0000>\n\t}\n"
+                              "\tuv_vectors {\n\t\t4,\n"
+                              "\t\t<0.000000, 0.000000>,\n\t\t<1.000000, 0.000000>,\n"
+                              "\t\t<0.000000, 1.000000>,\n\t\t<1.000000, 1.000000>\n\t}\n"
+                              "\ttexture_list {\n\t\t1,\n\t\ttexture { sq_T1 }\n\t}\n"
+                              "\tface_indices {\n\t\t2,\n\t\t<0, 1, 2>, 0,\n\t\t<1, 3, 2>, 0\n\t}\n"
+                              "\tuv_indices {\n\t\t2,\n\t\t<0, 1, 2>,\n\t\t<1, 3, 2>\n\t}\n"
+                              "\n\tbounded_by { box { <0.00000, 0.00000, 0.00000>, <1.00000, "
+                              "1.00000, 0.00000> } }\n"
+                              "}\n");
+}
+
+TEST_F(Writer37Test, TintTransmitAndCornerColours) {
+    open_scene(2);
+    opt_use_image_map("jpeg", "dir/p.jpg", 0.5f, 1, 1, 0.25f);
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    opt_use_corner_uvs(uv);
+    opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    opt_use_colour_transmit(1, 0, 0, 0.5f);
+    opt_put_triangle(0, 0, 1, 1, 0, 1, 0, 1, 1);
+    const float rgb[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    opt_use_corner_colours(rgb);
+    opt_put_triangle(0, 0, 2, 1, 0, 2, 0, 1, 2);
+    opt_end_object("t");
+    const std::string main = main_text();
+    EXPECT_NE(main.find("#declare t_T1 = texture {\n    pigment { uv_mapping image_map { jpeg "
+                        "\"dir/p.jpg\" interpolate 2 transmit all 0.250 } }\n" +
+                        finish +
+                        "}\ntexture { pigment { color rgbf <0.500, 1.000, 1.000, 1> } }\n"),
+              std::string::npos)
+        << main;
+    EXPECT_NE(main.find("pigment { color rgbt <1.000, 0.000, 0.000, 0.500> }"), std::string::npos);
+    // Palette: the clear red, then the three corner colours; the image map last.
+    const std::string inc = include_text();
+    EXPECT_NE(inc.find("\ttexture_list {\n\t\t5,\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find("\t\ttexture { t_T1 }\n\t}\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find(", 4,\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find(", 0,\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find(", 1, 2, 3\n"), std::string::npos) << inc;
+}
+
+TEST_F(Writer37Test, AnObjectOfUvMeshesDeclaresEvenFourHundredColours) {
+    // A mesh triangle takes only a declared texture: no in-line colours.
+    opt_set_bound(2);
+    open_scene(1);
+    for (int i = 0; i < 400; ++i) {
+        opt_use_colour(static_cast<float>(i) / 400.0f, 0, 0);
+        opt_put_triangle(0, 0, static_cast<float>(i), 1, 0, static_cast<float>(i), 0, 1,
+                         static_cast<float>(i));
+    }
+    put_mapped_square();
+    opt_end_object("o");
+    const std::string main = main_text();
+    EXPECT_EQ(main.find("in-line"), std::string::npos);
+    EXPECT_NE(main.find("#declare o_C400 = texture {"), std::string::npos);
+    const std::string inc = include_text();
+    EXPECT_NE(inc.find(" texture { o_C1 } }\n"), std::string::npos);
+    EXPECT_NE(inc.find(" texture { o_T1 } }\n"), std::string::npos);
 }
