@@ -23,10 +23,8 @@
 #include "driver.h"
 #include "fuzz_dir.h"
 #include "import_record.h"
-#include "mesh.h"
 #include "mesh_import.h"
 #include "optimizer.h"
-#include "store.h"
 
 namespace {
 
@@ -35,27 +33,6 @@ const char *const extensions[] = {
     "ac",  "ms3d", "md2", "md3", "mdl", "lwo",   "b3d", "csm",  "irrmesh", "q3o", "ter", "hmp",
     "cob", "xgl",  "amf", "3mf", "fbx", "blend", "iqm", "m3d",  "ogex",    "sib", "bvh"};
 constexpr std::size_t extension_count = sizeof extensions / sizeof extensions[0];
-
-// As in merivox_fuzz: a new input starts from the state of a fresh program.
-void reset_optimizer() {
-    release_store();
-    output_format = 0;
-    quiet_flag = 0;
-    bound_mode = 0;
-    smooth_angle = 0.0f;
-    vertex_capacity = 0;
-    decimal_places = 4;
-    main_file_name = "vexlit.pov";
-    include_file_name = "vexlit.inc";
-    box_counter = 0;
-    box_weight = 1.6f;
-    object_name.clear();
-    objects_written = 0;
-    cost_before = 0.0f;
-    cost_after = 0.0f;
-    scene_min = {1e37f, 1e37f, 1e37f};
-    scene_max = {-1e37f, -1e37f, -1e37f};
-}
 
 bool set_small_limits() {
     setenv("MERIVOX_IMPORT_SECONDS", "2", 0);
@@ -84,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (direct) {
         // The import, its byte form there and back, and the records.
         ImportResult back;
-        if (!read_import_result(write_import_result(import_mesh_file(name, false)), back)) std::abort();
+        if (!read_import_result(write_import_result(import_mesh_file(name, false)), back))
+            std::abort();
         return 0;
     }
     const std::vector<std::string> args = {name, "out.pov", "-3"};
@@ -92,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         run_merivox(args);
     } catch (const OptExit &) {
     }
-    reset_optimizer();
+    opt_reset(); // a new input starts from the state of a fresh program
     return 0;
 }
