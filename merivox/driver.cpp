@@ -17,6 +17,7 @@
 #include "raw_reader.h"
 #include "run_notes.h"
 #include "scene_text.h"
+#include "store.h"
 #ifdef MERIVOX_HAVE_ASSIMP
 #include "import_shading.h"
 #include "mesh_import.h"
@@ -257,7 +258,12 @@ int run_merivox(const std::vector<std::string> &args) {
     // A directory opens for reading here but gives no bytes: it cannot be
     // read as an input file, and must not convert as an empty one.
     struct stat opened;
-    if (input && fstat(fileno(input.get()), &opened) == 0 && S_ISDIR(opened.st_mode)) input.reset();
+    if (input && fstat(fileno(input.get()), &opened) == 0) {
+        if (S_ISDIR(opened.st_mode)) input.reset();
+        // The store sizes its vertex table from the length of the file.
+        if (S_ISREG(opened.st_mode))
+            store_expect_input_bytes(static_cast<uint64_t>(opened.st_size));
+    }
     if (!input) {
         std::printf("Error opening input file %s\n", run.input_name.c_str());
         return 1;
