@@ -57,6 +57,11 @@ const std::string &raw_path() {
     return path;
 }
 
+// Sizes the store for the file, as MERIVOX does.
+void expect_file() {
+    store_expect_input_bytes(static_cast<uint64_t>(std::filesystem::file_size(raw_path())));
+}
+
 // Reads every record; stores the triangles when `store` is set.
 size_t read_file(bool store) {
     std::FILE *f = std::fopen(raw_path().c_str(), "rb");
@@ -113,6 +118,7 @@ void BM_StoreTriangles(benchmark::State &state) {
                 coords.insert(coords.end(), record.coords, record.coords + 9);
         std::fclose(f);
     }
+    expect_file();
     for (auto _ : state) {
         release_store();
         for (size_t i = 0; i < coords.size(); i += 9) {
@@ -126,7 +132,7 @@ void BM_StoreTriangles(benchmark::State &state) {
 }
 
 void BM_ReadAndStore(benchmark::State &state) {
-    raw_path();
+    expect_file();
     for (auto _ : state) {
         release_store();
         read_file(true);

@@ -85,15 +85,15 @@ class VertexTable {
         open_ = true;
     }
 
-    // Empties and closes the table. A table that the object filled well is
-    // handed back whole (its pages are all in use anyway, and the memory is
-    // wanted by what follows); else only the slots in use are cleared, so
-    // the next object finds its pages already there.
+    // Empties and closes the table. A table that the object filled to more
+    // than a slot in 64 is handed back whole (most of its pages are in use,
+    // and the memory is wanted by the bounding of the object); else only the slots in use are
+    // cleared, so the next object finds its pages already there.
     void close(const std::vector<Vec3> &vertices) {
         if (slots_ != nullptr) {
             // Newest first: the probe path of a vertex crosses only slots
             // filled before it, which are then still filled.
-            bool cleared = used_ <= count_ / 8;
+            bool cleared = used_ <= count_ / 64;
             for (auto i = vertices.size(); cleared && i-- > first_;)
                 cleared = clear_slot(vertices[i], static_cast<uint32_t>(i));
             if (!cleared) unmap();
@@ -239,8 +239,9 @@ void store_init() {
         opt.object.vertex_array.clear();
         opt.object.vertex_array.reserve(std::max<size_t>(capacity, expected_vertices));
     });
-    // Twice the slots of the vertices expected keeps the probes short.
-    vertex_table.open(2 * std::max<size_t>(capacity, expected_vertices), 0);
+    // The expected vertices are an upper estimate: as many slots keep the
+    // probes short.
+    vertex_table.open(std::max<size_t>(2 * size_t{capacity}, expected_vertices), 0);
 
     // The triangle pools start at about two triangles per vertex, the usual
     // ratio of a closed mesh, and grow geometrically beyond.
