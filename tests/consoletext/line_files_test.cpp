@@ -1,5 +1,8 @@
 #include "consoletext.h"
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,25 +18,10 @@ namespace {
 // A fresh directory per test, made the current directory for its length.
 class ConsoleTextFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        char pattern[] = "/tmp/consoletext-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
     static void put(const std::string &name, const std::string &bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+        support::write_file(name, bytes);
     }
-    static std::string get(const std::string &name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    static std::string get(const std::string &name) { return support::read_file(name); }
     static std::vector<std::string> read_all(const std::string &name) {
         LineReader reader(name);
         std::vector<std::string> lines;
@@ -41,8 +29,11 @@ class ConsoleTextFiles : public ::testing::Test {
             lines.push_back(reader.read_line());
         return lines;
     }
-    fs::path old_;
-    fs::path dir_;
+    const support::TempDir temp_{"consoletext"};
+    const fs::path dir_ = temp_.path();
+
+  private:
+    const support::InDir here_{dir_};
 };
 
 struct ReadCase {
@@ -144,6 +135,40 @@ TEST_F(ConsoleTextFiles, InputNameMatchesIgnoringCase) {
     EXPECT_EQ(resolve_input_name("nodir/x"), "nodir/x");
     LineReader reader("SCENE002.INC");
     EXPECT_EQ(reader.read_line(), "lower");
+}
+
+TEST_F(ConsoleTextFiles, InputNameFallbackOpensOnlyRegularFiles) {
+    fs::create_directory("X.RAW");
+    put("x.RAW", "file");
+    fs::create_directory("y.raw");
+    // The folder sorts first, and even an exact folder name does not hide the file.
+    EXPECT_EQ(resolve_input_name("X.raw"), "x.RAW");
+    EXPECT_EQ(resolve_input_name("X.RAW"), "x.RAW");
+    EXPECT_EQ(resolve_input_name("Y.RAW"), "Y.RAW"); // a folder alone is no match
+    EXPECT_EQ(read_all("X.RAW"), std::vector<std::string>{"file"});
+    EXPECT_THROW(LineReader("y.raw"), TextFailure);
+}
+
+TEST_F(ConsoleTextFiles, NameWithNulNamesNoFile) {
+    put("scene", "cut name");
+    const std::string nul_name("scene\0.pov", 10);
+    EXPECT_THROW(LineReader{nul_name}, TextFailure);
+    EXPECT_THROW(LineWriter(nul_name, LineWriter::Mode::create), TextFailure);
+    EXPECT_THROW(LineWriter(std::string("new\0.lst", 8), LineWriter::Mode::append), TextFailure);
+    EXPECT_EQ(get("scene"), "cut name");
+    EXPECT_FALSE(fs::exists("new"));
+}
+
+TEST_F(ConsoleTextFiles, SameFileOnDiskFollowsLinks) {
+    put("SPIDER.3DW", "scene");
+    put("other.3dw", "scene");
+    fs::create_hard_link("SPIDER.3DW", "SPIDER.raw");
+    fs::create_symlink("SPIDER.3DW", "SPIDER.pov");
+    EXPECT_TRUE(input_files::same_file_on_disk("SPIDER.3DW", "SPIDER.raw"));
+    EXPECT_TRUE(input_files::same_file_on_disk("SPIDER.pov", "./SPIDER.3DW"));
+    EXPECT_FALSE(input_files::same_file_on_disk("SPIDER.3DW", "other.3dw"));
+    EXPECT_FALSE(input_files::same_file_on_disk("SPIDER.3DW", "SPIDER.tex")); // missing
+    EXPECT_FALSE(input_files::same_file_on_disk("missing", "missing"));
 }
 
 struct SameCase {
