@@ -3,6 +3,8 @@
 // textures and the camera; this unit only calls them in turn.
 #include "driver.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
