@@ -25,8 +25,14 @@ void advise_huge_pages(void *p, std::size_t n) {
 } // namespace
 
 void *operator new(std::size_t n) {
-    void *p = std::malloc(n == 0 ? 1 : n);
-    if (p == nullptr) throw std::bad_alloc();
+    // As the library's own: on failure the new handler, while there is one,
+    // may make room (or end the program) before the next try.
+    void *p;
+    while ((p = std::malloc(n == 0 ? 1 : n)) == nullptr) {
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) throw std::bad_alloc();
+        handler();
+    }
     if (n >= large_block) advise_huge_pages(p, n);
     return p;
 }
