@@ -3,6 +3,8 @@
 // textures and the camera; this unit only calls them in turn.
 #include "driver.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "raw_reader.h"
 #include "run_notes.h"
 #include "scene_text.h"
+#include "store.h"
 #ifdef MERIVOX_HAVE_ASSIMP
 #include "import_shading.h"
 #include "mesh_import.h"
@@ -277,6 +280,10 @@ int run_merivox(const std::vector<std::string> &args) {
 #endif
 
     InputFile input(opened_name.empty() ? nullptr : std::fopen(opened_name.c_str(), "r"));
+    // The store sizes its vertex table from the length of the file.
+    struct stat opened;
+    if (input && fstat(fileno(input.get()), &opened) == 0 && S_ISREG(opened.st_mode))
+        store_expect_input_bytes(static_cast<uint64_t>(opened.st_size));
     if (!input) {
         std::printf("Error opening input file %s\n", run.input_name.c_str());
         return 1;

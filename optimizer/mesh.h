@@ -67,12 +67,6 @@ struct BoundNode {
     uint32_t first_child; // no_ref for a leaf
 };
 
-// One entry of a vertex hash chain, in vertex_links.
-struct VertexLink {
-    uint32_t vtx;
-    uint32_t next_link;
-};
-
 // One entry of a vertex's triangle list for smoothing, in neighbour_links.
 struct NeighbourLink {
     uint32_t tri_ref;
@@ -211,11 +205,6 @@ struct ObjectState {
     float box_weight = 1.6f;
     Selection selection;
 
-    // The vertex hash: bucket heads (a power of two of them, no_ref when
-    // empty) and the chain entries, one per vertex added since the hash was
-    // last built.
-    std::vector<uint32_t> vertex_buckets;
-    std::vector<VertexLink> vertex_links;
     // The recently found vertices, by hash: a mesh mostly meets a vertex
     // again soon, and this small table answers that without walking the
     // large one. An entry is only a candidate: it counts when it is in the
