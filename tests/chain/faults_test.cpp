@@ -40,6 +40,11 @@ void write_file(const fs::path &path, const std::string &text) {
 // without write permission stops the program as it stops everyone else.
 constexpr uid_t unprivileged = 65534;
 
+// rwxr-xr-x: what the unprivileged user needs of a folder and a program.
+constexpr fs::perms open_to_all = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
+
 struct Result {
     int status = -1; // exit status; -1 when the program did not exit (a crash)
     std::string console;
@@ -55,9 +60,7 @@ class Sandbox {
         root_ = pattern;
         fs::create_directory(work());
         // Readable by the unprivileged user of the read-only rows.
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
+        fs::permissions(root_, open_to_all);
     }
     ~Sandbox() {
         std::error_code ec;
@@ -88,8 +91,31 @@ class Sandbox {
         drop_privileges_ = geteuid() == 0;
     }
 
-    Result run(const std::string &program, const std::vector<std::string> &args,
+    // Why the unprivileged user of a read-only row cannot run `program`, or
+    // nothing when they can. A sandbox below a folder that others may not
+    // enter (TMPDIR set to one) leaves no way to run it as that user.
+    std::string unprivileged_obstacle(const std::string &program) const {
+        if (!drop_privileges_) return "";
+        const std::string path = runnable(program);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (setgid(unprivileged) != 0 || setuid(unprivileged) != 0) _exit(2);
+            _exit(access(path.c_str(), X_OK) == 0 ? 0 : 3);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        const int code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        if (code == 0) return "";
+        if (code == 2)
+            return "this system does not let root switch to user " + std::to_string(unprivileged) +
+                   ", who runs the read-only-folder rows";
+        return "user " + std::to_string(unprivileged) + " cannot run " + path +
+               ": a folder above it is closed to other users (set TMPDIR to one they may enter)";
+    }
+
+    Result run(const std::string &given_program, const std::vector<std::string> &args,
                const std::string &answers) const {
+        const std::string program = runnable(given_program);
         write_file(root_ / "stdin", answers);
         const fs::path out = root_ / "stdout";
         const pid_t pid = fork();
@@ -119,6 +145,22 @@ class Sandbox {
     }
 
   private:
+    // The program as the run starts it. The unprivileged user runs a copy
+    // beside the work directory: the build tree may lie below a folder that
+    // only its owner may enter (a clone in a `mktemp -d` folder).
+    std::string runnable(const std::string &program) const {
+        if (!drop_privileges_) return program;
+        const fs::path copy = root_ / "bin" / fs::path(program).filename();
+        if (!fs::exists(copy)) {
+            fs::create_directory(root_ / "bin");
+            fs::copy_file(program, copy);
+            // Explicit modes: a umask of 077 would close both to other users.
+            fs::permissions(root_ / "bin", open_to_all);
+            fs::permissions(copy, open_to_all);
+        }
+        return copy.string();
+    }
+
     fs::path root_;
     bool drop_privileges_ = false;
 };
@@ -700,6 +742,8 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
     const FaultCase &c = GetParam();
     Sandbox sandbox;
     c.setup(sandbox);
+    if (const std::string why = sandbox.unprivileged_obstacle(c.program); !why.empty())
+        GTEST_SKIP() << why;
     const Result result = sandbox.run(c.program, c.args, c.answers);
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(ends_with(result.console, c.console_end))
