@@ -2,6 +2,8 @@
 // scene, MERIVOX converts PELVAR's RAW file with the command line PELVAR
 // prints, KORVEN writes the bundled cart animation. Each program must accept
 // what the one before it wrote.
+#include "support/shell_quote.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::shell_quote;
 
 std::string file_bytes(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,8 +35,8 @@ struct ProgramRun {
 // Runs a shell command in `dir`, standard input from /dev/null or a file.
 ProgramRun run_in(const fs::path &dir, const std::string &command) {
     const fs::path out = dir.string() + ".console";
-    const std::string line =
-        "cd '" + dir.string() + "' && " + command + " > '" + out.string() + "' 2>&1";
+    const std::string line = "cd " + shell_quote(dir.string()) + " && " + command + " > " +
+                             shell_quote(out.string()) + " 2>&1";
     const int raw = std::system(line.c_str());
     ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(out)};
     fs::remove(out);
@@ -61,7 +65,7 @@ int count_of(const std::string &text, const std::string &what) {
 
 TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     fs::copy_file(fs::path(EXAMPLES_DIR) / "spider" / "SPIDER.3DW", dir / "SPIDER.3DW");
-    const ProgramRun strip = run_in(dir, std::string(PELVAR_BIN) + " SPIDER.3DW < /dev/null");
+    const ProgramRun strip = run_in(dir, shell_quote(PELVAR_BIN) + " SPIDER.3DW < /dev/null");
     ASSERT_EQ(strip.status, 0) << strip.console;
 
     // The last closing line is the converter's command line; run it as printed
@@ -71,7 +75,7 @@ TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     const std::string suggested = strip.console.substr(at, strip.console.find('\n', at) - at);
     EXPECT_EQ(suggested, "MERIVOX SPIDER.RAW SPIDER.PV -s80");
     const ProgramRun convert =
-        run_in(dir, std::string(MERIVOX_BIN) + suggested.substr(7) + " -v < /dev/null");
+        run_in(dir, shell_quote(MERIVOX_BIN) + suggested.substr(7) + " -v < /dev/null");
     ASSERT_EQ(convert.status, 0) << convert.console;
 
     // Every marker line of the scene names an object twice over: the word
@@ -107,7 +111,7 @@ TEST_F(Chain, KorvenWritesTheBundledAnimation) {
     for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "korven"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
     const std::string answers = (fs::path(EXAMPLES_DIR) / "korven_answers.txt").string();
-    const ProgramRun run = run_in(dir, std::string(KORVEN_BIN) + " < '" + answers + "'");
+    const ProgramRun run = run_in(dir, shell_quote(KORVEN_BIN) + " < " + shell_quote(answers));
     ASSERT_EQ(run.status, 0) << run.console;
     for (const char *name : {"Cart001.POV", "Cart002.POV", "Cart003.POV", "Cart004.POV", "Anim.bat",
                              "povray.def", "Mesh.tex"})
@@ -136,9 +140,9 @@ TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
     fs::copy_file(fs::path(EXAMPLES_DIR) / "spider" / "SPIDER.3DW", dir / "SPIDER.3DW");
     for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "spider37"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
-    ASSERT_EQ(run_in(dir, std::string(PELVAR_BIN) + " --pov37 SPIDER.3DW < /dev/null").status, 0);
-    ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3").status, 0);
-    ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
+    ASSERT_EQ(run_in(dir, shell_quote(PELVAR_BIN) + " --pov37 SPIDER.3DW < /dev/null").status, 0);
+    ASSERT_EQ(run_in(dir, shell_quote(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3").status, 0);
+    ASSERT_EQ(run_in(dir, shell_quote(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
 
     const ProgramRun render =
         run_in(dir, "povray +ISpidy002.POV +OSpidy002.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");

@@ -1,4 +1,5 @@
 #include "consoletext.h"
+#include "support/shell_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,9 @@ ProbeRun run_probe(const std::string &steps, const std::string &input) {
     const std::string base = std::filesystem::temp_directory_path() /
                              ("consoletext-probe-" + std::to_string(::getpid()));
     std::ofstream(base + ".in", std::ios::binary) << input;
-    const std::string command =
-        std::string(CONSOLE_PROBE) + " " + steps + " < " + base + ".in > " + base + ".out";
+    const std::string command = test_support::shell_quote(CONSOLE_PROBE) + " " + steps + " < " +
+                                test_support::shell_quote(base + ".in") + " > " +
+                                test_support::shell_quote(base + ".out");
     const int raw = std::system(command.c_str());
     std::ifstream out(base + ".out", std::ios::binary);
     std::ostringstream all;

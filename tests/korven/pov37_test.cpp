@@ -72,7 +72,7 @@ RunResult run_command(const std::string &command, const std::string &input = "")
 }
 
 RunResult run_korven(const Lines &args, const std::string &answers) {
-    std::string command = KORVEN_BINARY;
+    std::string command = shell_quote(KORVEN_BINARY);
     for (const auto &arg : args) {
         command += ' ';
         command += shell_quote(arg);

@@ -2,6 +2,7 @@
 // terminal), a fresh directory of small fixture scenes, and every file of
 // the directory compared byte for byte with files written by hand.
 #include "files_fixture.h"
+#include "support/shell_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,9 @@ RunResult run_korven(const std::string &answers) {
     const std::string in = here.string() + ".in";
     const std::string out = here.string() + ".out";
     put_file(in, answers);
-    const std::string command = std::string(KORVEN_BINARY) + " < " + in + " > " + out;
+    using test_support::shell_quote;
+    const std::string command =
+        shell_quote(KORVEN_BINARY) + " < " + shell_quote(in) + " > " + shell_quote(out);
     const int raw = std::system(command.c_str());
     RunResult result{file_bytes(out), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
     fs::remove(in);

@@ -2,6 +2,8 @@
 // and a RAW file of the same triangles and object names must give the same
 // scene byte for byte, a real third-party model converts whole, and a file
 // assimp cannot read stops before any output file is created.
+#include "support/shell_quote.h"
+
 #include <gtest/gtest.h>
 
 #ifndef MERIVOX_HAVE_ASSIMP
@@ -49,8 +51,10 @@ Converted convert(const std::string &dir_name, const std::vector<std::string> &f
     for (const std::string &f : fixtures)
         fs::copy_file(import_dir / f, dir / f);
     const fs::path console = dir / "console.txt";
-    const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN + " " + input +
-                                " scene.pov " + options + " > console.txt 2>&1 < /dev/null";
+    using test_support::shell_quote;
+    const std::string command = "cd " + shell_quote(dir.string()) + " && " +
+                                shell_quote(MERIVOX_BIN) + " " + input + " scene.pov " + options +
+                                " > console.txt 2>&1 < /dev/null";
     const int raw = std::system(command.c_str());
     Converted result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(console),
                      file_bytes(dir / "scene.pov"), file_bytes(dir / "scene.inc")};
@@ -121,7 +125,8 @@ TEST(ImportConvert, ThirdPartyModelConvertsEveryObject) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(model, dir / "spider.obj");
-    const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN +
+    const std::string command = "cd " + test_support::shell_quote(dir.string()) + " && " +
+                                test_support::shell_quote(MERIVOX_BIN) +
                                 " spider.obj -s60 -v > console.txt 2>&1 < /dev/null";
     const int raw = std::system(command.c_str());
     const std::string console = file_bytes(dir / "console.txt");
