@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -188,7 +189,8 @@ TEST(KorvenPov37Lines, OptionsFileInBothForms) {
     EXPECT_EQ(povray_options_lines(SceneSyntax::pov37), povray_def_37);
 }
 
-// render.sh of animation `name` over frames first..last, as written by hand.
+// render.sh of animation `name` over frames first..last, as written by hand:
+// the lines before the first frame line, and those after the last.
 Lines render_script_head_of(const std::string &name, const std::string &first,
                             const std::string &last) {
     return {
@@ -198,49 +200,84 @@ Lines render_script_head_of(const std::string &name, const std::string &first,
         "# One povray call per frame with the options of povray.def, into PNG pictures.",
         "# Frames are independent: ranges can render at the same time on several",
         "# cores or machines.",
-        "# Usage: sh render.sh [FIRST [LAST]]   (no arguments: every frame)",
+        "# Usage: sh render.sh [-j N] [FIRST [LAST]] [-- POVRAY-OPTIONS...]",
+        "#   FIRST, LAST  the frames to render (default: every frame)",
+        "#   -j N         render N frames at once (default 1)",
+        "#   -- ...       options for every povray call, after povray.def: -- +W640 +H480",
         "usage() {",
-        "  echo \"usage: sh render.sh [FIRST [LAST]]\" >&2",
+        "  echo \"usage: sh render.sh [-j N] [FIRST [LAST]] [-- POVRAY-OPTIONS...]\" >&2",
         "  exit 2",
         "}",
-        "[ $# -le 2 ] || usage",
-        "first=${1-" + first + "}",
-        "last=${2-" + last + "}",
+        "jobs=1",
+        "first=" + first,
+        "last=" + last,
+        "given=0",
+        "while [ $# -gt 0 ]; do",
+        "  case $1 in",
+        "    --) shift; break ;;",
+        "    -j) [ $# -ge 2 ] || usage; jobs=$2; shift 2; continue ;;",
+        "  esac",
+        "  case $given in",
+        "    0) first=$1 ;;",
+        "    1) last=$1 ;;",
+        "    *) usage ;;",
+        "  esac",
+        "  given=$((given + 1))",
+        "  shift",
+        "done",
         "for n in \"$first\" \"$last\"; do",
         "  case ${n#-} in",
         "    '' | *[!0-9]* | ??????????*) usage ;;",
         "  esac",
         "done",
+        "case $jobs in",
+        "  '' | *[!0-9]* | 0* | ?????*) usage ;;",
+        "esac",
+        "case $0 in */*) cd \"${0%/*}\" || exit 1 ;; esac",
+        "# The frames in range, one line of povray arguments each.",
+        "selected=''",
+        "frame() {",
+        "  if [ \"$1\" -ge \"$first\" ] && [ \"$1\" -le \"$last\" ]; then",
+        "    selected=\"$selected+I$2 +O$3",
+        "\"",
+        "  fi",
+        "}",
+    };
+}
+
+Lines render_script_tail_of(const std::string &name, const std::string &first,
+                            const std::string &last) {
+    return {
+        "if [ -z \"$selected\" ]; then",
+        "  echo \"render.sh: frames $first to $last select no frame of " + name + " (frames " +
+            first + " to " + last + ")\" >&2",
+        "  exit 2",
+        "fi",
         "command -v povray >/dev/null 2>&1 || {",
         "  echo \"render.sh: povray not found (Debian: apt-get install povray)\" >&2",
         "  exit 1",
         "}",
-        "cd \"$(dirname \"$0\")\" || exit 1",
-        "in_range() { [ \"$1\" -ge \"$first\" ] && [ \"$1\" -le \"$last\" ]; }",
-        "status=0",
+        "# xargs goes on after a failed frame; the script then fails.",
+        "printf '%s' \"$selected\" | xargs -P \"$jobs\" -L 1 povray povray.def \"$@\" || exit 1",
     };
 }
 
 TEST(KorvenPov37Lines, RenderScriptLines) {
     EXPECT_EQ(render_script_head(",x_-", -5, 1000), render_script_head_of(",x_-", "-5", "1000"));
+    EXPECT_EQ(render_script_tail(",x_-", -5, 1000), render_script_tail_of(",x_-", "-5", "1000"));
     struct Case {
         const char *name;
         long frame;
         const char *line;
     };
     const std::vector<Case> cases = {
-        {"Walk", 12,
-         "if in_range 12; then povray povray.def '+IWalk012.POV' '+OWalk012.png' || status=1; fi"},
-        {"W", 7, "if in_range 7; then povray povray.def '+IW007.POV' '+OW007.png' || status=1; fi"},
-        {"Walk", -5,
-         "if in_range -5; then povray povray.def '+IWalk0-5.POV' '+OWalk0-5.png' || status=1; fi"},
-        {"a.b", 1234,
-         "if in_range 1234; then povray povray.def '+Ia.b1234.POV' '+Oa.b1234.png' || status=1; "
-         "fi"},
+        {"Walk", 12, "frame 12 Walk012.POV Walk012.png"},
+        {"W", 7, "frame 7 W007.POV W007.png"},
+        {"Walk", -5, "frame -5 Walk0-5.POV Walk0-5.png"},
+        {"a.b", 1234, "frame 1234 a.b1234.POV a.b1234.png"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(render_script_line(c.name, c.frame), c.line) << c.name << c.frame;
-    EXPECT_EQ(render_script_tail(), "exit $status");
 }
 
 TEST_F(KorvenFiles, RenderScriptRefusesNamesTheShellWouldRead) {
@@ -254,7 +291,8 @@ TEST_F(KorvenFiles, RenderScriptRefusesNamesTheShellWouldRead) {
 const std::string banner = "KORVEN 1.1\n\n";
 const std::string questions = "File Name of Frame Zero ? File NUMBER of First Frame ? "
                               "File NUMBER of Last Frame ? Animation Name ? ";
-const std::string closing = "The frame scenes and Anim.bat are written.\n"
+const std::string closing = "The frame scenes, Anim.bat and render.sh are written (sh render.sh "
+                            "renders them).\n"
                             "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n";
 
 const Lines mesh_head_37 = {
@@ -363,11 +401,8 @@ Files walk_outputs() {
                                                "#declare _C1 = texture { Gold }"})},
         {"render.sh",
          lf(render_script_head_of("Walk", "12", "13") +
-            Lines{"if in_range 12; then povray povray.def '+IWalk012.POV' '+OWalk012.png' || "
-                  "status=1; fi",
-                  "if in_range 13; then povray povray.def '+IWalk013.POV' '+OWalk013.png' || "
-                  "status=1; fi",
-                  "exit $status"})},
+            Lines{"frame 12 Walk012.POV Walk012.png", "frame 13 Walk013.POV Walk013.png"} +
+            render_script_tail_of("Walk", "12", "13"))},
     };
 }
 
@@ -421,10 +456,8 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
                           "#declare QuadDip = .8660254;",   "#declare Phase2 =  .5 ;",
                           "#declare Phase3 =  .75 ;",       "#declare Phase4 =  1 ;",
                           "#declare Phase5 =  0 ;",         "#declare Phase10 =  0 ;"};
-    const std::string line1 =
-        "if in_range 1; then povray povray.def '+IWalk001.POV' '+OWalk001.png' || status=1; fi";
-    const std::string line2 =
-        "if in_range 2; then povray povray.def '+IWalk002.POV' '+OWalk002.png' || status=1; fi";
+    const std::string line1 = "frame 1 Walk001.POV Walk001.png";
+    const std::string line2 = "frame 2 Walk002.POV Walk002.png";
     const std::vector<Case> cases = {
         // Like Anim.bat, render.sh keeps the frames written before the
         // failure; it lacks only its last line.
@@ -446,7 +479,8 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
          banner + questions + closing,
          0,
          {{"Anim.bat", ""},
-          {"render.sh", lf(render_script_head_of("Walk", "3", "1") + Lines{"exit $status"})},
+          {"render.sh",
+           lf(render_script_head_of("Walk", "3", "1") + render_script_tail_of("Walk", "3", "1"))},
           {"povray.def", crlf(povray_def_37)},
           {"Mesh.tex", crlf(mesh_head_37 + Lines{"#declare Body_C1 = texture { Chrome }"})}}},
         {"a refused animation name, then a good one",
@@ -468,8 +502,8 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
                 includes + Lines{"object { ", "Body", "translate <2, 0, 0>", "}", ""})},
           {"Anim.bat", crlf({"CALL POVRAY -iWalk001.pov -oWalk001.tga",
                              "CALL POVRAY -iWalk002.pov -oWalk002.tga"})},
-          {"render.sh",
-           lf(render_script_head_of("Walk", "1", "2") + Lines{line1, line2, "exit $status"})},
+          {"render.sh", lf(render_script_head_of("Walk", "1", "2") + Lines{line1, line2} +
+                           render_script_tail_of("Walk", "1", "2"))},
           {"povray.def", crlf(povray_def_37)},
           {"Mesh.tex", crlf(mesh_head_37 + Lines{"#declare Body_C1 = texture { Chrome }"})}}},
     };
@@ -498,7 +532,8 @@ const std::string usage =
     "and Mesh.tex in the current directory.\n"
     "\n"
     "  --pov37    frame scenes, povray.def and Mesh.tex for POV-Ray 3.7, and\n"
-    "             render.sh beside Anim.bat: sh render.sh [FIRST [LAST]]\n"
+    "             render.sh beside Anim.bat:\n"
+    "             sh render.sh [-j N] [FIRST [LAST]] [-- POVRAY-OPTIONS...]\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n";
 
@@ -575,16 +610,31 @@ Files roll_inputs() {
 }
 
 // A stand-in povray: records the directory and its arguments, one call a
-// line, and fails for the arguments named in STUB_FAIL.
-const std::string stub_povray = "#!/bin/sh\n"
-                                "printf '%s:' \"$PWD\" >> \"$STUB_LOG\"\n"
-                                "printf ' %s' \"$@\" >> \"$STUB_LOG\"\n"
-                                "echo >> \"$STUB_LOG\"\n"
-                                "for a in \"$@\"; do [ \"$a\" = \"$STUB_FAIL\" ] && exit 1; done\n"
-                                "exit 0\n";
+// line written at once (calls may run side by side), and fails for the
+// argument named in STUB_FAIL. With STUB_PARTIES set, a call first waits
+// until that many calls have begun (files in STUB_BARRIER); a call that
+// waits 20 s in vain is marked "alone": the frames did not run at once.
+const std::string stub_povray =
+    "#!/bin/sh\n"
+    "line=\"$PWD:\"\n"
+    "for a in \"$@\"; do line=\"$line <$a>\"; done\n"
+    "if [ -n \"$STUB_PARTIES\" ]; then\n"
+    "  : > \"$STUB_BARRIER/$$\"\n"
+    "  tries=0\n"
+    "  while [ \"$(ls \"$STUB_BARRIER\" | wc -l)\" -lt \"$STUB_PARTIES\" ]; do\n"
+    "    tries=$((tries + 1))\n"
+    "    if [ $tries -ge 200 ]; then line=\"$line alone\"; break; fi\n"
+    "    sleep 0.1\n"
+    "  done\n"
+    "fi\n"
+    "printf '%s\\n' \"$line\" >> \"$STUB_LOG\"\n"
+    "for a in \"$@\"; do [ \"$a\" = \"$STUB_FAIL\" ] && exit 1; done\n"
+    "exit 0\n";
 
-std::string call_of(const std::string &dir, const std::string &frame) {
-    return dir + ": povray.def +IRoll" + frame + ".POV +ORoll" + frame + ".png\n";
+std::string call_of(const std::string &dir, const std::string &frame,
+                    const std::string &options = "") {
+    return dir + ": <povray.def>" + options + " <+IRoll" + frame + ".POV> <+ORoll" + frame +
+           ".png>\n";
 }
 
 TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
@@ -607,21 +657,42 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
         std::vector<const char *> frames;
         int status;
         std::string err;
+        std::string options = ""; // what each call has between povray.def and +I
+        int at_once = 0;          // -j: how many calls must run side by side (any order then)
     };
-    const std::string usage_line = "usage: sh render.sh [FIRST [LAST]]\n";
+    const std::string usage_line =
+        "usage: sh render.sh [-j N] [FIRST [LAST]] [-- POVRAY-OPTIONS...]\n";
+    const auto none_selected = [](const std::string &first, const std::string &last) {
+        return "render.sh: frames " + first + " to " + last +
+               " select no frame of Roll (frames -2 to 2)\n";
+    };
+    const std::vector<const char *> all = {"0-2", "0-1", "000", "001", "002"};
     const std::vector<Case> cases = {
-        {"every frame", "", "", {"0-2", "0-1", "000", "001", "002"}, 0, ""},
+        {"every frame", "", "", all, 0, ""},
         {"a range", "-1 1", "", {"0-1", "000", "001"}, 0, ""},
         {"the first frame only given", "1", "", {"001", "002"}, 0, ""},
         {"one frame, leading zeros", "000 0", "", {"000"}, 0, ""},
-        {"first above last", "2 -2", "", {}, 0, ""},
-        {"a range beyond the frames", "7 9", "", {}, 0, ""},
-        {"a failing frame does not stop the others",
+        {"first above last", "2 -2", "", {}, 2, none_selected("2", "-2")},
+        {"five above three", "5 3", "", {}, 2, none_selected("5", "3")},
+        {"a range beyond the frames", "7 9", "", {}, 2, none_selected("7", "9")},
+        {"a range below the frames", "-9 -3", "", {}, 2, none_selected("-9", "-3")},
+        {"a failing frame does not stop the others", "", "+IRoll000.POV", all, 1, ""},
+        {"options for every call", "-- +W640 +H480 +A0.3", "", all, 0, "",
+         " <+W640> <+H480> <+A0.3>"},
+        {"a range and options", "0 1 -- +W64", "", {"000", "001"}, 0, "", " <+W64>"},
+        {"an option that looks like a frame", "-- -5", "", all, 0, "", " <-5>"},
+        {"an option with a blank stays one argument", "-- 'Declare=A B' +Q1", "", all, 0, "",
+         " <Declare=A B> <+Q1>"},
+        {"frames at once", "-j 3", "", all, 0, "", "", 3},
+        {"frames at once, a range and options",
+         "-1 1 -j 2 -- +W8",
          "",
-         "+IRoll000.POV",
-         {"0-2", "0-1", "000", "001", "002"},
-         1,
-         ""},
+         {"0-1", "000", "001"},
+         0,
+         "",
+         " <+W8>",
+         2},
+        {"frames at once, one failing", "-j 5", "+IRoll001.POV", all, 1, "", "", 5},
         {"not a number", "x", "", {}, 2, usage_line},
         {"a sign alone", "- 2", "", {}, 2, usage_line},
         {"two signs", "--1", "", {}, 2, usage_line},
@@ -630,21 +701,39 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
         {"ten digits", "1234567890", "", {}, 2, usage_line},
         {"three arguments", "1 2 3", "", {}, 2, usage_line},
         {"a command in an argument", "'1;touch x'", "", {}, 2, usage_line},
+        {"-j without a count", "-j", "", {}, 2, usage_line},
+        {"-j 0", "-j 0", "", {}, 2, usage_line},
+        {"-j not a number", "-j x", "", {}, 2, usage_line},
+        {"-j with a command", "-j '1;touch x'", "", {}, 2, usage_line},
+        {"an option before --", "+W640", "", {}, 2, usage_line},
     };
+    const fs::path barrier = dir_ / "barrier";
     for (const auto &c : cases) {
         fs::remove(log);
         put_file(log, "");
+        fs::remove_all(barrier);
+        fs::create_directory(barrier);
+        const std::string parties = c.at_once ? " STUB_PARTIES=" + std::to_string(c.at_once) +
+                                                    " STUB_BARRIER=" + shell_quote(barrier.string())
+                                              : std::string();
         // Run from another directory: the script moves to its own.
         fs::current_path("empty");
-        const RunResult result = run_command("PATH=" + shell_quote((dir_ / "bin").string()) +
-                                             ":\"$PATH\" STUB_LOG=" + shell_quote(log) +
-                                             " STUB_FAIL=" + shell_quote(c.fail) + " sh " +
-                                             shell_quote(work + "/render.sh") + " " + c.args);
+        const RunResult result =
+            run_command("PATH=" + shell_quote((dir_ / "bin").string()) + ":\"$PATH\" STUB_LOG=" +
+                        shell_quote(log) + " STUB_FAIL=" + shell_quote(c.fail) + parties + " sh " +
+                        shell_quote(work + "/render.sh") + " " + c.args);
         fs::current_path(dir_);
-        std::string calls;
+        std::vector<std::string> expected, logged;
         for (const char *frame : c.frames)
-            calls += call_of(work, frame);
-        EXPECT_EQ(file_bytes(log), calls) << c.what;
+            expected.push_back(call_of(work, frame, c.options));
+        std::istringstream lines(file_bytes(log));
+        for (std::string line; std::getline(lines, line);)
+            logged.push_back(line + "\n");
+        if (c.at_once) {
+            std::sort(expected.begin(), expected.end());
+            std::sort(logged.begin(), logged.end());
+        }
+        EXPECT_EQ(logged, expected) << c.what;
         EXPECT_EQ(result.status, c.status) << c.what;
         EXPECT_EQ(result.err, c.err) << c.what;
         EXPECT_EQ(result.out, "") << c.what;
