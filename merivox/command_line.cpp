@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "mesh.h"
+#include "mesh_formats.h"
 #include "optimizer.h"
 
 namespace {
@@ -85,6 +86,28 @@ const char *const usage_options =
     "         -ft    - Input file has textures specified\n";
 const char *const usage_example = "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
 
+// The extensions that go to the import library, wrapped to the console's width.
+void print_mesh_formats() {
+    const std::vector<std::string> extensions = mesh_extensions();
+    if (extensions.empty()) {
+        std::fputs("\nMesh files: none besides RAW (built without assimp)\n", stdout);
+        return;
+    }
+    std::fputs("\nMesh files read through assimp, by extension (any other name is a RAW file):\n",
+               stdout);
+    size_t column = 1;
+    std::fputs(" ", stdout);
+    for (const std::string &ext : extensions) {
+        if (column + 1 + ext.size() > 78) {
+            std::fputs("\n ", stdout);
+            column = 1;
+        }
+        std::printf(" %s", ext.c_str());
+        column += 1 + ext.size();
+    }
+    std::fputs("\n", stdout);
+}
+
 } // namespace
 
 void print_usage() {
@@ -95,7 +118,13 @@ void print_usage() {
 void print_help() {
     std::fputs(usage_options, stdout);
     std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
-               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
+               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n"
+               "         --help    - This text\n"
+               "         --version - The version line\n",
+               stdout);
+    print_mesh_formats();
+    std::fputs("\nManual page: man merivox (share/man/man1/merivox.1 beside the bin folder\n"
+               "of this program)\n",
                stdout);
     std::fputs(usage_example, stdout);
 }

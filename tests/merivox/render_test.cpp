@@ -150,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"roof_pov37_unbounded", 0}, Case{"roof_mesh2", 0},
                       Case{"three_objects_pov37_camera", 0}, Case{"three_objects_mesh2_camera", 0},
                       Case{"named_textures_pov37", 0}, Case{"named_textures_mesh2", 0},
-                      Case{"help", 0}, Case{"help_after_a_name", 0}, Case{"version", 0},
-                      Case{"version_before_help", 0}),
+                      Case{"version", 0}, Case{"version_before_help", 0}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 TEST(CommandLine37, SyntaxOptions) {

@@ -1,0 +1,140 @@
+// The manual pages against the programs: every option that a program's
+// --help names is in its manual page, and MERIVOX's --help names every
+// option, the mesh file extensions it reads and where its page is.
+#include "program_sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace program_sandbox;
+
+const fs::path manual_dir = MANUAL_DIR;
+
+// The text of a manual page with the roff escapes for fonts, hyphens and
+// zero-width breaks removed, as a reader sees it.
+std::string manual_text(const std::string &program) {
+    std::string text = read_file(manual_dir / (program + ".1"));
+    for (const char *escape : {"\\fB", "\\fI", "\\fR", "\\fP", "\\&"})
+        for (size_t at = text.find(escape); at != std::string::npos; at = text.find(escape, at))
+            text.erase(at, std::string(escape).size());
+    for (size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at))
+        text.erase(at, 1);
+    return text;
+}
+
+// Every word of the help text that is an option: a sign or two, then a
+// letter or digit, standing at the start of a word (after a blank, "[",
+// "|" or "(").
+std::set<std::string> help_options(const std::string &help) {
+    std::set<std::string> options;
+    const std::regex option(R"((?:^|[\s\[|(])(--?[A-Za-z0-9][A-Za-z0-9-]*))");
+    for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
+        options.insert((*it)[1].str());
+    return options;
+}
+
+bool has_word(const std::string &text, const std::string &word) {
+    const std::regex whole("(^|[^A-Za-z0-9-])" + std::regex_replace(word, std::regex("-"), "\\-") +
+                           "($|[^A-Za-z0-9])");
+    return std::regex_search(text, whole);
+}
+
+Result help_of(const std::string &binary, const Lines &args = {"--help"}) {
+    ProgramSandbox sandbox("manual-test", binary, false);
+    return sandbox.run(args, "");
+}
+
+TEST(ManualPages, HoldEveryOptionOfTheirProgramsHelp) {
+    struct Program {
+        std::string name;
+        std::string binary;
+        std::vector<std::string> some_options; // a floor for the option reader itself
+    };
+    const std::vector<Program> programs = {
+        {"korven", KORVEN_BIN, {"--pov37", "--help", "--version", "-j"}},
+        {"pelvar", PELVAR_BIN, {"--pov37", "--help", "--version"}},
+        {"merivox", MERIVOX_BIN, {"-snnn", "-u", "-fc", "-ft", "-3", "-m", "--help", "--version"}},
+    };
+    for (const Program &p : programs) {
+        if (!fs::exists(manual_dir / (p.name + ".1")))
+            GTEST_SKIP() << "no manual pages in " << manual_dir << " (scdoc not installed)";
+        const Result help = help_of(p.binary);
+        ASSERT_EQ(help.status, 0) << p.name;
+        const std::set<std::string> options = help_options(help.console);
+        for (const std::string &o : p.some_options)
+            EXPECT_TRUE(options.count(o)) << p.name << " --help lacks " << o;
+        const std::string manual = manual_text(p.name);
+        for (const std::string &o : options)
+            EXPECT_TRUE(has_word(manual, o)) << p.name << ".1 lacks the option " << o;
+    }
+}
+
+TEST(ManualPages, MerivoxHelpNamesItsOptionsMeshFormatsAndPage) {
+    const std::string usage = "\nMERIVOX v1.7 - RAW triangle file to POV-Ray scene converter\n"
+                              "Shared vertices, smooth triangles and nested bounding boxes\n"
+                              "\n"
+                              "Usage: merivox inputfile[.raw] [outputfile[.pov]] [[-/]options]\n\n"
+                              "Options: -snnn  - Smooth triangles with angles < nnn\n"
+                              "         -u     - Do not add nested bounds to output (unbounded)\n"
+                              "         -v     - Verbose status messages\n"
+                              "         -1     - Generate one object only\n"
+                              "         -x     - Exchange the Y and Z coords\n"
+                              "         -c     - Add camera and light source\n"
+                              "         -fc    - Input file in fractint color format\n"
+                              "         -ft    - Input file has textures specified\n";
+    const std::string tail = "\nManual page: man merivox (share/man/man1/merivox.1 beside the bin "
+                             "folder\nof this program)\n"
+                             "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
+    const Result help = help_of(MERIVOX_BIN);
+    EXPECT_EQ(help.status, 0);
+    const std::string &text = help.console;
+    EXPECT_EQ(text.substr(0, usage.size()), usage);
+    for (const char *line :
+         {"         -3     - Write POV-Ray 3.7 syntax\n",
+          "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
+          "         --help    - This text\n", "         --version - The version line\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+
+    // The extensions between their heading and the manual line.
+    const std::string heading =
+        "\nMesh files read through assimp, by extension (any other name is a RAW file):\n";
+    const size_t from = text.find(heading);
+    if (from == std::string::npos) {
+        EXPECT_NE(text.find("\nMesh files: none besides RAW (built without assimp)\n"),
+                  std::string::npos)
+            << text;
+    } else {
+        const std::string list =
+            text.substr(from + heading.size(), text.size() - tail.size() - from - heading.size());
+        std::istringstream words(list);
+        std::set<std::string> extensions;
+        for (std::string w; words >> w;)
+            extensions.insert(w);
+        for (const char *ext : {"obj", "ply", "stl", "gltf", "glb", "3ds", "fbx", "dae", "off"})
+            EXPECT_TRUE(extensions.count(ext)) << "lacks " << ext << " in\n" << list;
+        EXPECT_FALSE(extensions.count("raw")) << "RAW files are ours, not assimp's";
+        std::istringstream lines(list);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 78u) << line;
+            EXPECT_EQ(line.substr(0, 2), "  ") << line;
+        }
+    }
+
+    // Wherever --help stands, the text is the same; without arguments the
+    // short usage stays, with status 1.
+    EXPECT_EQ(help_of(MERIVOX_BIN, {"roof", "-3", "--help"}).console, text);
+    const Result bare = help_of(MERIVOX_BIN, {});
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_EQ(bare.console, usage + "\nex. merivox chess.raw chess.pov -s60 -v\n\n");
+}
+
+} // namespace
