@@ -19,13 +19,6 @@
 
 namespace {
 
-// A cached face normal with its length, as vec_length gives it.
-struct FaceNormal {
-    Vec3 n;
-    float length;
-};
-std::vector<FaceNormal> face_normals; // by triangle index; empty when not cached
-
 // Floats in order as integers: 0 and -0 meet, each step is one float.
 int32_t float_order(float f) {
     if (f == 0.0f) return 0;
@@ -46,7 +39,7 @@ template <typename T> void release_pool(std::vector<T> &pool) {
 }
 
 const Vec3 &vertex_of(const TriRecord &t, int k) {
-    return vertex_array[t.vtx[k]];
+    return opt.object.vertex_array[t.vtx[k]];
 }
 
 // Unit length of `v`, or the zero vector when its length is not above 0.
@@ -57,45 +50,44 @@ Vec3 unit_or_zero(Vec3 v) {
     return v;
 }
 
-// Filled on the first request after the lists are built, so the cache is
-// not held while the tree is built. A face normal depends on the record
-// alone, so every record gets its own.
-bool cache_pending = false;
-
+// The face normal cache is filled on the first request after the lists are
+// built, so it is not held while the tree is built. A face normal depends on
+// the record alone, so every record gets its own.
 void cache_face_normals() {
-    cache_pending = false;
+    opt.object.face_normals_pending = false;
     try {
-        face_normals.resize(tri_records.size());
+        opt.object.face_normals.resize(opt.object.tri_records.size());
     } catch (const std::bad_alloc &) {
-        face_normals.clear(); // without the cache the normals are computed on request
+        opt.object.face_normals.clear(); // without the cache the normals are computed on request
         return;
     }
-    for (size_t tri = 0; tri < tri_records.size(); ++tri) {
-        const Vec3 n = face_normal(tri_records[tri]);
-        face_normals[tri] = {n, vec_length(n)};
+    for (size_t tri = 0; tri < opt.object.tri_records.size(); ++tri) {
+        const Vec3 n = face_normal(opt.object.tri_records[tri]);
+        opt.object.face_normals[tri] = {n, vec_length(n)};
     }
 }
 
 FaceNormal neighbour_normal(uint32_t tri) {
-    if (tri < face_normals.size()) return face_normals[tri];
-    const Vec3 n = face_normal(tri_records[tri]);
+    if (tri < opt.object.face_normals.size()) return opt.object.face_normals[tri];
+    const Vec3 n = face_normal(opt.object.tri_records[tri]);
     return {n, vec_length(n)};
 }
 
 // The test for the current smoothing angle, made again when the angle changes.
 const AngleTest &angle_test() {
-    static AngleTest test(smooth_angle);
-    if (std::bit_cast<uint32_t>(test.angle()) != std::bit_cast<uint32_t>(smooth_angle))
-        test = AngleTest(smooth_angle);
+    AngleTest &test = opt.run.smooth_test;
+    if (std::bit_cast<uint32_t>(test.angle()) != std::bit_cast<uint32_t>(opt.run.smooth_angle))
+        test = AngleTest(opt.run.smooth_angle);
     return test;
 }
 
 // The triangle's own cached normal when `t` is a record of the table.
 FaceNormal own_normal(const TriRecord &t) {
     const std::less<const TriRecord *> before;
-    if (!face_normals.empty() && !tri_records.empty() && !before(&t, tri_records.data()) &&
-        before(&t, tri_records.data() + tri_records.size()))
-        return neighbour_normal(static_cast<uint32_t>(&t - tri_records.data()));
+    if (!opt.object.face_normals.empty() && !opt.object.tri_records.empty() &&
+        !before(&t, opt.object.tri_records.data()) &&
+        before(&t, opt.object.tri_records.data() + opt.object.tri_records.size()))
+        return neighbour_normal(static_cast<uint32_t>(&t - opt.object.tri_records.data()));
     const Vec3 n = face_normal(t);
     return {n, vec_length(n)};
 }
@@ -146,21 +138,21 @@ namespace {
 // counting: vertex v's list occupies one block, filled from its end as
 // triangles arrive.
 template <typename ForEach> void build_lists(ForEach for_each) {
-    if (vertex_array.empty()) return;
-    const uint32_t vertex_count = static_cast<uint32_t>(vertex_array.size());
+    if (opt.object.vertex_array.empty()) return;
+    const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
     try {
-        neighbour_lists.assign(vertex_count, 0);
+        opt.object.neighbour_lists.assign(vertex_count, 0);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.", 1);
     }
     size_t corners = 0;
     for_each([&](uint32_t tri) {
-        for (const uint32_t v : tri_records[tri].vtx)
-            ++neighbour_lists[v];
+        for (const uint32_t v : opt.object.tri_records[tri].vtx)
+            ++opt.object.neighbour_lists[v];
         corners += 3;
     });
     try {
-        neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
+        opt.object.neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.\n", 1);
     }
@@ -168,51 +160,51 @@ template <typename ForEach> void build_lists(ForEach for_each) {
     uint32_t end = 0;
     for (uint32_t v = 0; v < vertex_count; ++v) {
         const uint32_t start = end;
-        end += neighbour_lists[v];
+        end += opt.object.neighbour_lists[v];
         for (uint32_t s = start; s + 1 < end; ++s)
-            neighbour_links[s].next_link = s + 1;
-        neighbour_lists[v] = end;
+            opt.object.neighbour_links[s].next_link = s + 1;
+        opt.object.neighbour_lists[v] = end;
     }
     for_each([&](uint32_t tri) {
-        for (const uint32_t v : tri_records[tri].vtx)
-            neighbour_links[--neighbour_lists[v]].tri_ref = tri;
+        for (const uint32_t v : opt.object.tri_records[tri].vtx)
+            opt.object.neighbour_links[--opt.object.neighbour_lists[v]].tri_ref = tri;
     });
     // Every block end has come down to its start, the list head.
     for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t next_start =
-            v + 1 < vertex_count ? neighbour_lists[v + 1] : static_cast<uint32_t>(corners);
-        if (neighbour_lists[v] == next_start) neighbour_lists[v] = no_ref;
+        const uint32_t next_start = v + 1 < vertex_count ? opt.object.neighbour_lists[v + 1]
+                                                         : static_cast<uint32_t>(corners);
+        if (opt.object.neighbour_lists[v] == next_start) opt.object.neighbour_lists[v] = no_ref;
     }
-    release_pool(face_normals);
-    cache_pending = true;
+    release_pool(opt.object.face_normals);
+    opt.object.face_normals_pending = true;
 }
 
 } // namespace
 
 void build_neighbour_lists() {
-    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
     build_lists([sentinel](auto &&visit) {
         for (uint32_t link = list_first(sentinel); link != sentinel;
-             link = tri_links[link].next_link)
-            visit(tri_links[link].tri_ref);
+             link = opt.object.tri_links[link].next_link)
+            visit(opt.object.tri_links[link].tri_ref);
     });
 }
 
 StoredOrder note_stored_order() {
     StoredOrder order;
-    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
     uint32_t k = 0;
     bool in_records = true;
     for (uint32_t link = list_first(sentinel); link != sentinel && in_records;
-         link = tri_links[link].next_link, ++k)
-        in_records = tri_links[link].tri_ref == k;
+         link = opt.object.tri_links[link].next_link, ++k)
+        in_records = opt.object.tri_links[link].tri_ref == k;
     order.count = k;
     order.in_records = in_records;
     if (in_records) return order;
     try {
         for (uint32_t link = list_first(sentinel); link != sentinel;
-             link = tri_links[link].next_link)
-            order.tris.push_back(tri_links[link].tri_ref);
+             link = opt.object.tri_links[link].next_link)
+            order.tris.push_back(opt.object.tri_links[link].tri_ref);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.", 1);
     }
@@ -235,22 +227,24 @@ void build_neighbour_lists(const StoredOrder &order) {
 }
 
 void free_neighbour_lists() {
-    release_pool(neighbour_links);
-    release_pool(neighbour_lists);
-    release_pool(face_normals);
-    cache_pending = false;
+    release_pool(opt.object.neighbour_links);
+    release_pool(opt.object.neighbour_lists);
+    release_pool(opt.object.face_normals);
+    opt.object.face_normals_pending = false;
 }
 
 void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
-    if (cache_pending) cache_face_normals();
+    if (opt.object.face_normals_pending) cache_face_normals();
     const AngleTest &test = angle_test();
     const FaceNormal face = own_normal(t);
     for (int k = 0; k < 3; ++k) {
         Vec3 sum = {0.0f, 0.0f, 0.0f};
         const uint32_t v = t.vtx[k];
-        const uint32_t head = v < neighbour_lists.size() ? neighbour_lists[v] : no_ref;
-        for (uint32_t link = head; link != no_ref; link = neighbour_links[link].next_link) {
-            const FaceNormal n = neighbour_normal(neighbour_links[link].tri_ref);
+        const uint32_t head =
+            v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
+        for (uint32_t link = head; link != no_ref;
+             link = opt.object.neighbour_links[link].next_link) {
+            const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
             if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
         }
         normals[k] = unit_or_zero(sum);
