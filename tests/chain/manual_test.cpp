@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,21 +29,37 @@ std::string manual_text(const std::string &program) {
     return text;
 }
 
+bool is_alnum(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
 // Every word of the help text that is an option: a sign or two, then a
 // letter or digit, standing at the start of a word (after a blank, "[",
-// "|" or "(").
+// "|" or "("). (Scanned by hand: std::regex trips GCC 12's warnings under
+// the sanitizers.)
 std::set<std::string> help_options(const std::string &help) {
     std::set<std::string> options;
-    const std::regex option(R"((?:^|[\s\[|(])(--?[A-Za-z0-9][A-Za-z0-9-]*))");
-    for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
-        options.insert((*it)[1].str());
+    for (size_t i = 0; i < help.size(); ++i) {
+        if (help[i] != '-') continue;
+        if (i > 0 && std::string(" \t\n[|(").find(help[i - 1]) == std::string::npos) continue;
+        size_t end = help[i + 1] == '-' ? i + 2 : i + 1;
+        if (end >= help.size() || !is_alnum(help[end])) continue;
+        while (end < help.size() && (is_alnum(help[end]) || help[end] == '-'))
+            ++end;
+        options.insert(help.substr(i, end - i));
+        i = end;
+    }
     return options;
 }
 
+// `word` stands in `text` as a word of its own, not inside a longer one.
 bool has_word(const std::string &text, const std::string &word) {
-    const std::regex whole("(^|[^A-Za-z0-9-])" + std::regex_replace(word, std::regex("-"), "\\-") +
-                           "($|[^A-Za-z0-9])");
-    return std::regex_search(text, whole);
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool starts = at == 0 || (!is_alnum(text[at - 1]) && text[at - 1] != '-');
+        const size_t after = at + word.size();
+        if (starts && (after == text.size() || !is_alnum(text[after]))) return true;
+    }
+    return false;
 }
 
 Result help_of(const std::string &binary, const Lines &args = {"--help"}) {
