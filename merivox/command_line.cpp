@@ -3,11 +3,12 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
-#include "mesh.h"
 #include "mesh_formats.h"
 #include "optimizer.h"
+#include "scene_text.h"
 
 namespace {
 
@@ -24,7 +25,29 @@ char fold_upper(char c) {
     throw OptExit{1};
 }
 
+// The whole number after -p (strtoll, which holds a huge one at its limit);
+// text without a number keeps the value given before, as -s does, and -p
+// alone gives the default of 4.
+void read_decimal_places(const std::string &arg, RunSettings &run) {
+    if (arg.size() == 2) {
+        run.decimal_places = 4;
+        return;
+    }
+    const char *text = arg.c_str() + 2;
+    char *end = nullptr;
+    long long places = std::strtoll(text, &end, 10);
+    if (end == text) return;
+    // Out of range all the same: opt_set_dec refuses it with its message.
+    if (places > 1000) places = 1000;
+    if (places < -1000) places = -1000;
+    run.decimal_places = static_cast<int>(places);
+}
+
 void apply_option(const std::string &arg, RunSettings &run) {
+    if (arg == "--pov37") { // the spelling KORVEN and PELVAR take
+        if (run.scene_syntax == 0) run.scene_syntax = 1;
+        return;
+    }
     const char typed = arg.size() > 1 ? arg[1] : '\0';
     switch (fold_upper(typed)) {
     case 'S':
@@ -56,6 +79,12 @@ void apply_option(const std::string &arg, RunSettings &run) {
         break;
     case 'M':
         run.scene_syntax = 2;
+        break;
+    case 'P':
+        read_decimal_places(arg, run);
+        break;
+    case 'N':
+        run.named_objects = true;
         break;
     case 'F': {
         const char kind = arg.size() > 2 ? fold_upper(arg[2]) : '\0';
@@ -90,10 +119,10 @@ const char *const usage_example = "\nex. merivox chess.raw chess.pov -s60 -v\n\n
 void print_mesh_formats() {
     const std::vector<std::string> extensions = mesh_extensions();
     if (extensions.empty()) {
-        std::fputs("\nMesh files: none besides RAW (built without assimp)\n", stdout);
+        std::fputs("Mesh files: none besides RAW (built without assimp)\n", stdout);
         return;
     }
-    std::fputs("\nMesh files read through assimp, by extension (any other name is a RAW file):\n",
+    std::fputs("Mesh files read through assimp, by extension (any other name is a RAW file):\n",
                stdout);
     size_t column = 1;
     std::fputs(" ", stdout);
@@ -117,16 +146,34 @@ void print_usage() {
 
 void print_help() {
     std::fputs(usage_options, stdout);
-    std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
+    std::fputs("         -3     - Write POV-Ray 3.7 syntax (also --pov37)\n"
                "         -m     - Write every object as one POV-Ray 3.7 mesh2\n"
+               "         -pN    - N decimal places (0-9, default 4) of the coordinates and\n"
+               "                  of the degenerate-triangle test\n"
+               "         -n     - Named objects: the include file declares every object\n"
+               "                  under its name, with its textures; the main file places them\n"
                "         --help    - This text\n"
                "         --version - The version line\n",
+               stdout);
+    std::fputs(usage_example, stdout);
+    std::fputs("POV-Ray 3.7 refuses the default POV-Ray 2 syntax: use -3 or -m for it, e.g.\n"
+               "    merivox model.obj -s60 -3 -n\n"
+               "and then #include \"model.inc\" and object { NAME } in any scene.\n\n"
+               "Mesh files (OBJ, glTF, STL, ...) are right-handed; POV-Ray's frame is\n"
+               "left-handed (x right, y up, z into the picture), so a mesh is turned, never\n"
+               "mirrored: without -x it is taken as Y up and its z is negated; with -x as\n"
+               "Z up (STL, Blender, 3DS) and its y and z are swapped. A file that says its\n"
+               "axes (glTF, Collada, FBX) is stood up by them, -x or not. RAW files are\n"
+               "taken as they are; -x swaps their y and z.\n\n"
+               "Notes on standard error tell what the scene may lack: triangles dropped as\n"
+               "degenerate (and, past one in a hundred, the -p or scale that keeps them),\n"
+               "points and lines of a mesh, looks of a mesh that the form leaves out\n"
+               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n",
                stdout);
     print_mesh_formats();
     std::fputs("\nManual page: man merivox (share/man/man1/merivox.1 beside the bin folder\n"
                "of this program)\n",
                stdout);
-    std::fputs(usage_example, stdout);
 }
 
 void print_title() {

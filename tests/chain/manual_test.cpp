@@ -76,7 +76,9 @@ TEST(ManualPages, HoldEveryOptionOfTheirProgramsHelp) {
     const std::vector<Program> programs = {
         {"korven", KORVEN_BIN, {"--pov37", "--help", "--version", "-j"}},
         {"pelvar", PELVAR_BIN, {"--pov37", "--help", "--version"}},
-        {"merivox", MERIVOX_BIN, {"-snnn", "-u", "-fc", "-ft", "-3", "-m", "--help", "--version"}},
+        {"merivox",
+         MERIVOX_BIN,
+         {"-snnn", "-u", "-fc", "-ft", "-3", "--pov37", "-m", "-pN", "-n", "--help", "--version"}},
     };
     for (const Program &p : programs) {
         if (!fs::exists(manual_dir / (p.name + ".1")))
@@ -105,27 +107,31 @@ TEST(ManualPages, MerivoxHelpNamesItsOptionsMeshFormatsAndPage) {
                               "         -c     - Add camera and light source\n"
                               "         -fc    - Input file in fractint color format\n"
                               "         -ft    - Input file has textures specified\n";
+    const std::string example = "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
     const std::string tail = "\nManual page: man merivox (share/man/man1/merivox.1 beside the bin "
-                             "folder\nof this program)\n"
-                             "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
+                             "folder\nof this program)\n";
     const Result help = help_of(MERIVOX_BIN);
     EXPECT_EQ(help.status, 0);
     const std::string &text = help.console;
     EXPECT_EQ(text.substr(0, usage.size()), usage);
-    for (const char *line :
-         {"         -3     - Write POV-Ray 3.7 syntax\n",
-          "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
-          "         --help    - This text\n", "         --version - The version line\n"})
+    // Every option has its line; the two information requests close the list.
+    for (const std::string &line : std::vector<std::string>{
+             "         -3     - Write POV-Ray 3.7 syntax (also --pov37)\n",
+             "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
+             "         -n     - Named objects: the include file declares every object\n",
+             "         --help    - This text\n"
+             "         --version - The version line\n" +
+                 example})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
     // The extensions between their heading and the manual line.
     const std::string heading =
-        "\nMesh files read through assimp, by extension (any other name is a RAW file):\n";
+        "\n\nMesh files read through assimp, by extension (any other name is a RAW file):\n";
     const size_t from = text.find(heading);
     if (from == std::string::npos) {
-        EXPECT_NE(text.find("\nMesh files: none besides RAW (built without assimp)\n"),
+        EXPECT_NE(text.find("\n\nMesh files: none besides RAW (built without assimp)\n"),
                   std::string::npos)
             << text;
     } else {
@@ -150,7 +156,7 @@ TEST(ManualPages, MerivoxHelpNamesItsOptionsMeshFormatsAndPage) {
     EXPECT_EQ(help_of(MERIVOX_BIN, {"roof", "-3", "--help"}).console, text);
     const Result bare = help_of(MERIVOX_BIN, {});
     EXPECT_EQ(bare.status, 1);
-    EXPECT_EQ(bare.console, usage + "\nex. merivox chess.raw chess.pov -s60 -v\n\n");
+    EXPECT_EQ(bare.console, usage + example);
 }
 
 } // namespace

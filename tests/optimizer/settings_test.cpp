@@ -90,6 +90,8 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
         {"smooth inf", [inf] { opt_set_smooth(inf); }, "opt_set_smooth"},
         {"dec -1", [] { opt_set_dec(-1); }, "opt_set_dec"},
         {"dec 10", [] { opt_set_dec(10); }, "opt_set_dec"},
+        {"named 2", [] { opt_set_named(2); }, "opt_set_named"},
+        {"named -1", [] { opt_set_named(-1); }, "opt_set_named"},
     };
     for (const RangeCase &c : cases) {
         EXPECT_EQ(exit_text(c.call),
@@ -102,6 +104,7 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
     EXPECT_EQ(opt.run.bound_mode, 0);
     EXPECT_EQ(opt.run.smooth_angle, 0.0f);
     EXPECT_EQ(opt.run.decimal_places, 4);
+    EXPECT_EQ(opt.run.named_objects, 0);
 }
 
 TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
@@ -110,6 +113,7 @@ TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
     opt_set_bound(2);
     opt_set_smooth(60.0f);
     opt_set_dec(2);
+    opt_set_named(1);
     opt_reserve_vertices(5);
     opt_set_outputs("a.pov", "a.inc");
     opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
@@ -129,6 +133,8 @@ TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
     EXPECT_EQ(opt.run.main_file_name, "vexlit.pov");
     EXPECT_EQ(opt.run.include_file_name, "vexlit.inc");
     EXPECT_EQ(opt.run.objects_written, 0u);
+    EXPECT_EQ(opt.run.named_objects, 0);
+    EXPECT_TRUE(opt.run.declared_objects.empty());
     float e[6];
     opt_get_extents(e[0], e[1], e[2], e[3], e[4], e[5]);
     EXPECT_EQ(std::vector<float>(e, e + 6),
