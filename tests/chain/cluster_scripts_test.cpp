@@ -5,8 +5,9 @@
 // compared: which frames render, where and with which options, and the
 // sbatch call; never how GNU parallel words its remote commands, nor any
 // ssh server, home folder or user.
-#include "program_sandbox.h"
-#include "support/shell_quote.h"
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@
 
 namespace {
 
-using namespace program_sandbox;
-using test_support::shell_quote;
+namespace fs = std::filesystem;
 
 const fs::path examples_dir = EXAMPLES_DIR;
 
@@ -76,61 +76,55 @@ const char *const stand_in_sbatch =
     "  echo \"$i $?\" >> \"$LOG_DIR/tasks\"\n"
     "done\n";
 
-struct ScriptRun {
-    int status;
-    std::string out, err;
-};
-
 // A KORVEN --pov37 animation of frames 1 to 4 in anim/, the stand-ins in
-// bin/, their logs in logs/, and a home of its own.
+// bin/, their logs in logs/, a home of its own, and here/ to start from.
 class ClusterScripts : public ::testing::Test {
   protected:
     void SetUp() override {
-        korven_.put(inputs());
-        const Result made = korven_.run({"--pov37"}, "SCENE000.POV\n1\n4\nRoll\n");
-        ASSERT_EQ(made.status, 0) << made.console;
-        for (const char *dir : {"bin", "logs", "home", "here"})
-            fs::create_directory(root() / dir);
+        for (const char *dir : {"anim", "bin", "logs", "home", "here"})
+            fs::create_directory(root_ / dir);
+        support::write_files(anim(), inputs());
+        const support::RunResult made = support::run_program(
+            KORVEN_BIN, {"--pov37"}, support::in_dir(anim(), "SCENE000.POV\n1\n4\nRoll\n"));
+        ASSERT_EQ(made.status, 0) << made.out;
         put_script("bin/povray", stand_in_povray);
         put_script("bin/ssh", stand_in_ssh);
         put_script("bin/sbatch", stand_in_sbatch);
     }
 
-    fs::path root() const { return korven_.work().parent_path(); }
-    fs::path anim() const { return korven_.work(); }
+    fs::path anim() const { return root_ / "anim"; }
 
     void put_script(const std::string &name, const std::string &text) const {
-        write_file(root() / name, text);
-        fs::permissions(root() / name, fs::perms::owner_all);
+        support::write_file(root_ / name, text);
+        fs::permissions(root_ / name, fs::perms::owner_all);
     }
 
-    // Runs a command line from here/ with the stand-ins first on PATH. SHELL
-    // is sh's, for GNU parallel, which quotes its commands for $SHELL, and
-    // for the stand-in ssh, which runs them with sh: the user's login
-    // shell (bash, or nologin for a system user) plays no part.
-    ScriptRun run_script(const std::string &command, const std::string &fail_on = "") const {
-        const std::string out = (root() / "out").string(), err = (root() / "err").string();
-        const std::string line =
-            "cd " + shell_quote((root() / "here").string()) +
-            " && env SHELL=/bin/sh PATH=" + shell_quote((root() / "bin").string()) +
-            ":\"$PATH\" HOME=" + shell_quote((root() / "home").string()) +
-            " LOG_DIR=" + shell_quote((root() / "logs").string()) +
-            " FAIL_ON=" + shell_quote(fail_on) + " " + command + " < /dev/null > " +
-            shell_quote(out) + " 2> " + shell_quote(err);
-        const int raw = std::system(line.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+    // Runs an example script with bash from here/, the stand-ins first on
+    // PATH. SHELL is sh's, for GNU parallel, which quotes its commands for
+    // $SHELL, and for the stand-in ssh, which runs them with sh: the user's
+    // login shell (bash, or nologin for a system user) plays no part.
+    support::RunResult run_script(const char *name, const std::vector<std::string> &args,
+                                  const std::string &fail_on = "") const {
+        std::vector<std::string> words = {(examples_dir / name).string()};
+        words.insert(words.end(), args.begin(), args.end());
+        support::RunOptions options = support::in_dir(root_ / "here");
+        const char *path = std::getenv("PATH");
+        options.env = {"PATH=" + (root_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"),
+                       "HOME=" + (root_ / "home").string(), "SHELL=/bin/sh",
+                       "LOG_DIR=" + (root_ / "logs").string(), "FAIL_ON=" + fail_on};
+        return support::run_program("bash", words, options);
     }
 
     std::vector<std::string> log(const std::string &name) const {
         std::vector<std::string> lines;
-        std::istringstream in(read_file(root() / "logs" / name));
+        std::istringstream in(support::read_file(root_ / "logs" / name));
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
     }
 
     void clear_logs() const {
-        for (const auto &entry : fs::directory_iterator(root() / "logs"))
+        for (const auto &entry : fs::directory_iterator(root_ / "logs"))
             fs::remove(entry.path());
     }
 
@@ -146,20 +140,16 @@ class ClusterScripts : public ::testing::Test {
         return lines;
     }
 
-    static std::string script(const char *name) {
-        return shell_quote((examples_dir / name).string());
-    }
-
   private:
-    static Files inputs() {
-        Files files = {{"SCENE000.POV", crlf({"// nothing declared"})},
-                       {"SCENE001.POV", crlf({"// nothing marked"})}};
+    static support::Files inputs() {
+        support::Files files = {{"SCENE000.POV", support::crlf({"// nothing declared"})},
+                                {"SCENE001.POV", support::crlf({"// nothing marked"})}};
         for (const char *frame : {"001", "002", "003", "004"})
             files[std::string("SCENE") + frame + ".inc"] =
-                crlf({"light_source { <1, 2, 3> color red 1 }"});
+                support::crlf({"light_source { <1, 2, 3> color red 1 }"});
         return files;
     }
-    ProgramSandbox korven_{"cluster-scripts", KORVEN_BIN, false};
+    support::TempDir root_{"cluster-scripts"};
 };
 
 std::vector<std::string> sorted(std::vector<std::string> lines) {
@@ -167,32 +157,45 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
     return lines;
 }
 
+using Words = std::vector<std::string>;
+
 TEST_F(ClusterScripts, ParseAsBash) {
-    for (const char *name : {"render_parallel.sh", "render_slurm.sh", "demo.sh"})
-        EXPECT_EQ(run_script("bash -n " + script(name)).status, 0) << name;
+    for (const char *name : {"render_parallel.sh", "render_slurm.sh", "demo.sh"}) {
+        const support::RunResult r =
+            support::run_program("bash", {"-n", (examples_dir / name).string()});
+        EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+    }
 }
 
 TEST_F(ClusterScripts, ParallelRendersEveryFrameOfTheRangeOnTheHostsGiven) {
     struct Case {
         const char *what;
-        std::string args;
+        Words args;
         std::vector<int> frames;
         std::string options;
         std::set<std::string> hosts; // where ssh may go; empty: never called
     };
-    const std::string dir = shell_quote(anim().string());
+    const std::string dir = anim().string();
     const std::vector<Case> cases = {
-        {"two hosts over ssh", "node1,node2 " + dir + " 1 4", {1, 2, 3, 4}, "", {"node1", "node2"}},
+        {"two hosts over ssh",
+         {"node1,node2", dir, "1", "4"},
+         {1, 2, 3, 4},
+         "",
+         {"node1", "node2"}},
         {"options for every frame, two at once on one host",
-         "2/node1,user@node2 " + dir + " 2 3 -- +W64 'Declare=A B'",
+         {"2/node1,user@node2", dir, "2", "3", "--", "+W64", "Declare=A B"},
          {2, 3},
          " <+W64> <Declare=A B>",
          {"node1", "user@node2"}},
-        {"this machine only, without ssh", ": " + dir + " 1 2 -- +H48", {1, 2}, " <+H48>", {}},
+        {"this machine only, without ssh",
+         {":", dir, "1", "2", "--", "+H48"},
+         {1, 2},
+         " <+H48>",
+         {}},
     };
     for (const Case &c : cases) {
         clear_logs();
-        const ScriptRun r = run_script("bash " + script("render_parallel.sh") + " " + c.args);
+        const support::RunResult r = run_script("render_parallel.sh", c.args);
         EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
         EXPECT_EQ(sorted(log("povray")), calls(c.frames, c.options)) << c.what;
         const std::vector<std::string> logins = log("ssh");
@@ -203,32 +206,32 @@ TEST_F(ClusterScripts, ParallelRendersEveryFrameOfTheRangeOnTheHostsGiven) {
 }
 
 TEST_F(ClusterScripts, ParallelFailsWhenAFrameFailsOrTheArgumentsAreWrong) {
-    const std::string dir = shell_quote(anim().string());
-    const ScriptRun failed = run_script(
-        "bash " + script("render_parallel.sh") + " node1 " + dir + " 1 3", "+IRoll002.POV");
+    const std::string dir = anim().string();
+    const support::RunResult failed =
+        run_script("render_parallel.sh", {"node1", dir, "1", "3"}, "+IRoll002.POV");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(sorted(log("povray")), calls({1, 2, 3}, "")) << "the other frames still render";
 
     const std::string usage =
         "usage: render_parallel.sh HOSTS DIR FIRST LAST [-- POVRAY-OPTIONS...]\n";
-    for (const std::string &args :
-         {std::string("node1 ") + dir + " 1", std::string("node1 ") + dir + " 3 1",
-          std::string("node1 ") + dir + " 1 x", std::string("node1 ") + dir + " 1 2 +W64"}) {
+    for (const Words &args :
+         {Words{"node1", dir, "1"}, Words{"node1", dir, "3", "1"}, Words{"node1", dir, "1", "x"},
+          Words{"node1", dir, "1", "2", "+W64"}}) {
         clear_logs();
-        const ScriptRun r = run_script("bash " + script("render_parallel.sh") + " " + args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(r.err, usage) << args;
-        EXPECT_TRUE(log("povray").empty()) << args;
-        EXPECT_TRUE(log("ssh").empty()) << args;
+        const support::RunResult r = run_script("render_parallel.sh", args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(r.err, usage) << args.back();
+        EXPECT_TRUE(log("povray").empty()) << args.back();
+        EXPECT_TRUE(log("ssh").empty()) << args.back();
     }
-    const ScriptRun no_script = run_script("bash " + script("render_parallel.sh") + " node1 . 1 2");
+    const support::RunResult no_script = run_script("render_parallel.sh", {"node1", ".", "1", "2"});
     EXPECT_EQ(no_script.status, 2);
     EXPECT_EQ(no_script.err, "render_parallel.sh: no render.sh in .\n");
 }
 
 TEST_F(ClusterScripts, SlurmSubmitsOneArrayTaskPerFrame) {
-    const ScriptRun r = run_script("bash " + script("render_slurm.sh") + " " +
-                                   shell_quote(anim().string()) + " 2 4 -- +W64 'Declare=A B'");
+    const support::RunResult r =
+        run_script("render_slurm.sh", {anim().string(), "2", "4", "--", "+W64", "Declare=A B"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Submitted batch job 7\n");
     const std::vector<std::string> submitted = {"--array=2-4",
@@ -246,13 +249,14 @@ TEST_F(ClusterScripts, SlurmSubmitsOneArrayTaskPerFrame) {
 
 TEST_F(ClusterScripts, SlurmRefusesRangesAnArrayCannotHold) {
     const std::string usage = "usage: render_slurm.sh DIR FIRST LAST [-- POVRAY-OPTIONS...]\n";
-    const std::string dir = shell_quote(anim().string());
-    for (const std::string &args : {dir + " -1 2", dir + " 3 1", dir + " 1", dir + " 1 2 +W64"}) {
+    const std::string dir = anim().string();
+    for (const Words &args : {Words{dir, "-1", "2"}, Words{dir, "3", "1"}, Words{dir, "1"},
+                              Words{dir, "1", "2", "+W64"}}) {
         clear_logs();
-        const ScriptRun r = run_script("bash " + script("render_slurm.sh") + " " + args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(r.err, usage) << args;
-        EXPECT_TRUE(log("sbatch").empty()) << args;
+        const support::RunResult r = run_script("render_slurm.sh", args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(r.err, usage) << args.back();
+        EXPECT_TRUE(log("sbatch").empty()) << args.back();
     }
 }
 

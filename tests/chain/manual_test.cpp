@@ -1,7 +1,9 @@
 // The manual pages against the programs: every option that a program's
 // --help names is in its manual page, and MERIVOX's --help names every
 // option, the mesh file extensions it reads and where its page is.
-#include "program_sandbox.h"
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,8 @@
 
 namespace {
 
-using namespace program_sandbox;
+namespace fs = std::filesystem;
+using support::read_file;
 
 const fs::path manual_dir = MANUAL_DIR;
 
@@ -62,9 +65,12 @@ bool has_word(const std::string &text, const std::string &word) {
     return false;
 }
 
-Result help_of(const std::string &binary, const Lines &args = {"--help"}) {
-    ProgramSandbox sandbox("manual-test", binary, false);
-    return sandbox.run(args, "");
+// The program run in a fresh folder with no standard input; the console is
+// its standard output.
+support::RunResult help_of(const std::string &binary,
+                           const std::vector<std::string> &args = {"--help"}) {
+    const support::TempDir dir("manual-test");
+    return support::run_program(binary, args, support::in_dir(dir.path()));
 }
 
 TEST(ManualPages, HoldEveryOptionOfTheirProgramsHelp) {
@@ -83,9 +89,9 @@ TEST(ManualPages, HoldEveryOptionOfTheirProgramsHelp) {
     for (const Program &p : programs) {
         if (!fs::exists(manual_dir / (p.name + ".1")))
             GTEST_SKIP() << "no manual pages in " << manual_dir << " (scdoc not installed)";
-        const Result help = help_of(p.binary);
+        const support::RunResult help = help_of(p.binary);
         ASSERT_EQ(help.status, 0) << p.name;
-        const std::set<std::string> options = help_options(help.console);
+        const std::set<std::string> options = help_options(help.out);
         for (const std::string &o : p.some_options)
             EXPECT_TRUE(options.count(o)) << p.name << " --help lacks " << o;
         const std::string manual = manual_text(p.name);
@@ -110,9 +116,9 @@ TEST(ManualPages, MerivoxHelpNamesItsOptionsMeshFormatsAndPage) {
     const std::string example = "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
     const std::string tail = "\nManual page: man merivox (share/man/man1/merivox.1 beside the bin "
                              "folder\nof this program)\n";
-    const Result help = help_of(MERIVOX_BIN);
+    const support::RunResult help = help_of(MERIVOX_BIN);
     EXPECT_EQ(help.status, 0);
-    const std::string &text = help.console;
+    const std::string &text = help.out;
     EXPECT_EQ(text.substr(0, usage.size()), usage);
     // Every option has its line; the two information requests close the list.
     for (const std::string &line : std::vector<std::string>{
@@ -153,10 +159,10 @@ TEST(ManualPages, MerivoxHelpNamesItsOptionsMeshFormatsAndPage) {
 
     // Wherever --help stands, the text is the same; without arguments the
     // short usage stays, with status 1.
-    EXPECT_EQ(help_of(MERIVOX_BIN, {"roof", "-3", "--help"}).console, text);
-    const Result bare = help_of(MERIVOX_BIN, {});
+    EXPECT_EQ(help_of(MERIVOX_BIN, {"roof", "-3", "--help"}).out, text);
+    const support::RunResult bare = help_of(MERIVOX_BIN, {});
     EXPECT_EQ(bare.status, 1);
-    EXPECT_EQ(bare.console, usage + example);
+    EXPECT_EQ(bare.out, usage + example);
 }
 
 } // namespace
