@@ -92,6 +92,8 @@ void apply_option(const std::string &arg, RunSettings &run) {
             run.input_format = 1;
         else if (kind == 'T')
             run.input_format = 2;
+        else if (kind == 'R')
+            run.raw_reader = true;
         break;
     }
     default:
@@ -152,6 +154,7 @@ void print_help() {
                "                  of the degenerate-triangle test\n"
                "         -n     - Named objects: the include file declares every object\n"
                "                  under its name, with its textures; the main file places them\n"
+               "         -fr    - Read the input as a RAW file whatever its extension\n"
                "         --help    - This text\n"
                "         --version - The version line\n",
                stdout);
@@ -168,7 +171,12 @@ void print_help() {
                "Notes on standard error tell what the scene may lack: triangles dropped as\n"
                "degenerate (and, past one in a hundred, the -p or scale that keeps them),\n"
                "points and lines of a mesh, looks of a mesh that the form leaves out\n"
-               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n",
+               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n"
+               "Mesh files are read by assimp in a separate process, limited to 1024 MB\n"
+               "plus 40 bytes per byte of the file and to 20 s plus 1 s per 4 MB of it;\n"
+               "MERIVOX_IMPORT_MEMORY_MB and MERIVOX_IMPORT_SECONDS (whole numbers) set\n"
+               "other limits. A crash, an abort or a limit of the import ends the run with\n"
+               "its reason; files outside the model's folder are not read.\n\n",
                stdout);
     print_mesh_formats();
     std::fputs("\nManual page: man merivox (share/man/man1/merivox.1 beside the bin folder\n"
@@ -193,8 +201,10 @@ bool is_option(const std::string &arg) {
     if (arg[0] == '-') return true;
     if (arg[0] != '/') return false;
     if (arg.find('/', 1) != std::string::npos) return false;
+    // Only a regular file makes it a file name: "/tmp" is the option -t,
+    // never a folder to read or to write "/tmp.pov" beside.
     struct stat info;
-    return stat(arg.c_str(), &info) != 0;
+    return stat(arg.c_str(), &info) != 0 || !S_ISREG(info.st_mode);
 }
 
 RunSettings parse_command_line(const std::vector<std::string> &args) {
@@ -213,6 +223,9 @@ RunSettings parse_command_line(const std::vector<std::string> &args) {
             fatal_error("Too many file names specified.\n", 1);
         }
     }
+    // With options only, the empty input name gets its extension too: the
+    // run reads ".raw", or reports that name as the file it cannot open.
+    if (file_names == 0) run.input_name = default_extension("", "raw", false);
     if (file_names < 2) run.output_name = default_extension(run.input_name, "pov", true);
     return run;
 }

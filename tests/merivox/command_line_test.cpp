@@ -19,6 +19,7 @@ struct Parsed {
     int bound = 0;
     bool verbose = false, one = false, exchange = false, camera = false;
     int format = 0;
+    bool raw = false; // -fr
 };
 
 // The options that came after the original ones, each with its value.
@@ -57,6 +58,9 @@ TEST(CommandLine, NamesAndOptions) {
         {{"c", "/FT"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, false, 2},
         {{"c", "-fc", "-fq", "-f"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, false, 1},
         {{"-v", "in", "-u", "out", "-c"}, "in.raw", "out.pov", 60.0f, 2, true, false, false, true},
+        {{"m.obj", "-fr"}, "m.obj", "m.pov", 60.0f, 0, false, false, false, false, 0, true},
+        {{"m.obj", "/FR"}, "m.obj", "m.pov", 60.0f, 0, false, false, false, false, 0, true},
+        {{"m.obj", "-ft", "-fr"}, "m.obj", "m.pov", 60.0f, 0, false, false, false, false, 2, true},
     };
     for (const Parsed &c : cases) {
         const RunSettings run = parse_command_line(c.args);
@@ -70,6 +74,7 @@ TEST(CommandLine, NamesAndOptions) {
         EXPECT_EQ(run.exchange_yz, c.exchange) << where;
         EXPECT_EQ(run.camera, c.camera) << where;
         EXPECT_EQ(run.input_format, c.format) << where;
+        EXPECT_EQ(run.raw_reader, c.raw) << where;
     }
 }
 
@@ -107,8 +112,9 @@ TEST(CommandLine, SlashArgumentIsAFileWhenAPathOrAnExistingFile) {
     EXPECT_TRUE(is_option("-"));
     EXPECT_FALSE(is_option("/tmp/x"));
     EXPECT_FALSE(is_option("chess"));
-    // "/" itself exists, so it names a file.
-    EXPECT_FALSE(is_option("/"));
+    // Folders are no files: "/" and "/tmp" exist, but are options.
+    EXPECT_TRUE(is_option("/"));
+    EXPECT_TRUE(is_option("/tmp"));
 }
 
 TEST(CommandLine, StoppingMessages) {
@@ -121,6 +127,7 @@ TEST(CommandLine, StoppingMessages) {
         {{"-Q", "c"}, "\nInvalid option -Q\n"},
         {{"c", "-"}, std::string("\nInvalid option -\0\n", 19)},
         {{"c", "/zebra"}, "\nInvalid option -z\n"},
+        {{"roof", "/tmp"}, "\nInvalid option -t\n"},
         {{"c", "---pov37"}, "\nInvalid option --\n"},
         {{"c", "--POV37"}, "\nInvalid option --\n"},
         {{"a", "b", "c"}, "\nToo many file names specified.\n\n"},
