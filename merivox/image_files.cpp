@@ -85,7 +85,8 @@ std::string path_from_folder(const std::string &path, const std::string &folder)
 }
 
 ImageFiles::ImageFiles(const std::string &model_path, const std::string &output_name)
-    : model_folder_(folder_of(model_path)), output_folder_(folder_of(output_name)) {
+    : model_folder_(folder_of(model_path)), confine_(model_path),
+      output_folder_(folder_of(output_name)) {
     const std::string last = output_name.substr(output_folder_.size());
     output_base_ = last.substr(0, last.find('.'));
 }
@@ -100,6 +101,10 @@ std::optional<SceneImage> ImageFiles::external(const std::string &texture_path, 
     // names the file as it is on disk, for POV-Ray's exact match.
     const std::string path = input_files::resolve_input_name(
         !name.empty() && name[0] == '/' ? name : model_folder_ + name);
+    if (!confine_.holds(path)) {
+        why = "lies outside the folder of the model";
+        return std::nullopt;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         why = "is missing";

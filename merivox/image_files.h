@@ -4,6 +4,8 @@
 // beside the output.
 #pragma once
 
+#include "model_folder.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +36,9 @@ class ImageFiles {
     ImageFiles(const std::string &model_path, const std::string &output_name);
 
     // The picture at `texture_path` as the model names it (relative to the
-    // model's folder); nullopt with `why` set when it is missing, cannot be
-    // read or is of a type POV-Ray cannot read.
+    // model's folder); nullopt with `why` set when it lies outside the
+    // model's folder, is missing, cannot be read or is of a type POV-Ray
+    // cannot read.
     std::optional<SceneImage> external(const std::string &texture_path, std::string &why);
     // The embedded picture number `index` with its bytes and extension,
     // written beside the output as OUTPUT-BASE_texINDEX.EXTENSION.
@@ -44,6 +47,7 @@ class ImageFiles {
 
   private:
     std::string model_folder_;
+    ModelFolder confine_;       // a picture outside it is never read or named
     std::string output_folder_; // "" for the current directory, else ending in "/"
     std::string output_base_;   // last component of the output cut at its first "."
 };
