@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "mesh_formats.h"
 #include "optimizer.h"
 #include "scene_text.h"
 
@@ -116,6 +117,28 @@ const char *const usage_options =
     "         -ft    - Input file has textures specified\n";
 const char *const usage_example = "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
 
+// The extensions that go to the import library, wrapped to the console's width.
+void print_mesh_formats() {
+    const std::vector<std::string> extensions = mesh_extensions();
+    if (extensions.empty()) {
+        std::fputs("Mesh files: none besides RAW (built without assimp)\n", stdout);
+        return;
+    }
+    std::fputs("Mesh files read through assimp, by extension (any other name is a RAW file):\n",
+               stdout);
+    size_t column = 1;
+    std::fputs(" ", stdout);
+    for (const std::string &ext : extensions) {
+        if (column + 1 + ext.size() > 78) {
+            std::fputs("\n ", stdout);
+            column = 1;
+        }
+        std::printf(" %s", ext.c_str());
+        column += 1 + ext.size();
+    }
+    std::fputs("\n", stdout);
+}
+
 } // namespace
 
 void print_usage() {
@@ -131,7 +154,9 @@ void print_help() {
                "                  of the degenerate-triangle test\n"
                "         -n     - Named objects: the include file declares every object\n"
                "                  under its name, with its textures; the main file places them\n"
-               "         -fr    - Read the input as a RAW file whatever its extension\n",
+               "         -fr    - Read the input as a RAW file whatever its extension\n"
+               "         --help    - This text\n"
+               "         --version - The version line\n",
                stdout);
     std::fputs(usage_example, stdout);
     std::fputs("POV-Ray 3.7 refuses the default POV-Ray 2 syntax: use -3 or -m for it, e.g.\n"
@@ -152,6 +177,10 @@ void print_help() {
                "MERIVOX_IMPORT_MEMORY_MB and MERIVOX_IMPORT_SECONDS (whole numbers) set\n"
                "other limits. A crash, an abort or a limit of the import ends the run with\n"
                "its reason; files outside the model's folder are not read.\n\n",
+               stdout);
+    print_mesh_formats();
+    std::fputs("\nManual page: man merivox (share/man/man1/merivox.1 beside the bin folder\n"
+               "of this program)\n",
                stdout);
 }
 

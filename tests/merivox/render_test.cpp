@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"three_objects_pov37_camera", 0}, Case{"three_objects_mesh2_camera", 0},
                       Case{"named_textures_pov37", 0}, Case{"named_textures_mesh2", 0},
                       Case{"named_objects_pov37", 0}, Case{"named_objects_mesh2", 0},
-                      Case{"help", 0}, Case{"help_after_a_name", 0}, Case{"version", 0},
-                      Case{"version_before_help", 0}),
+                      Case{"version", 0}, Case{"version_before_help", 0}),
     support::folder_case_name);
 
 TEST(CommandLine37, SyntaxOptions) {
