@@ -23,6 +23,18 @@ char fold_upper(char c) {
     throw OptExit{1};
 }
 
+// The N of -jN as a whole decimal number; -1 (refused by opt_set_threads)
+// for anything else, 0 (every usable core) for a bare -j.
+long thread_option(const std::string &arg) {
+    if (arg.size() == 2) return 0;
+    long n = 0;
+    for (std::size_t k = 2; k < arg.size(); ++k) {
+        if (arg[k] < '0' || arg[k] > '9' || n > 100000) return -1;
+        n = n * 10 + (arg[k] - '0');
+    }
+    return n == 0 ? -1 : n;
+}
+
 void apply_option(const std::string &arg, RunSettings &run) {
     const char typed = arg.size() > 1 ? arg[1] : '\0';
     switch (fold_upper(typed)) {
@@ -55,6 +67,9 @@ void apply_option(const std::string &arg, RunSettings &run) {
         break;
     case 'M':
         run.scene_syntax = 2;
+        break;
+    case 'J':
+        run.threads = thread_option(arg);
         break;
     case 'F': {
         const char kind = arg.size() > 2 ? fold_upper(arg[2]) : '\0';
@@ -95,7 +110,8 @@ void print_usage() {
 void print_help() {
     std::fputs(usage_options, stdout);
     std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
-               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n",
+               "         -m     - Write every object as one POV-Ray 3.7 mesh2\n"
+               "         -jnnn  - Use nnn threads (default: every core)\n",
                stdout);
     std::fputs(usage_example, stdout);
 }

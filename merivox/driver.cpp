@@ -142,6 +142,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     opt_set_smooth(run.smooth_angle);
     opt_set_quiet(run.verbose ? 0 : 1);
     opt_set_syntax(run.scene_syntax);
+    if (run.threads != 0) opt_set_threads(run.threads);
     refuse_output_over_input(run.input_name, opened_name, run.output_name);
     opt_set_outputs(run.output_name, "");
 

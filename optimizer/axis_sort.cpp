@@ -15,6 +15,8 @@
 // again non-decreasing), and a range of equal keys is such a range.
 #include "axis_sort.h"
 
+#include "parallel.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -42,6 +44,10 @@ constexpr size_t literal_range = 32;
 constexpr size_t probe_length = 16;
 // A step is lopsided when its smaller part is below this share of its range.
 constexpr size_t lopsided_share = 8;
+// Parts at least this long are sorted at the same time, each by a sorter of
+// its own: the procedure never looks outside a part once it is made, so
+// each part's order is the same whoever sorts it and when.
+constexpr size_t parallel_part = size_t{1} << 15;
 
 struct MinMax {
     Key min;
@@ -50,8 +56,9 @@ struct MinMax {
 
 class PartitionSorter {
   public:
-    PartitionSorter(std::span<uint32_t> items, std::vector<Key> keys)
-        : items_(items), keys_(std::move(keys)), leaves_(std::bit_ceil(keys_.size())),
+    // Sorts items with their keys (same length) in place.
+    PartitionSorter(std::span<uint32_t> items, std::span<Key> keys)
+        : items_(items), keys_(keys), leaves_(std::bit_ceil(keys_.size())),
           exchange_weight_(4 * static_cast<size_t>(std::bit_width(leaves_))) {}
 
     // Sorts lo..hi (inclusive): the shorter part of each step first, the
@@ -84,6 +91,10 @@ class PartitionSorter {
                 else
                     load_tree(m + 1, hi);
             }
+            if (std::min(left, right) >= parallel_part && thread_count() > 1) {
+                parallel_invoke([&] { sort_apart(lo, m - 1); }, [&] { sort_apart(m + 1, hi); });
+                return;
+            }
             const bool larger_tree = search;
             const bool smaller_tree = search && tree;
             if (left < right) {
@@ -100,6 +111,13 @@ class PartitionSorter {
     }
 
   private:
+    // Sorts lo..hi with a sorter of its own (its own tree and counts).
+    void sort_apart(size_t lo, size_t hi) {
+        const size_t length = hi - lo + 1;
+        PartitionSorter part(items_.subspan(lo, length), keys_.subspan(lo, length));
+        part.sort_range(0, length - 1, false);
+    }
+
     void exchange(size_t a, size_t b) {
         std::swap(items_[a], items_[b]);
         std::swap(keys_[a], keys_[b]);
@@ -265,7 +283,7 @@ class PartitionSorter {
     }
 
     std::span<uint32_t> items_;
-    std::vector<Key> keys_;
+    std::span<Key> keys_;
     size_t leaves_;
     size_t exchange_weight_; // tree work of one exchange, in walked positions
     size_t exchanges_ = 0;
@@ -273,7 +291,7 @@ class PartitionSorter {
     std::vector<size_t> touched_;
 };
 
-bool non_decreasing(const std::vector<Key> &keys) {
+bool non_decreasing(std::span<const Key> keys) {
     for (size_t k = 1; k < keys.size(); ++k)
         if (keys[k] < keys[k - 1]) return false;
     return true;
@@ -281,12 +299,19 @@ bool non_decreasing(const std::vector<Key> &keys) {
 
 } // namespace
 
+int32_t sort_key(float key) {
+    return order_key(key);
+}
+
+void partition_sort_keyed(std::span<uint32_t> items, std::span<int32_t> keys) {
+    if (items.size() < 2 || non_decreasing(keys)) return;
+    PartitionSorter sorter(items, keys);
+    sorter.sort_range(0, items.size() - 1, false);
+}
+
 void partition_sort(std::span<uint32_t> items, std::span<const float> keys) {
-    if (items.size() < 2) return;
     std::vector<Key> order(items.size());
     for (size_t k = 0; k < items.size(); ++k)
         order[k] = order_key(keys[k]);
-    if (non_decreasing(order)) return;
-    PartitionSorter sorter(items, std::move(order));
-    sorter.sort_range(0, items.size() - 1, false);
+    partition_sort_keyed(items, order);
 }

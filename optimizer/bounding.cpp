@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "axis_sort.h"
+#include "parallel.h"
 
 ReleaseTally release_tally;
 bool release_audit = false;
@@ -513,21 +514,23 @@ float box_area(float e1, float e2, float e3) {
 
 // The triangle references move between the list nodes; the nodes stay.
 void sort_axis_lists(uint32_t group) {
-    std::vector<uint32_t> refs;
-    std::vector<float> keys;
-    for (int axis = 0; axis < 3; ++axis) {
+    // The three lists share no node, so they are sorted at the same time.
+    const auto sort_list = [group](int axis) {
+        std::vector<uint32_t> refs;
+        std::vector<int32_t> keys;
+        refs.reserve(bound_nodes[group].tri_count);
+        keys.reserve(bound_nodes[group].tri_count);
         const uint32_t sentinel = bound_nodes[group].axis_lists[axis];
-        refs.clear();
-        keys.clear();
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
             refs.push_back(tri_links[link].tri_ref);
-            keys.push_back(tri_centre(tri_records[tri_links[link].tri_ref], axis));
+            keys.push_back(sort_key(tri_centre(tri_records[tri_links[link].tri_ref], axis)));
         }
-        partition_sort(refs, keys);
+        partition_sort_keyed(refs, keys);
         size_t k = 0;
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
             tri_links[link].tri_ref = refs[k++];
-    }
+    };
+    parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
 }
 
 void refresh_bounds(uint32_t group) {
