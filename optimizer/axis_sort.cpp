@@ -47,7 +47,7 @@ constexpr size_t lopsided_share = 8;
 // Parts at least this long are sorted at the same time, each by a sorter of
 // its own: the procedure never looks outside a part once it is made, so
 // each part's order is the same whoever sorts it and when.
-constexpr size_t parallel_part = size_t{1} << 15;
+constexpr size_t parallel_part = size_t{1} << 13;
 
 struct MinMax {
     Key min;

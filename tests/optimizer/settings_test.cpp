@@ -14,6 +14,7 @@
 
 #include "mesh.h"
 #include "optimizer.h"
+#include "parallel.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,7 @@ class Settings : public testing::Test {
         decimal_places = 4;
         main_file_name = "vexlit.pov";
         include_file_name = "vexlit.inc";
+        set_thread_count(usable_cores());
     }
     fs::path old_dir_, dir_;
 };
@@ -100,6 +102,9 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
         {"smooth inf", [inf] { opt_set_smooth(inf); }, "opt_set_smooth"},
         {"dec -1", [] { opt_set_dec(-1); }, "opt_set_dec"},
         {"dec 10", [] { opt_set_dec(10); }, "opt_set_dec"},
+        {"threads 0", [] { opt_set_threads(0); }, "opt_set_threads"},
+        {"threads -1", [] { opt_set_threads(-1); }, "opt_set_threads"},
+        {"threads 4097", [] { opt_set_threads(4097); }, "opt_set_threads"},
     };
     for (const RangeCase &c : cases) {
         EXPECT_EQ(exit_text(c.call),
@@ -112,6 +117,7 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
     EXPECT_EQ(bound_mode, 0);
     EXPECT_EQ(smooth_angle, 0.0f);
     EXPECT_EQ(decimal_places, 4);
+    EXPECT_EQ(thread_count(), usable_cores());
 }
 
 TEST_F(Settings, ValuesInRangeAreStored) {
@@ -134,6 +140,10 @@ TEST_F(Settings, ValuesInRangeAreStored) {
     for (int dec : {9, 0, 4}) {
         opt_set_dec(dec);
         EXPECT_EQ(decimal_places, dec);
+    }
+    for (long threads : {4096L, 1L, 2L}) {
+        opt_set_threads(threads);
+        EXPECT_EQ(thread_count(), static_cast<unsigned>(threads));
     }
     // No check at all on the vertex capacity.
     opt_reserve_vertices(65535);
