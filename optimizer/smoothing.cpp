@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "optimizer.h"
+#include "parallel.h"
 
 namespace {
 
@@ -25,6 +26,25 @@ struct FaceNormal {
     float length;
 };
 std::vector<FaceNormal> face_normals; // by triangle index; empty when not cached
+// With more than one thread, the corner normals are computed ahead, a
+// window of triangles at a time, in the order the writer asks for them (its
+// walk of the tree: children in order, each leaf's X list). A request that
+// is not the next one of that walk is computed on its own, so the answer is
+// always the value a request computes alone.
+struct NormalWindow {
+    std::vector<uint32_t> order; // triangles in the writer's order
+    size_t next = 0;             // position in `order` of the request expected next
+    size_t begin = 0;            // position in `order` of normals[0]
+    size_t count = 0;            // triangles in the window
+    std::vector<Vec3> normals;   // three per triangle of the window
+};
+NormalWindow window;
+
+// Triangles of one window: small enough to stay in cache, large enough to
+// share out among the threads.
+constexpr size_t window_size = 32768;
+// Triangles per piece of parallel work on the normals.
+constexpr size_t normal_grain = 4096;
 
 // Floats in order as integers: 0 and -0 meet, each step is one float.
 int32_t float_order(float f) {
@@ -70,10 +90,71 @@ void cache_face_normals() {
         face_normals.clear(); // without the cache the normals are computed on request
         return;
     }
-    for (size_t tri = 0; tri < tri_records.size(); ++tri) {
-        const Vec3 n = face_normal(tri_records[tri]);
-        face_normals[tri] = {n, vec_length(n)};
+    parallel_for(tri_records.size(), normal_grain, [](size_t begin, size_t end) {
+        for (size_t tri = begin; tri < end; ++tri) {
+            const Vec3 n = face_normal(tri_records[tri]);
+            face_normals[tri] = {n, vec_length(n)};
+        }
+    });
+}
+
+void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]);
+const AngleTest &angle_test();
+
+void walk_writer_order(uint32_t node) {
+    const BoundNode &g = bound_nodes[node];
+    if (g.first_child != no_ref) {
+        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+            walk_writer_order(child);
+        return;
     }
+    const uint32_t sentinel = g.axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
+        window.order.push_back(tri_links[link].tri_ref);
+}
+
+void open_window() {
+    window = NormalWindow();
+    if (thread_count() == 1 || tri_records.size() < 2 * window_size) return;
+    try {
+        window.order.reserve(tri_records.size());
+        walk_writer_order(root_node);
+        window.normals.resize(3 * window_size);
+    } catch (const std::bad_alloc &) {
+        window = NormalWindow(); // computed on request instead
+    }
+    angle_test(); // brought up to date here, so the workers only read it
+}
+
+// The next window of the walk, from window.next on, computed at once.
+void fill_window() {
+    window.begin = window.next;
+    window.count = std::min(window_size, window.order.size() - window.begin);
+    parallel_for(window.count, 1024, [](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k)
+            compute_vertex_normals(tri_records[window.order[window.begin + k]],
+                                   &window.normals[3 * k]);
+    });
+}
+
+// Serves the request from the window when it is the one expected next.
+bool from_window(uint32_t tri, Vec3 normals[3]) {
+    if (window.next >= window.order.size() || window.order[window.next] != tri) return false;
+    if (window.next >= window.begin + window.count) fill_window();
+    const size_t k = window.next - window.begin;
+    for (size_t c = 0; c < 3; ++c)
+        normals[c] = window.normals[3 * k + c];
+    ++window.next;
+    return true;
+}
+
+// The index of `t` in tri_records, or no_ref when it is not a record of it.
+uint32_t record_index(const TriRecord &t) {
+    const std::less<const TriRecord *> before;
+    if (tri_records.empty() || before(&t, tri_records.data()) ||
+        !before(&t, tri_records.data() + tri_records.size()))
+        return no_ref;
+    return static_cast<uint32_t>(&t - tri_records.data());
 }
 
 FaceNormal neighbour_normal(uint32_t tri) {
@@ -92,10 +173,8 @@ const AngleTest &angle_test() {
 
 // The triangle's own cached normal when `t` is a record of the table.
 FaceNormal own_normal(const TriRecord &t) {
-    const std::less<const TriRecord *> before;
-    if (!face_normals.empty() && !tri_records.empty() && !before(&t, tri_records.data()) &&
-        before(&t, tri_records.data() + tri_records.size()))
-        return neighbour_normal(static_cast<uint32_t>(&t - tri_records.data()));
+    const uint32_t tri = record_index(t);
+    if (!face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
     const Vec3 n = face_normal(t);
     return {n, vec_length(n)};
 }
@@ -184,6 +263,7 @@ template <typename ForEach> void build_lists(ForEach for_each) {
         if (neighbour_lists[v] == next_start) neighbour_lists[v] = no_ref;
     }
     release_pool(face_normals);
+    window = NormalWindow();
     cache_pending = true;
 }
 
@@ -238,11 +318,25 @@ void free_neighbour_lists() {
     release_pool(neighbour_links);
     release_pool(neighbour_lists);
     release_pool(face_normals);
+    window = NormalWindow();
     cache_pending = false;
 }
 
 void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
-    if (cache_pending) cache_face_normals();
+    if (cache_pending) {
+        cache_face_normals();
+        open_window();
+    }
+    if (!window.order.empty()) {
+        const uint32_t tri = record_index(t);
+        if (tri != no_ref && from_window(tri, normals)) return;
+    }
+    compute_vertex_normals(t, normals);
+}
+
+namespace {
+
+void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     const AngleTest &test = angle_test();
     const FaceNormal face = own_normal(t);
     for (int k = 0; k < 3; ++k) {
@@ -256,3 +350,5 @@ void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
         normals[k] = unit_or_zero(sum);
     }
 }
+
+} // namespace
