@@ -16,27 +16,27 @@
 namespace {
 
 void reset_object() {
-    vertex_array.clear();
-    tri_records.clear();
-    tri_links.clear();
-    bound_nodes.clear();
-    neighbour_lists.clear();
-    neighbour_links.clear();
-    quiet_flag = 1;
-    box_weight = 1.6f;
-    root_node = new_bound_node();
-    box_counter = 1;
+    opt.object.vertex_array.clear();
+    opt.object.tri_records.clear();
+    opt.object.tri_links.clear();
+    opt.object.bound_nodes.clear();
+    opt.object.neighbour_lists.clear();
+    opt.object.neighbour_links.clear();
+    opt.run.quiet_flag = 1;
+    opt.object.box_weight = 1.6f;
+    opt.object.root_node = new_bound_node();
+    opt.object.box_counter = 1;
 }
 
 void add_triangle(uint32_t a, uint32_t b, uint32_t c) {
-    const auto tri = static_cast<uint32_t>(tri_records.size());
-    tri_records.push_back({{a, b, c}, 0, 0, 0});
+    const auto tri = static_cast<uint32_t>(opt.object.tri_records.size());
+    opt.object.tri_records.push_back({{a, b, c}, 0, 0, 0});
     for (int axis = 0; axis < 3; ++axis) {
-        const auto link = static_cast<uint32_t>(tri_links.size());
-        tri_links.push_back({tri, link, link});
-        list_append(bound_nodes[root_node].axis_lists[axis], link);
+        const auto link = static_cast<uint32_t>(opt.object.tri_links.size());
+        opt.object.tri_links.push_back({tri, link, link});
+        list_append(opt.object.bound_nodes[opt.object.root_node].axis_lists[axis], link);
     }
-    ++bound_nodes[root_node].tri_count;
+    ++opt.object.bound_nodes[opt.object.root_node].tri_count;
 }
 
 // A latitude-longitude sphere: 500 rings of 1000 vertices and two poles,
@@ -46,19 +46,19 @@ void make_sphere() {
     constexpr uint32_t columns = 1000;
     constexpr uint32_t rings = 500;
     const double pi = 3.14159265358979323846;
-    vertex_array.push_back({0, 0, 1});
+    opt.object.vertex_array.push_back({0, 0, 1});
     for (uint32_t r = 1; r <= rings; ++r) {
         const double theta = pi * r / (rings + 1);
         for (uint32_t c = 0; c < columns; ++c) {
             const double phi = 2 * pi * c / columns;
-            vertex_array.push_back({static_cast<float>(std::sin(theta) * std::cos(phi)),
-                                    static_cast<float>(std::sin(theta) * std::sin(phi)),
-                                    static_cast<float>(std::cos(theta))});
+            opt.object.vertex_array.push_back({static_cast<float>(std::sin(theta) * std::cos(phi)),
+                                               static_cast<float>(std::sin(theta) * std::sin(phi)),
+                                               static_cast<float>(std::cos(theta))});
         }
     }
-    vertex_array.push_back({0, 0, -1});
+    opt.object.vertex_array.push_back({0, 0, -1});
     const auto ring = [](uint32_t r, uint32_t c) { return 1 + (r - 1) * columns + c % columns; };
-    const auto south = static_cast<uint32_t>(vertex_array.size() - 1);
+    const auto south = static_cast<uint32_t>(opt.object.vertex_array.size() - 1);
     for (uint32_t c = 0; c < columns; ++c)
         add_triangle(0, ring(1, c), ring(1, c + 1));
     for (uint32_t r = 1; r < rings; ++r)
@@ -79,7 +79,7 @@ template <typename Place> void make_grid(Place place) {
     constexpr uint32_t ny = 500;
     for (uint32_t j = 0; j <= ny; ++j)
         for (uint32_t i = 0; i <= nx; ++i)
-            vertex_array.push_back(place(i, j));
+            opt.object.vertex_array.push_back(place(i, j));
     const auto at = [](uint32_t i, uint32_t j) { return j * (nx + 1) + i; };
     for (uint32_t j = 0; j < ny; ++j)
         for (uint32_t i = 0; i < nx; ++i) {
@@ -107,15 +107,15 @@ void make_descending_terrain() {
 // Sorting changes the lists; each run starts again from the stored order.
 void sort_benchmark(benchmark::State &state, void (*make)()) {
     make();
-    const std::vector<TriLink> stored = tri_links;
+    const std::vector<TriLink> stored = opt.object.tri_links;
     for (auto _ : state) {
         state.PauseTiming();
-        tri_links = stored;
+        opt.object.tri_links = stored;
         state.ResumeTiming();
-        sort_axis_lists(root_node);
-        benchmark::DoNotOptimize(tri_links.data());
+        sort_axis_lists(opt.object.root_node);
+        benchmark::DoNotOptimize(opt.object.tri_links.data());
     }
-    state.counters["triangles"] = static_cast<double>(tri_records.size());
+    state.counters["triangles"] = static_cast<double>(opt.object.tri_records.size());
 }
 
 void BM_SortWallAllEqualOnX(benchmark::State &state) {
@@ -127,41 +127,41 @@ void BM_SortDescendingTerrain(benchmark::State &state) {
 
 void BM_SmoothSphere(benchmark::State &state) {
     make_sphere();
-    smooth_angle = 60.0f;
+    opt.run.smooth_angle = 60.0f;
     uint64_t smooth = 0;
     for (auto _ : state) {
         build_neighbour_lists();
         smooth = 0;
         Vec3 normals[3];
-        for (const TriRecord &t : tri_records) {
+        for (const TriRecord &t : opt.object.tri_records) {
             vertex_normals(t, normals);
             smooth += !(vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]));
         }
         free_neighbour_lists();
     }
-    state.counters["triangles"] = static_cast<double>(tri_records.size());
+    state.counters["triangles"] = static_cast<double>(opt.object.tri_records.size());
     state.counters["smooth"] = static_cast<double>(smooth);
 }
 
 void BM_TreeSphere(benchmark::State &state) {
     make_sphere();
-    const std::vector<TriLink> stored = tri_links;
-    const std::vector<BoundNode> stored_nodes = bound_nodes;
+    const std::vector<TriLink> stored = opt.object.tri_links;
+    const std::vector<BoundNode> stored_nodes = opt.object.bound_nodes;
     float after = 0.0f;
     for (auto _ : state) {
         state.PauseTiming();
-        tri_links = stored;
-        bound_nodes = stored_nodes;
-        box_counter = 1;
+        opt.object.tri_links = stored;
+        opt.object.bound_nodes = stored_nodes;
+        opt.object.box_counter = 1;
         state.ResumeTiming();
-        sort_axis_lists(root_node);
-        refresh_bounds(root_node);
-        subdivide(root_node);
-        after = tree_cost(root_node);
+        sort_axis_lists(opt.object.root_node);
+        refresh_bounds(opt.object.root_node);
+        subdivide(opt.object.root_node);
+        after = tree_cost(opt.object.root_node);
     }
-    state.counters["triangles"] = static_cast<double>(tri_records.size());
-    state.counters["boxes"] = box_counter;
-    state.counters["index"] = static_cast<double>(tri_records.size()) / after;
+    state.counters["triangles"] = static_cast<double>(opt.object.tri_records.size());
+    state.counters["boxes"] = opt.object.box_counter;
+    state.counters["index"] = static_cast<double>(opt.object.tri_records.size()) / after;
 }
 
 } // namespace

@@ -84,12 +84,14 @@ template <class T> double pool_bytes(const std::vector<T> &v) {
 
 // What the store holds at the end of the object, per stored triangle.
 void report_store(benchmark::State &state) {
-    const double tris = static_cast<double>(tri_records.size());
-    const double bytes = pool_bytes(vertex_array) + pool_bytes(vertex_buckets) +
-                         pool_bytes(vertex_links) + pool_bytes(tri_records) +
-                         pool_bytes(tri_links) + pool_bytes(bound_nodes) + pool_bytes(colour_array);
+    const double tris = static_cast<double>(opt.object.tri_records.size());
+    const double bytes = pool_bytes(opt.object.vertex_array) +
+                         pool_bytes(opt.object.vertex_buckets) +
+                         pool_bytes(opt.object.vertex_links) + pool_bytes(opt.object.tri_records) +
+                         pool_bytes(opt.object.tri_links) + pool_bytes(opt.object.bound_nodes) +
+                         pool_bytes(opt.object.colour_array);
     state.counters["triangles"] = tris;
-    state.counters["vertices"] = static_cast<double>(vertex_array.size());
+    state.counters["vertices"] = static_cast<double>(opt.object.vertex_array.size());
     state.counters["store_bytes_per_triangle"] = bytes / tris;
 }
 

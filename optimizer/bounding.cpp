@@ -37,11 +37,11 @@ bool is_leaf(const BoundNode &g) {
 }
 
 const TriRecord &triangle_at(uint32_t link) {
-    return tri_records[tri_links[link].tri_ref];
+    return opt.object.tri_records[opt.object.tri_links[link].tri_ref];
 }
 
 uint32_t next_of(uint32_t link) {
-    return tri_links[link].next_link;
+    return opt.object.tri_links[link].next_link;
 }
 
 template <typename T> void release_pool(std::vector<T> &pool) {
@@ -92,7 +92,8 @@ bool building() {
 }
 
 Segment &segment_of(uint32_t group) {
-    if (build.segments.size() < bound_nodes.size()) build.segments.resize(bound_nodes.size());
+    if (build.segments.size() < opt.object.bound_nodes.size())
+        build.segments.resize(opt.object.bound_nodes.size());
     return build.segments[group];
 }
 
@@ -109,8 +110,9 @@ void release_build() {
 
 // Links every leaf of the subtree from its segments.
 void link_leaves(uint32_t group) {
-    const BoundNode &g = bound_nodes[group];
-    for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+    const BoundNode &g = opt.object.bound_nodes[group];
+    for (uint32_t child = g.first_child; child != no_ref;
+         child = opt.object.bound_nodes[child].next_link)
         link_leaves(child);
     if (!is_leaf(g)) return;
     const Segment s = segment_of(group);
@@ -119,10 +121,11 @@ void link_leaves(uint32_t group) {
         const uint32_t sentinel = g.axis_lists[a];
         const Entry *e = build.axis[a].data();
         if (build.link_base == no_ref) {
-            tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
+            opt.object.tri_links[sentinel].prev_link = opt.object.tri_links[sentinel].next_link =
+                sentinel;
             for (uint32_t k = s.begin; k < s.end; ++k) {
                 const uint32_t link = build.slots[a][k];
-                tri_links[link].tri_ref = e[k].tri;
+                opt.object.tri_links[link].tri_ref = e[k].tri;
                 list_append(sentinel, link);
             }
             continue;
@@ -130,20 +133,21 @@ void link_leaves(uint32_t group) {
         // The same triangles in the same order, on fresh consecutive nodes.
         const uint32_t base = build.link_base + static_cast<uint32_t>(a) * n;
         if (s.begin == s.end) {
-            tri_links[sentinel].prev_link = tri_links[sentinel].next_link = sentinel;
+            opt.object.tri_links[sentinel].prev_link = opt.object.tri_links[sentinel].next_link =
+                sentinel;
             continue;
         }
         uint32_t prev = sentinel;
         for (uint32_t k = s.begin; k < s.end; ++k) {
-            TriLink &node = tri_links[base + k];
+            TriLink &node = opt.object.tri_links[base + k];
             node.tri_ref = e[k].tri;
             node.prev_link = prev;
             node.next_link = base + k + 1;
             prev = base + k;
         }
-        tri_links[base + s.end - 1].next_link = sentinel;
-        tri_links[sentinel].next_link = base + s.begin;
-        tri_links[sentinel].prev_link = base + s.end - 1;
+        opt.object.tri_links[base + s.end - 1].next_link = sentinel;
+        opt.object.tri_links[sentinel].next_link = base + s.begin;
+        opt.object.tri_links[sentinel].prev_link = base + s.end - 1;
     }
 }
 
@@ -158,18 +162,18 @@ class BuildScope {
             // where growing by copies would hold two pools at once. Reserved
             // before the segments exist, so the copy of the list pool does
             // not meet them at the peak.
-            const size_t count = bound_nodes[group].tri_count;
-            bound_nodes.reserve(bound_nodes.size() + 2 * count);
-            tri_links.reserve(tri_links.size() + 6 * count);
+            const size_t count = opt.object.bound_nodes[group].tri_count;
+            opt.object.bound_nodes.reserve(opt.object.bound_nodes.size() + 2 * count);
+            opt.object.tri_links.reserve(opt.object.tri_links.size() + 6 * count);
             uint32_t lo = no_ref;
             uint32_t hi = 0;
             for (int a = 0; a < 3; ++a) {
                 build.axis[a].reserve(count);
-                const uint32_t sentinel = bound_nodes[group].axis_lists[a];
+                const uint32_t sentinel = opt.object.bound_nodes[group].axis_lists[a];
                 for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-                    const uint32_t tri = tri_links[link].tri_ref;
-                    build.axis[a].push_back(
-                        {tri, tri_min(tri_records[tri], a), tri_max(tri_records[tri], a)});
+                    const uint32_t tri = opt.object.tri_links[link].tri_ref;
+                    build.axis[a].push_back({tri, tri_min(opt.object.tri_records[tri], a),
+                                             tri_max(opt.object.tri_records[tri], a)});
                     lo = std::min(lo, link);
                     hi = std::max(hi, link);
                 }
@@ -183,31 +187,31 @@ class BuildScope {
             if (build.link_base == no_ref)
                 for (int a = 0; a < 3; ++a) {
                     build.slots[a].reserve(build.axis[a].size());
-                    const uint32_t sentinel = bound_nodes[group].axis_lists[a];
+                    const uint32_t sentinel = opt.object.bound_nodes[group].axis_lists[a];
                     for (uint32_t link = list_first(sentinel); link != sentinel;
                          link = next_of(link))
                         build.slots[a].push_back(link);
                 }
-            bound_nodes.reserve(bound_nodes.size() + 2 * n);
-            tri_links.reserve(tri_links.size() + 6 * n);
-            build.sides.resize(tri_records.size());
-            build.x_rank.resize(tri_records.size());
+            opt.object.bound_nodes.reserve(opt.object.bound_nodes.size() + 2 * n);
+            opt.object.tri_links.reserve(opt.object.tri_links.size() + 6 * n);
+            build.sides.resize(opt.object.tri_records.size());
+            build.x_rank.resize(opt.object.tri_records.size());
             build.scratch.reserve(build.axis[0].size() / 2 + 1);
             segment_of(group) = {0, static_cast<uint32_t>(build.axis[0].size())};
         } catch (const std::bad_alloc &) {
             release_build(); // the tree is then built on the lists themselves
             return;
         }
-        for (size_t t = 0; t < tri_records.size(); ++t)
-            build.sides[t] = tri_records[t].side_mark;
+        for (size_t t = 0; t < opt.object.tri_records.size(); ++t)
+            build.sides[t] = opt.object.tri_records[t].side_mark;
         for (uint32_t k = 0; k < build.axis[0].size(); ++k)
             build.x_rank[build.axis[0][k].tri] = k;
     }
     ~BuildScope() {
         if (!building()) return;
         link_leaves(group_);
-        for (size_t t = 0; t < tri_records.size(); ++t)
-            tri_records[t].side_mark = build.sides[t];
+        for (size_t t = 0; t < opt.object.tri_records.size(); ++t)
+            opt.object.tri_records[t].side_mark = build.sides[t];
         release_build();
     }
     BuildScope(const BuildScope &) = delete;
@@ -221,7 +225,7 @@ class BuildScope {
 constexpr int8_t released_mark = -1;
 
 void release_link(uint32_t link) {
-    TriLink &node = tri_links[link];
+    TriLink &node = opt.object.tri_links[link];
     if (node.prev_link == no_ref) {
         ++release_tally.repeats;
         return;
@@ -231,7 +235,7 @@ void release_link(uint32_t link) {
 }
 
 void release_record(uint32_t tri) {
-    TriRecord &t = tri_records[tri];
+    TriRecord &t = opt.object.tri_records[tri];
     if (t.side_mark == released_mark) {
         ++release_tally.repeats;
         return;
@@ -243,8 +247,8 @@ void release_record(uint32_t tri) {
 void release_list(uint32_t sentinel, bool with_records) {
     for (uint32_t link = list_first(sentinel); link != sentinel && link != no_ref;) {
         const uint32_t next = next_of(link);
-        if (with_records && tri_links[link].tri_ref != no_ref)
-            release_record(tri_links[link].tri_ref);
+        if (with_records && opt.object.tri_links[link].tri_ref != no_ref)
+            release_record(opt.object.tri_links[link].tri_ref);
         release_link(link);
         link = next;
     }
@@ -252,16 +256,16 @@ void release_list(uint32_t sentinel, bool with_records) {
 }
 
 void release_group(uint32_t group) {
-    if (bound_nodes[group].child_count == released_mark) {
+    if (opt.object.bound_nodes[group].child_count == released_mark) {
         ++release_tally.repeats;
         return;
     }
-    for (uint32_t child = bound_nodes[group].first_child; child != no_ref;) {
-        const uint32_t next = bound_nodes[child].next_link;
+    for (uint32_t child = opt.object.bound_nodes[group].first_child; child != no_ref;) {
+        const uint32_t next = opt.object.bound_nodes[child].next_link;
         release_group(child);
         child = next;
     }
-    BoundNode &g = bound_nodes[group];
+    BoundNode &g = opt.object.bound_nodes[group];
     if (is_leaf(g))
         for (int axis = 0; axis < 3; ++axis)
             release_list(g.axis_lists[axis], axis == 0);
@@ -454,22 +458,22 @@ uint32_t distribute(uint32_t group, int axis, uint32_t node, uint32_t left, uint
     }
     uint32_t first_size = 0;
     {
-        const uint32_t sentinel = bound_nodes[group].axis_lists[axis];
+        const uint32_t sentinel = opt.object.bound_nodes[group].axis_lists[axis];
         int8_t mark = 0;
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
             if (link == node) mark = 1;
-            tri_records[tri_links[link].tri_ref].side_mark = mark;
+            opt.object.tri_records[opt.object.tri_links[link].tri_ref].side_mark = mark;
             first_size += mark == 0;
         }
     }
     for (int i = 0; i < 3; ++i) {
-        const uint32_t sentinel = bound_nodes[group].axis_lists[i];
+        const uint32_t sentinel = opt.object.bound_nodes[group].axis_lists[i];
         for (uint32_t link = list_first(sentinel); link != sentinel;) {
             const uint32_t next = next_of(link);
             const uint32_t part = triangle_at(link).side_mark == 0 ? left : right;
             // Appending rewrites the node's own links; the group's list is
             // dropped as a whole, so it is not unlinked node by node.
-            list_append(bound_nodes[part].axis_lists[i], link);
+            list_append(opt.object.bound_nodes[part].axis_lists[i], link);
             link = next;
         }
     }
@@ -483,7 +487,7 @@ void subdivide_group(uint32_t group);
 float tri_min(const TriRecord &t, int axis) {
     float m = 1e37f;
     for (const uint32_t v : t.vtx) {
-        const float c = component(vertex_array[v], axis);
+        const float c = component(opt.object.vertex_array[v], axis);
         if (c < m) m = c;
     }
     return m;
@@ -492,16 +496,16 @@ float tri_min(const TriRecord &t, int axis) {
 float tri_max(const TriRecord &t, int axis) {
     float m = -1e37f;
     for (const uint32_t v : t.vtx) {
-        const float c = component(vertex_array[v], axis);
+        const float c = component(opt.object.vertex_array[v], axis);
         if (c > m) m = c;
     }
     return m;
 }
 
 float tri_centre(const TriRecord &t, int axis) {
-    const float sum =
-        (component(vertex_array[t.vtx[0]], axis) + component(vertex_array[t.vtx[1]], axis)) +
-        component(vertex_array[t.vtx[2]], axis);
+    const float sum = (component(opt.object.vertex_array[t.vtx[0]], axis) +
+                       component(opt.object.vertex_array[t.vtx[1]], axis)) +
+                      component(opt.object.vertex_array[t.vtx[2]], axis);
     // The division is done in double and stored as float.
     return static_cast<float>(sum / 3.0);
 }
@@ -516,33 +520,35 @@ float box_area(float e1, float e2, float e3) {
 void sort_axis_lists(uint32_t group) {
     // The three lists share no node, so they are sorted at the same time.
     const auto sort_list = [group](int axis) {
+        ObjectState &object = opt.object;
         std::vector<uint32_t> refs;
         std::vector<int32_t> keys;
-        refs.reserve(bound_nodes[group].tri_count);
-        keys.reserve(bound_nodes[group].tri_count);
-        const uint32_t sentinel = bound_nodes[group].axis_lists[axis];
+        refs.reserve(object.bound_nodes[group].tri_count);
+        keys.reserve(object.bound_nodes[group].tri_count);
+        const uint32_t sentinel = object.bound_nodes[group].axis_lists[axis];
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-            refs.push_back(tri_links[link].tri_ref);
-            keys.push_back(sort_key(tri_centre(tri_records[tri_links[link].tri_ref], axis)));
+            refs.push_back(object.tri_links[link].tri_ref);
+            keys.push_back(
+                sort_key(tri_centre(object.tri_records[object.tri_links[link].tri_ref], axis)));
         }
         partition_sort_keyed(refs, keys);
         size_t k = 0;
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
-            tri_links[link].tri_ref = refs[k++];
+            object.tri_links[link].tri_ref = refs[k++];
     };
     parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
 }
 
 void refresh_bounds(uint32_t group) {
-    BoundNode &g = bound_nodes[group];
+    BoundNode &g = opt.object.bound_nodes[group];
     g.box_min = {1e37f, 1e37f, 1e37f};
     g.box_max = {-1e37f, -1e37f, -1e37f};
     g.tri_count = 0;
     g.child_count = 0;
     if (!is_leaf(g)) {
         for (uint32_t child = g.first_child; child != no_ref;
-             child = bound_nodes[child].next_link) {
-            const BoundNode &h = bound_nodes[child];
+             child = opt.object.bound_nodes[child].next_link) {
+            const BoundNode &h = opt.object.bound_nodes[child];
             ++g.child_count;
             g.tri_count += h.tri_count;
             for (int a = 0; a < 3; ++a) {
@@ -560,18 +566,20 @@ void refresh_bounds(uint32_t group) {
 }
 
 float tree_cost(uint32_t group) {
-    const BoundNode &g = bound_nodes[group];
+    const BoundNode &g = opt.object.bound_nodes[group];
     if (g.child_count == 0) return static_cast<float>(g.tri_count);
-    float r = static_cast<float>(g.child_count) * box_weight;
-    for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link) {
-        const BoundNode &h = bound_nodes[child];
+    float r = static_cast<float>(g.child_count) * opt.object.box_weight;
+    for (uint32_t child = g.first_child; child != no_ref;
+         child = opt.object.bound_nodes[child].next_link) {
+        const BoundNode &h = opt.object.bound_nodes[child];
         r = tree_cost(child) * (h.area / g.area) + r;
     }
     return r;
 }
 
 void subdivide(uint32_t group) {
-    if (building() || bound_nodes[group].tri_count == 0 || !is_leaf(bound_nodes[group])) {
+    if (building() || opt.object.bound_nodes[group].tri_count == 0 ||
+        !is_leaf(opt.object.bound_nodes[group])) {
         subdivide_group(group);
         return;
     }
@@ -608,7 +616,7 @@ void subdivide_group(uint32_t group) {
 } // namespace
 
 float best_division(uint32_t group, int axis, uint32_t &node) {
-    const BoundNode &g = bound_nodes[group];
+    const BoundNode &g = opt.object.bound_nodes[group];
     const int a1 = (axis + 1) % 3;
     const int a2 = (axis + 2) % 3;
     const float d1 = component(g.box_max, a1) - component(g.box_min, a1);
@@ -642,10 +650,11 @@ float best_division(uint32_t group, int axis, uint32_t &node) {
     }
 
     if (g.parent != no_ref && g.flat_divisions < 2) {
-        const float parent_area = bound_nodes[g.parent].area;
-        return (-(static_cast<float>(n) * (area / parent_area)) + best / parent_area) + box_weight;
+        const float parent_area = opt.object.bound_nodes[g.parent].area;
+        return (-(static_cast<float>(n) * (area / parent_area)) + best / parent_area) +
+               opt.object.box_weight;
     }
-    return (best / area + 2.0f * box_weight) - static_cast<float>(n);
+    return (best / area + 2.0f * opt.object.box_weight) - static_cast<float>(n);
 }
 
 void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second) {
@@ -653,9 +662,9 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
     const uint32_t right = new_bound_node();
     const uint32_t first_size = distribute(group, axis, node, left, right);
     // The group's own sentinels are released: it has no lists now.
-    BoundNode &g = bound_nodes[group];
-    BoundNode &l = bound_nodes[left];
-    BoundNode &r = bound_nodes[right];
+    BoundNode &g = opt.object.bound_nodes[group];
+    BoundNode &l = opt.object.bound_nodes[left];
+    BoundNode &r = opt.object.bound_nodes[right];
     for (uint32_t &sentinel : g.axis_lists)
         sentinel = no_ref;
 
@@ -671,7 +680,7 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
         r.parent = g.parent;
         g.flat_divisions += 1;
         r.flat_divisions = g.flat_divisions + 1;
-        box_counter += 1;
+        opt.object.box_counter += 1;
         first = group;
         second = right;
     } else {
@@ -679,7 +688,7 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
         l.next_link = right;
         l.parent = r.parent = group;
         l.flat_divisions = r.flat_divisions = 0;
-        box_counter += 2;
+        opt.object.box_counter += 2;
         first = left;
         second = right;
     }
@@ -692,22 +701,23 @@ void divide_node(uint32_t group, int axis, uint32_t node, uint32_t &first, uint3
     }
     refresh_bounds(first);
     refresh_bounds(second);
-    if (bound_nodes[first].parent != no_ref) refresh_bounds(bound_nodes[first].parent);
-    if (!quiet_flag) {
-        std::printf("Adding bounds (%u)\r", box_counter);
+    if (opt.object.bound_nodes[first].parent != no_ref)
+        refresh_bounds(opt.object.bound_nodes[first].parent);
+    if (!opt.run.quiet_flag) {
+        std::printf("Adding bounds (%u)\r", opt.object.box_counter);
         std::fflush(stdout);
     }
 }
 
 void free_bound_tree(uint32_t group) {
     release_tally = {};
-    if (group >= bound_nodes.size()) return;
+    if (group >= opt.object.bound_nodes.size()) return;
     // The root's pools go whole: marking their entries one by one first is
     // only worth its cache misses when a test reads the tally.
-    if (group != root_node || release_audit) release_group(group);
-    if (group == root_node) {
-        release_pool(tri_records);
-        release_pool(tri_links);
-        release_pool(bound_nodes);
+    if (group != opt.object.root_node || release_audit) release_group(group);
+    if (group == opt.object.root_node) {
+        release_pool(opt.object.tri_records);
+        release_pool(opt.object.tri_links);
+        release_pool(opt.object.bound_nodes);
     }
 }

@@ -61,47 +61,7 @@ struct NeighbourLink {
     uint32_t next_link;
 };
 
-// ------------------------------------------------------------------ settings
-extern int output_format;        // 0 POV-Ray, 1 patch
-extern int quiet_flag;           // 1: no console output from the optimizer
-extern int bound_mode;           // 0, 1 nested bounds; 2 none
-extern float smooth_angle;       // degrees; 0 no smoothing
-extern unsigned vertex_capacity; // 0 means 1000
-extern int decimal_places;       // 0..9
-extern std::string main_file_name;
-extern std::string include_file_name;
-
-// ------------------------------------------------------------------ store
-extern bool store_open;
-extern std::vector<Vec3> vertex_array;
-extern std::vector<Vec3> colour_array;
-extern std::vector<std::string> texture_names;
-extern std::vector<TriRecord> tri_records;
-extern std::vector<TriLink> tri_links;
-extern std::vector<BoundNode> bound_nodes;
-extern uint32_t root_node; // index into bound_nodes
-extern uint32_t box_counter;
-extern float box_weight;
-
-// ------------------------------------------------------------------ smoothing
-extern std::vector<uint32_t> neighbour_lists; // list head per vertex, no_ref when empty
-extern std::vector<NeighbourLink> neighbour_links;
-
-// ------------------------------------------------------------------ pipeline
-extern std::string object_name; // current object, cleaned by make_identifier
-extern uint32_t objects_written;
-extern float cost_before;
-extern float cost_after;
-extern Vec3 scene_min;
-extern Vec3 scene_max;
-
 // ------------------------------------------------------------------ lists
-inline uint32_t list_first(uint32_t sentinel) {
-    return tri_links[sentinel].next_link;
-}
-inline uint32_t list_last(uint32_t sentinel) {
-    return tri_links[sentinel].prev_link;
-}
 // A new empty list; returns its sentinel.
 uint32_t new_list();
 // Unlinks `link` from its list.
@@ -162,3 +122,117 @@ class AngleTest {
     float lower_;         // cosines below lower_ (and above -1) are not below the angle
     float upper_;         // cosines above upper_ (and below 1) are
 };
+
+// ------------------------------------------------------------------ module state
+// The optimizer's state lives in one record, `opt`, so that opt_reset can
+// return all of it to a fresh program's state at once. Every default is
+// given here.
+
+// Run-wide: the settings (each keeps its value until set again) and what the
+// scene has gathered over the objects written so far.
+struct RunState {
+    int output_format = 0;        // 0 POV-Ray, 1 patch
+    int scene_syntax = 0;         // 0 POV-Ray 2, 1 POV-Ray 3.7, 2 mesh2 (POV-Ray format only)
+    int quiet_flag = 0;           // 1: no console output from the optimizer
+    int bound_mode = 0;           // 0, 1 nested bounds; 2 none
+    float smooth_angle = 0.0f;    // degrees; 0 no smoothing
+    unsigned vertex_capacity = 0; // 0 means 1000
+    int decimal_places = 4;       // 0..9
+    std::string main_file_name = "vexlit.pov";
+    std::string include_file_name = "vexlit.inc";
+    AngleTest smooth_test{0.0f}; // for smooth_angle, made again when the angle changes
+
+    uint32_t objects_written = 0;
+    Vec3 scene_min = {1e37f, 1e37f, 1e37f};
+    Vec3 scene_max = {-1e37f, -1e37f, -1e37f};
+};
+
+// The selection of the object being received, and the caches that let a
+// repeated selection skip the table searches.
+struct Selection {
+    bool made = false; // a triangle stored before any selection takes white
+    int8_t kind = 0;   // 0 colour, 1 named texture
+    uint32_t index = 0;
+    bool colour_cached = false;
+    Vec3 cached_colour = {0.0f, 0.0f, 0.0f};
+    bool texture_cached = false;
+    std::string cached_texture; // the cleaned name of the selected texture
+    std::string scratch_name;   // reused for cleaning names, so a warm selection allocates nothing
+};
+
+// A face normal with its length, as vec_length gives it.
+struct FaceNormal {
+    Vec3 n;
+    float length;
+};
+
+// The corner normals computed ahead, a window of triangles at a time, in
+// the order the writer asks for them (smoothing.cpp).
+struct NormalWindow {
+    std::vector<uint32_t> order; // triangles in the writer's order; empty when not used
+    size_t next = 0;             // position in `order` of the request expected next
+    size_t begin = 0;            // position in `order` of normals[0]
+    size_t count = 0;            // triangles in the window
+    std::vector<Vec3> normals;   // three per triangle of the window
+};
+
+// The object being received: its store, its smoothing lists and its
+// bounding tree, a value of its own. The pools are released when the object
+// is finished; the store opens again with the next object's first triangle.
+struct ObjectState {
+    bool store_open = false;
+    std::vector<Vec3> vertex_array;
+    std::vector<Vec3> colour_array;
+    std::vector<std::string> texture_names;
+    std::vector<TriRecord> tri_records;
+    std::vector<TriLink> tri_links;
+    std::vector<BoundNode> bound_nodes;
+    uint32_t root_node = no_ref; // index into bound_nodes
+    uint32_t box_counter = 0;
+    float box_weight = 1.6f;
+    Selection selection;
+
+    // The vertex hash: bucket heads (a power of two of them, no_ref when
+    // empty) and the chain entries, one per vertex added since the hash was
+    // last built.
+    std::vector<uint32_t> vertex_buckets;
+    std::vector<VertexLink> vertex_links;
+    // The recently found vertices, by hash: a mesh mostly meets a vertex
+    // again soon, and this small table answers that without walking the
+    // large one. An entry is only a candidate: it counts when it is in the
+    // table and its coordinates compare equal, and as the hash holds each
+    // coordinate triple once, it then gives what the chain walk gives. Off
+    // once the hash is released (vertices then no longer merge), on again
+    // when the store opens.
+    static constexpr uint32_t recent_size = 8192;
+    std::vector<uint32_t> recent_vertices = std::vector<uint32_t>(recent_size, no_ref);
+    bool recent_active = false;
+
+    // Smoothing: a list head per vertex (no_ref when empty), the list
+    // entries, and the face normals cached by triangle (empty when not
+    // cached; filled on the first request after the lists are built).
+    std::vector<uint32_t> neighbour_lists;
+    std::vector<NeighbourLink> neighbour_links;
+    std::vector<FaceNormal> face_normals;
+    bool face_normals_pending = false;
+    NormalWindow normal_window;
+
+    // Set when the object is finished, for the writer.
+    std::string object_name; // cleaned by make_identifier
+    float cost_before = 0.0f;
+    float cost_after = 0.0f;
+};
+
+struct OptimizerState {
+    RunState run;
+    ObjectState object;
+};
+extern OptimizerState opt;
+
+// The first and last node of a list; the sentinel itself when it is empty.
+inline uint32_t list_first(uint32_t sentinel) {
+    return opt.object.tri_links[sentinel].next_link;
+}
+inline uint32_t list_last(uint32_t sentinel) {
+    return opt.object.tri_links[sentinel].prev_link;
+}

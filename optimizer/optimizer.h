@@ -18,6 +18,17 @@ struct OptExit {
 };
 [[noreturn]] void fatal_error(const std::string &message, int code);
 
+// ------------------------------------------------------------------ state
+// The optimizer keeps one module state for the life of the program: the
+// settings, the object being received and the scene gathered so far.
+
+// Returns all of it to the state of a freshly started program: every setting
+// at its default, no object open (what the open one held is released), no
+// object written, the extents as before the first object, the output names
+// "vexlit.pov" and "vexlit.inc". Files already written stay as they are.
+// For callers that run several scenes in one process (tests, fuzz targets).
+void opt_reset();
+
 // ------------------------------------------------------------------ settings
 // Each setting keeps its value until set again and is read when it acts.
 

@@ -22,33 +22,31 @@ void fatal_error(const std::string &message, int code) {
 void opt_set_format(int format) {
     if (format != 0 && format != 1)
         fatal_error("ERROR: Invalid parameter passed to opt_set_format.", 1);
-    output_format = format;
+    opt.run.output_format = format;
 }
-
-int scene_syntax = 0;
 
 void opt_set_syntax(int syntax) {
     if (syntax < 0 || syntax > 2)
         fatal_error("ERROR: Invalid parameter passed to opt_set_syntax.", 1);
-    scene_syntax = syntax;
+    opt.run.scene_syntax = syntax;
 }
 
 void opt_set_quiet(int quiet) {
     if (quiet != 0 && quiet != 1)
         fatal_error("ERROR: Invalid parameter passed to opt_set_quiet.", 1);
-    quiet_flag = quiet;
+    opt.run.quiet_flag = quiet;
 }
 
 void opt_set_bound(int bound) {
     if (bound < 0 || bound > 2) fatal_error("ERROR: Invalid parameter passed to opt_set_bound.", 1);
-    bound_mode = bound;
+    opt.run.bound_mode = bound;
 }
 
 void opt_set_smooth(float angle) {
     // Written so that NaN fails too: a NaN angle would pass "below 0 or above 180".
     if (!(angle >= 0.0f && angle <= 180.0f))
         fatal_error("ERROR: Invalid parameter passed to opt_set_smooth.", 1);
-    smooth_angle = angle;
+    opt.run.smooth_angle = angle;
 }
 
 void opt_set_threads(long threads) {
@@ -58,12 +56,12 @@ void opt_set_threads(long threads) {
 }
 
 void opt_reserve_vertices(unsigned capacity) {
-    vertex_capacity = capacity;
+    opt.run.vertex_capacity = capacity;
 }
 
 void opt_set_dec(int dec) {
     if (dec < 0 || dec > 9) fatal_error("ERROR: Invalid parameter passed to opt_set_dec.", 1);
-    decimal_places = dec;
+    opt.run.decimal_places = dec;
 }
 
 namespace {
@@ -83,17 +81,18 @@ void create_empty_file(const std::string &name) {
 } // namespace
 
 void opt_set_outputs(const std::string &main_name, const std::string &include_name) {
-    main_file_name = main_name;
+    opt.run.main_file_name = main_name;
     if (!include_name.empty())
-        include_file_name = include_name;
+        opt.run.include_file_name = include_name;
     else
-        include_file_name = default_extension(main_name, output_format == 1 ? "vo" : "inc", true);
-    if (main_file_name == include_file_name)
+        opt.run.include_file_name =
+            default_extension(main_name, opt.run.output_format == 1 ? "vo" : "inc", true);
+    if (opt.run.main_file_name == opt.run.include_file_name)
         fatal_error("Main file and include file cannot have the same name", 1);
-    create_empty_file(main_file_name);
-    create_empty_file(include_file_name);
+    create_empty_file(opt.run.main_file_name);
+    create_empty_file(opt.run.include_file_name);
     if (writes_pov37()) {
-        OutputFile main_file(main_file_name);
+        OutputFile main_file(opt.run.main_file_name);
         write_version_head(main_file);
         main_file.close();
     }

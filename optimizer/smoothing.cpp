@@ -20,32 +20,6 @@
 
 namespace {
 
-// A cached face normal with its length, as vec_length gives it.
-struct FaceNormal {
-    Vec3 n;
-    float length;
-};
-std::vector<FaceNormal> face_normals; // by triangle index; empty when not cached
-// With more than one thread, the corner normals are computed ahead, a
-// window of triangles at a time, in the order the writer asks for them (its
-// walk of the tree: children in order, each leaf's X list). A request that
-// is not the next one of that walk is computed on its own, so the answer is
-// always the value a request computes alone.
-struct NormalWindow {
-    std::vector<uint32_t> order; // triangles in the writer's order
-    size_t next = 0;             // position in `order` of the request expected next
-    size_t begin = 0;            // position in `order` of normals[0]
-    size_t count = 0;            // triangles in the window
-    std::vector<Vec3> normals;   // three per triangle of the window
-};
-NormalWindow window;
-
-// Triangles of one window: small enough to stay in cache, large enough to
-// share out among the threads.
-constexpr size_t window_size = 32768;
-// Triangles per piece of parallel work on the normals.
-constexpr size_t normal_grain = 4096;
-
 // Floats in order as integers: 0 and -0 meet, each step is one float.
 int32_t float_order(float f) {
     if (f == 0.0f) return 0;
@@ -61,12 +35,18 @@ float order_float(int32_t k) {
 // Cosines this many floats either side of the threshold take the arccosine.
 constexpr int32_t exact_margin = 16;
 
+// Triangles per piece of parallel work on the face normals.
+constexpr size_t normal_grain = 4096;
+// Triangles of one window of corner normals computed ahead: small enough to
+// stay in cache, large enough to share out among the threads.
+constexpr size_t window_size = 32768;
+
 template <typename T> void release_pool(std::vector<T> &pool) {
     std::vector<T>().swap(pool);
 }
 
 const Vec3 &vertex_of(const TriRecord &t, int k) {
-    return vertex_array[t.vtx[k]];
+    return opt.object.vertex_array[t.vtx[k]];
 }
 
 // Unit length of `v`, or the zero vector when its length is not above 0.
@@ -77,48 +57,101 @@ Vec3 unit_or_zero(Vec3 v) {
     return v;
 }
 
-// Filled on the first request after the lists are built, so the cache is
-// not held while the tree is built. A face normal depends on the record
-// alone, so every record gets its own.
-bool cache_pending = false;
-
+// The face normal cache is filled on the first request after the lists are
+// built, so it is not held while the tree is built. A face normal depends on
+// the record alone, so every record gets its own.
 void cache_face_normals() {
-    cache_pending = false;
+    opt.object.face_normals_pending = false;
     try {
-        face_normals.resize(tri_records.size());
+        opt.object.face_normals.resize(opt.object.tri_records.size());
     } catch (const std::bad_alloc &) {
-        face_normals.clear(); // without the cache the normals are computed on request
+        opt.object.face_normals.clear(); // without the cache the normals are computed on request
         return;
     }
-    parallel_for(tri_records.size(), normal_grain, [](size_t begin, size_t end) {
+    parallel_for(opt.object.tri_records.size(), normal_grain, [](size_t begin, size_t end) {
         for (size_t tri = begin; tri < end; ++tri) {
-            const Vec3 n = face_normal(tri_records[tri]);
-            face_normals[tri] = {n, vec_length(n)};
+            const Vec3 n = face_normal(opt.object.tri_records[tri]);
+            opt.object.face_normals[tri] = {n, vec_length(n)};
         }
     });
 }
 
-void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]);
-const AngleTest &angle_test();
+FaceNormal neighbour_normal(uint32_t tri) {
+    if (tri < opt.object.face_normals.size()) return opt.object.face_normals[tri];
+    const Vec3 n = face_normal(opt.object.tri_records[tri]);
+    return {n, vec_length(n)};
+}
 
+// The test for the current smoothing angle, made again when the angle changes.
+const AngleTest &angle_test() {
+    AngleTest &test = opt.run.smooth_test;
+    if (std::bit_cast<uint32_t>(test.angle()) != std::bit_cast<uint32_t>(opt.run.smooth_angle))
+        test = AngleTest(opt.run.smooth_angle);
+    return test;
+}
+
+// The index of `t` in tri_records, or no_ref when it is not a record of it.
+uint32_t record_index(const TriRecord &t) {
+    const std::vector<TriRecord> &records = opt.object.tri_records;
+    const std::less<const TriRecord *> before;
+    if (records.empty() || before(&t, records.data()) ||
+        !before(&t, records.data() + records.size()))
+        return no_ref;
+    return static_cast<uint32_t>(&t - records.data());
+}
+
+// The triangle's own cached normal when `t` is a record of the table.
+FaceNormal own_normal(const TriRecord &t) {
+    const uint32_t tri = record_index(t);
+    if (!opt.object.face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
+    const Vec3 n = face_normal(t);
+    return {n, vec_length(n)};
+}
+
+// The corner normals of one triangle, as a request computes them.
+void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
+    const AngleTest &test = angle_test();
+    const FaceNormal face = own_normal(t);
+    for (int k = 0; k < 3; ++k) {
+        Vec3 sum = {0.0f, 0.0f, 0.0f};
+        const uint32_t v = t.vtx[k];
+        const uint32_t head =
+            v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
+        for (uint32_t link = head; link != no_ref;
+             link = opt.object.neighbour_links[link].next_link) {
+            const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
+            if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
+        }
+        normals[k] = unit_or_zero(sum);
+    }
+}
+
+// With more than one thread the corner normals are computed ahead, a window
+// of triangles at a time, in the order the writer asks for them (its walk of
+// the tree: children in order, each leaf's X list). A request that is not
+// the next one of that walk is computed on its own, so every answer is the
+// value a request computes alone.
 void walk_writer_order(uint32_t node) {
-    const BoundNode &g = bound_nodes[node];
+    const BoundNode &g = opt.object.bound_nodes[node];
     if (g.first_child != no_ref) {
-        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = opt.object.bound_nodes[child].next_link)
             walk_writer_order(child);
         return;
     }
     const uint32_t sentinel = g.axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        window.order.push_back(tri_links[link].tri_ref);
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        opt.object.normal_window.order.push_back(opt.object.tri_links[link].tri_ref);
 }
 
 void open_window() {
+    NormalWindow &window = opt.object.normal_window;
     window = NormalWindow();
-    if (thread_count() == 1 || tri_records.size() < 2 * window_size) return;
+    if (thread_count() == 1 || opt.object.tri_records.size() < 2 * window_size) return;
     try {
-        window.order.reserve(tri_records.size());
-        walk_writer_order(root_node);
+        window.order.reserve(opt.object.tri_records.size());
+        walk_writer_order(opt.object.root_node);
         window.normals.resize(3 * window_size);
     } catch (const std::bad_alloc &) {
         window = NormalWindow(); // computed on request instead
@@ -126,19 +159,21 @@ void open_window() {
     angle_test(); // brought up to date here, so the workers only read it
 }
 
-// The next window of the walk, from window.next on, computed at once.
+// The next window of the walk, from its next position on, computed at once.
 void fill_window() {
+    NormalWindow &window = opt.object.normal_window;
     window.begin = window.next;
     window.count = std::min(window_size, window.order.size() - window.begin);
-    parallel_for(window.count, 1024, [](size_t first, size_t last) {
+    parallel_for(window.count, 1024, [&window](size_t first, size_t last) {
         for (size_t k = first; k < last; ++k)
-            compute_vertex_normals(tri_records[window.order[window.begin + k]],
+            compute_vertex_normals(opt.object.tri_records[window.order[window.begin + k]],
                                    &window.normals[3 * k]);
     });
 }
 
 // Serves the request from the window when it is the one expected next.
 bool from_window(uint32_t tri, Vec3 normals[3]) {
+    NormalWindow &window = opt.object.normal_window;
     if (window.next >= window.order.size() || window.order[window.next] != tri) return false;
     if (window.next >= window.begin + window.count) fill_window();
     const size_t k = window.next - window.begin;
@@ -146,37 +181,6 @@ bool from_window(uint32_t tri, Vec3 normals[3]) {
         normals[c] = window.normals[3 * k + c];
     ++window.next;
     return true;
-}
-
-// The index of `t` in tri_records, or no_ref when it is not a record of it.
-uint32_t record_index(const TriRecord &t) {
-    const std::less<const TriRecord *> before;
-    if (tri_records.empty() || before(&t, tri_records.data()) ||
-        !before(&t, tri_records.data() + tri_records.size()))
-        return no_ref;
-    return static_cast<uint32_t>(&t - tri_records.data());
-}
-
-FaceNormal neighbour_normal(uint32_t tri) {
-    if (tri < face_normals.size()) return face_normals[tri];
-    const Vec3 n = face_normal(tri_records[tri]);
-    return {n, vec_length(n)};
-}
-
-// The test for the current smoothing angle, made again when the angle changes.
-const AngleTest &angle_test() {
-    static AngleTest test(smooth_angle);
-    if (std::bit_cast<uint32_t>(test.angle()) != std::bit_cast<uint32_t>(smooth_angle))
-        test = AngleTest(smooth_angle);
-    return test;
-}
-
-// The triangle's own cached normal when `t` is a record of the table.
-FaceNormal own_normal(const TriRecord &t) {
-    const uint32_t tri = record_index(t);
-    if (!face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
-    const Vec3 n = face_normal(t);
-    return {n, vec_length(n)};
 }
 
 } // namespace
@@ -225,21 +229,21 @@ namespace {
 // counting: vertex v's list occupies one block, filled from its end as
 // triangles arrive.
 template <typename ForEach> void build_lists(ForEach for_each) {
-    if (vertex_array.empty()) return;
-    const uint32_t vertex_count = static_cast<uint32_t>(vertex_array.size());
+    if (opt.object.vertex_array.empty()) return;
+    const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
     try {
-        neighbour_lists.assign(vertex_count, 0);
+        opt.object.neighbour_lists.assign(vertex_count, 0);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.", 1);
     }
     size_t corners = 0;
     for_each([&](uint32_t tri) {
-        for (const uint32_t v : tri_records[tri].vtx)
-            ++neighbour_lists[v];
+        for (const uint32_t v : opt.object.tri_records[tri].vtx)
+            ++opt.object.neighbour_lists[v];
         corners += 3;
     });
     try {
-        neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
+        opt.object.neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.\n", 1);
     }
@@ -247,52 +251,52 @@ template <typename ForEach> void build_lists(ForEach for_each) {
     uint32_t end = 0;
     for (uint32_t v = 0; v < vertex_count; ++v) {
         const uint32_t start = end;
-        end += neighbour_lists[v];
+        end += opt.object.neighbour_lists[v];
         for (uint32_t s = start; s + 1 < end; ++s)
-            neighbour_links[s].next_link = s + 1;
-        neighbour_lists[v] = end;
+            opt.object.neighbour_links[s].next_link = s + 1;
+        opt.object.neighbour_lists[v] = end;
     }
     for_each([&](uint32_t tri) {
-        for (const uint32_t v : tri_records[tri].vtx)
-            neighbour_links[--neighbour_lists[v]].tri_ref = tri;
+        for (const uint32_t v : opt.object.tri_records[tri].vtx)
+            opt.object.neighbour_links[--opt.object.neighbour_lists[v]].tri_ref = tri;
     });
     // Every block end has come down to its start, the list head.
     for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t next_start =
-            v + 1 < vertex_count ? neighbour_lists[v + 1] : static_cast<uint32_t>(corners);
-        if (neighbour_lists[v] == next_start) neighbour_lists[v] = no_ref;
+        const uint32_t next_start = v + 1 < vertex_count ? opt.object.neighbour_lists[v + 1]
+                                                         : static_cast<uint32_t>(corners);
+        if (opt.object.neighbour_lists[v] == next_start) opt.object.neighbour_lists[v] = no_ref;
     }
-    release_pool(face_normals);
-    window = NormalWindow();
-    cache_pending = true;
+    release_pool(opt.object.face_normals);
+    opt.object.normal_window = NormalWindow();
+    opt.object.face_normals_pending = true;
 }
 
 } // namespace
 
 void build_neighbour_lists() {
-    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
     build_lists([sentinel](auto &&visit) {
         for (uint32_t link = list_first(sentinel); link != sentinel;
-             link = tri_links[link].next_link)
-            visit(tri_links[link].tri_ref);
+             link = opt.object.tri_links[link].next_link)
+            visit(opt.object.tri_links[link].tri_ref);
     });
 }
 
 StoredOrder note_stored_order() {
     StoredOrder order;
-    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
     uint32_t k = 0;
     bool in_records = true;
     for (uint32_t link = list_first(sentinel); link != sentinel && in_records;
-         link = tri_links[link].next_link, ++k)
-        in_records = tri_links[link].tri_ref == k;
+         link = opt.object.tri_links[link].next_link, ++k)
+        in_records = opt.object.tri_links[link].tri_ref == k;
     order.count = k;
     order.in_records = in_records;
     if (in_records) return order;
     try {
         for (uint32_t link = list_first(sentinel); link != sentinel;
-             link = tri_links[link].next_link)
-            order.tris.push_back(tri_links[link].tri_ref);
+             link = opt.object.tri_links[link].next_link)
+            order.tris.push_back(opt.object.tri_links[link].tri_ref);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.", 1);
     }
@@ -315,40 +319,21 @@ void build_neighbour_lists(const StoredOrder &order) {
 }
 
 void free_neighbour_lists() {
-    release_pool(neighbour_links);
-    release_pool(neighbour_lists);
-    release_pool(face_normals);
-    window = NormalWindow();
-    cache_pending = false;
+    release_pool(opt.object.neighbour_links);
+    release_pool(opt.object.neighbour_lists);
+    release_pool(opt.object.face_normals);
+    opt.object.normal_window = NormalWindow();
+    opt.object.face_normals_pending = false;
 }
 
 void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
-    if (cache_pending) {
+    if (opt.object.face_normals_pending) {
         cache_face_normals();
         open_window();
     }
-    if (!window.order.empty()) {
+    if (!opt.object.normal_window.order.empty()) {
         const uint32_t tri = record_index(t);
         if (tri != no_ref && from_window(tri, normals)) return;
     }
     compute_vertex_normals(t, normals);
 }
-
-namespace {
-
-void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
-    const AngleTest &test = angle_test();
-    const FaceNormal face = own_normal(t);
-    for (int k = 0; k < 3; ++k) {
-        Vec3 sum = {0.0f, 0.0f, 0.0f};
-        const uint32_t v = t.vtx[k];
-        const uint32_t head = v < neighbour_lists.size() ? neighbour_lists[v] : no_ref;
-        for (uint32_t link = head; link != no_ref; link = neighbour_links[link].next_link) {
-            const FaceNormal n = neighbour_normal(neighbour_links[link].tri_ref);
-            if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
-        }
-        normals[k] = unit_or_zero(sum);
-    }
-}
-
-} // namespace

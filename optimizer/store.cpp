@@ -13,33 +13,7 @@
 #include "optimizer.h"
 #include "store.h"
 
-std::vector<uint32_t> vertex_buckets;
-std::vector<VertexLink> vertex_links;
-
 namespace {
-
-// The current selection. Nothing is selected when the store opens; a
-// triangle stored before any selection takes white.
-bool selection_made = false;
-int8_t selection_kind = 0;
-uint32_t selection_index = 0;
-// The compared values of the selection caches: the colour and the cleaned
-// name of the current selection.
-bool colour_cached = false;
-Vec3 cached_colour = {0.0f, 0.0f, 0.0f};
-bool texture_cached = false;
-std::string cached_texture;
-// The recently found vertices, by hash: a mesh mostly meets a vertex again
-// soon, and this small table answers that without walking the large one.
-// An entry is only a candidate: it counts when it is in the table and its
-// coordinates compare equal, and as the hash holds each coordinate triple
-// once, it then gives what the chain walk gives. Off once the hash is
-// released (vertices then no longer merge), on again when the store opens.
-constexpr uint32_t recent_size = 8192;
-std::vector<uint32_t> recent_vertices(recent_size, no_ref);
-bool recent_active = false;
-// Reused for cleaning texture names, so a selection allocates nothing once warm.
-std::string scratch_name;
 
 constexpr uint32_t min_buckets = 1024;
 constexpr uint32_t max_first_buckets = 1u << 20;
@@ -61,7 +35,7 @@ template <class F> void allocate_or_stop(const char *message, F &&allocate) {
 }
 
 uint32_t first_vertex_capacity() {
-    return vertex_capacity == 0 ? 1000u : vertex_capacity;
+    return opt.run.vertex_capacity == 0 ? 1000u : opt.run.vertex_capacity;
 }
 
 // Equal coordinates must meet in one bucket: -0 compares equal to 0, so it
@@ -82,18 +56,19 @@ uint64_t vertex_hash(float x, float y, float z) {
 }
 
 uint32_t bucket_of(const Vec3 &v) {
-    return static_cast<uint32_t>(vertex_hash(v.x, v.y, v.z) & (vertex_buckets.size() - 1));
+    return static_cast<uint32_t>(vertex_hash(v.x, v.y, v.z) &
+                                 (opt.object.vertex_buckets.size() - 1));
 }
 
 // Rebuilds the chains for `count` buckets (a power of two). Each chain keeps
 // its newest vertex at the head.
 void rehash(size_t count) {
     allocate_or_stop("Insufficient memory for hash table.",
-                     [count] { vertex_buckets.assign(count, no_ref); });
-    for (uint32_t link = 0; link < vertex_links.size(); ++link) {
-        const uint32_t b = bucket_of(vertex_array[vertex_links[link].vtx]);
-        vertex_links[link].next_link = vertex_buckets[b];
-        vertex_buckets[b] = link;
+                     [count] { opt.object.vertex_buckets.assign(count, no_ref); });
+    for (uint32_t link = 0; link < opt.object.vertex_links.size(); ++link) {
+        const uint32_t b = bucket_of(opt.object.vertex_array[opt.object.vertex_links[link].vtx]);
+        opt.object.vertex_links[link].next_link = opt.object.vertex_buckets[b];
+        opt.object.vertex_buckets[b] = link;
     }
 }
 
@@ -119,93 +94,93 @@ template <class T> void release(std::vector<T> &v) {
 }
 
 void select(int8_t kind, uint32_t index) {
-    selection_made = true;
-    selection_kind = kind;
-    selection_index = index;
+    opt.object.selection.made = true;
+    opt.object.selection.kind = kind;
+    opt.object.selection.index = index;
 }
 
 } // namespace
 
 void store_init() {
-    selection_made = false;
-    colour_cached = false;
-    texture_cached = false;
-    cached_texture.clear();
-    box_weight = 1.6f;
+    opt.object.selection.made = false;
+    opt.object.selection.colour_cached = false;
+    opt.object.selection.texture_cached = false;
+    opt.object.selection.cached_texture.clear();
+    opt.object.box_weight = 1.6f;
 
     const uint32_t capacity = first_vertex_capacity();
     allocate_or_stop("Insufficient memory for palette.", [] {
-        colour_array.clear();
-        colour_array.reserve(10);
+        opt.object.colour_array.clear();
+        opt.object.colour_array.reserve(10);
     });
     allocate_or_stop("Insufficient memory for textures.", [] {
-        texture_names.clear();
-        texture_names.reserve(10);
+        opt.object.texture_names.clear();
+        opt.object.texture_names.reserve(10);
     });
     allocate_or_stop("Insufficient memory for vertices.", [capacity] {
-        vertex_array.clear();
-        vertex_array.reserve(capacity);
+        opt.object.vertex_array.clear();
+        opt.object.vertex_array.reserve(capacity);
     });
     allocate_or_stop("Insufficient memory for hash table.", [capacity] {
-        vertex_links.clear();
-        vertex_links.reserve(capacity);
+        opt.object.vertex_links.clear();
+        opt.object.vertex_links.reserve(capacity);
     });
     rehash(std::bit_ceil(std::clamp(capacity, min_buckets, max_first_buckets)));
 
     // The triangle pools start at about two triangles per vertex, the usual
     // ratio of a closed mesh, and grow geometrically beyond.
-    tri_records.clear();
-    tri_links.clear();
-    bound_nodes.clear();
+    opt.object.tri_records.clear();
+    opt.object.tri_links.clear();
+    opt.object.bound_nodes.clear();
     allocate_or_stop("Insufficient memory for new triangles.",
-                     [capacity] { tri_records.reserve(2 * size_t{capacity}); });
+                     [capacity] { opt.object.tri_records.reserve(2 * size_t{capacity}); });
     allocate_or_stop("Insufficient memory for triangles.",
-                     [capacity] { tri_links.reserve(6 * size_t{capacity} + 3); });
-    root_node = new_bound_node();
+                     [capacity] { opt.object.tri_links.reserve(6 * size_t{capacity} + 3); });
+    opt.object.root_node = new_bound_node();
 
-    recent_active = true;
-    box_counter = 1;
-    store_open = true;
+    opt.object.recent_active = true;
+    opt.object.box_counter = 1;
+    opt.object.store_open = true;
 }
 
 void release_vertex_hash() {
-    recent_active = false;
-    release(vertex_buckets);
-    release(vertex_links);
+    opt.object.recent_active = false;
+    release(opt.object.vertex_buckets);
+    release(opt.object.vertex_links);
 }
 
 void release_store() {
     release_vertex_hash();
-    release(vertex_array);
-    release(colour_array);
-    release(texture_names);
-    release(tri_records);
-    release(tri_links);
-    release(bound_nodes);
-    release(neighbour_lists);
-    release(neighbour_links);
-    root_node = no_ref;
-    store_open = false;
+    release(opt.object.vertex_array);
+    release(opt.object.colour_array);
+    release(opt.object.texture_names);
+    release(opt.object.tri_records);
+    release(opt.object.tri_links);
+    release(opt.object.bound_nodes);
+    release(opt.object.neighbour_lists);
+    release(opt.object.neighbour_links);
+    opt.object.root_node = no_ref;
+    opt.object.store_open = false;
 }
 
 namespace {
 
 void reopen_released_hash() {
-    if (vertex_buckets.empty()) {
+    if (opt.object.vertex_buckets.empty()) {
         rehash(min_buckets); // the hash was released: new vertices start fresh chains
-        recent_active = false;
+        opt.object.recent_active = false;
     }
 }
 
 uint32_t &recent_entry(uint64_t h) {
-    return recent_vertices[(h >> 40) & (recent_size - 1)];
+    return opt.object.recent_vertices[(h >> 40) & (ObjectState::recent_size - 1)];
 }
 
 // The recent table's vertex for (x, y, z), or no_ref.
 uint32_t recent_vertex(float x, float y, float z, uint64_t h) {
     const uint32_t recent = recent_entry(h);
-    if (recent_active && recent < vertex_array.size()) {
-        const Vec3 &w = vertex_array[recent];
+    if (opt.object.recent_active && recent < opt.object.vertex_array.size()) {
+        const Vec3 &w = opt.object.vertex_array[recent];
         if (w.x == x && w.y == y && w.z == z) return recent;
     }
     return no_ref;
@@ -213,26 +188,29 @@ uint32_t recent_vertex(float x, float y, float z, uint64_t h) {
 
 // The vertex (x, y, z) from its hash chain, added at the head when absent.
 uint32_t chain_vertex(float x, float y, float z, uint64_t h) {
-    const auto b = static_cast<uint32_t>(h & (vertex_buckets.size() - 1));
-    for (uint32_t link = vertex_buckets[b]; link != no_ref; link = vertex_links[link].next_link) {
-        const Vec3 &w = vertex_array[vertex_links[link].vtx];
-        if (w.x == x && w.y == y && w.z == z) return recent_entry(h) = vertex_links[link].vtx;
+    const auto b = static_cast<uint32_t>(h & (opt.object.vertex_buckets.size() - 1));
+    for (uint32_t link = opt.object.vertex_buckets[b]; link != no_ref;
+         link = opt.object.vertex_links[link].next_link) {
+        const Vec3 &w = opt.object.vertex_array[opt.object.vertex_links[link].vtx];
+        if (w.x == x && w.y == y && w.z == z)
+            return recent_entry(h) = opt.object.vertex_links[link].vtx;
     }
 
-    const auto index = static_cast<uint32_t>(vertex_array.size());
+    const auto index = static_cast<uint32_t>(opt.object.vertex_array.size());
     allocate_or_stop("Insufficient memory for vertices.\n", [=] {
-        make_room(vertex_array, 1);
-        vertex_array.push_back({x, y, z});
+        make_room(opt.object.vertex_array, 1);
+        opt.object.vertex_array.push_back({x, y, z});
     });
-    const auto link = static_cast<uint32_t>(vertex_links.size());
+    const auto link = static_cast<uint32_t>(opt.object.vertex_links.size());
     allocate_or_stop("Insufficient memory for hash table.", [index, b] {
-        make_room(vertex_links, 1);
-        vertex_links.push_back({index, vertex_buckets[b]});
+        make_room(opt.object.vertex_links, 1);
+        opt.object.vertex_links.push_back({index, opt.object.vertex_buckets[b]});
     });
-    vertex_buckets[b] = link;
+    opt.object.vertex_buckets[b] = link;
     recent_entry(h) = index;
     // Keep the chains short: double the buckets when the vertices fill half of them.
-    if (2 * vertex_links.size() > vertex_buckets.size()) rehash(2 * vertex_buckets.size());
+    if (2 * opt.object.vertex_links.size() > opt.object.vertex_buckets.size())
+        rehash(2 * opt.object.vertex_buckets.size());
     return index;
 }
 
@@ -246,34 +224,35 @@ uint32_t vertex_lookup(float x, float y, float z) {
 }
 
 uint32_t palette_lookup(float red, float green, float blue) {
-    for (size_t i = colour_array.size(); i-- > 0;) {
-        const Vec3 &c = colour_array[i];
+    for (size_t i = opt.object.colour_array.size(); i-- > 0;) {
+        const Vec3 &c = opt.object.colour_array[i];
         if (c.x == red && c.y == green && c.z == blue) return static_cast<uint32_t>(i);
     }
     allocate_or_stop("Insufficient memory to expand palette table.", [=] {
-        colour_array.push_back({red, green, blue});
+        opt.object.colour_array.push_back({red, green, blue});
     });
-    return static_cast<uint32_t>(colour_array.size() - 1);
+    return static_cast<uint32_t>(opt.object.colour_array.size() - 1);
 }
 
 uint32_t texture_lookup(const std::string &name) {
-    for (size_t i = texture_names.size(); i-- > 0;)
-        if (texture_names[i] == name) return static_cast<uint32_t>(i);
-    if (texture_names.size() == texture_names.capacity())
+    for (size_t i = opt.object.texture_names.size(); i-- > 0;)
+        if (opt.object.texture_names[i] == name) return static_cast<uint32_t>(i);
+    if (opt.object.texture_names.size() == opt.object.texture_names.capacity())
         allocate_or_stop("Insufficient memory to expand palette table.", [] {
-            texture_names.reserve(std::max<size_t>(10, 2 * texture_names.size()));
+            opt.object.texture_names.reserve(
+                std::max<size_t>(10, 2 * opt.object.texture_names.size()));
         });
     std::string copy;
     allocate_or_stop("Insufficient memory for texture name.", [&] { copy = name; });
-    texture_names.push_back(std::move(copy)); // room was made above: no allocation
-    return static_cast<uint32_t>(texture_names.size() - 1);
+    opt.object.texture_names.push_back(std::move(copy)); // room was made above: no allocation
+    return static_cast<uint32_t>(opt.object.texture_names.size() - 1);
 }
 
 bool is_degenerate(const float c[9]) {
     // The rounding to the decimal places is done in double and stored as
     // float; everything after it is single precision.
     double p = 1.0;
-    for (int i = 0; i < decimal_places; ++i)
+    for (int i = 0; i < opt.run.decimal_places; ++i)
         p *= 10.0;
     float r[9];
     for (int i = 0; i < 9; ++i)
@@ -286,40 +265,42 @@ bool is_degenerate(const float c[9]) {
 }
 
 void opt_use_colour(float red, float green, float blue) {
-    if (!store_open) store_init();
-    if (selection_made && selection_kind == 0 && colour_cached && cached_colour.x == red &&
-        cached_colour.y == green && cached_colour.z == blue)
+    if (!opt.object.store_open) store_init();
+    Selection &sel = opt.object.selection;
+    if (sel.made && sel.kind == 0 && sel.colour_cached && sel.cached_colour.x == red &&
+        sel.cached_colour.y == green && sel.cached_colour.z == blue)
         return;
     select(0, palette_lookup(red, green, blue));
-    cached_colour = {red, green, blue};
-    colour_cached = true;
+    sel.cached_colour = {red, green, blue};
+    sel.colour_cached = true;
 }
 
 void opt_use_texture(const std::string &name) {
-    if (!store_open) store_init();
-    allocate_or_stop("Insufficient memory for texture name.", [&name] {
-        scratch_name.assign(name);
-        make_identifier(scratch_name);
+    if (!opt.object.store_open) store_init();
+    Selection &sel = opt.object.selection;
+    allocate_or_stop("Insufficient memory for texture name.", [&] {
+        sel.scratch_name.assign(name);
+        make_identifier(sel.scratch_name);
     });
-    if (selection_made && selection_kind == 1 && texture_cached && scratch_name == cached_texture)
+    if (sel.made && sel.kind == 1 && sel.texture_cached && sel.scratch_name == sel.cached_texture)
         return;
-    select(1, texture_lookup(scratch_name));
-    texture_cached = false;
+    select(1, texture_lookup(sel.scratch_name));
+    sel.texture_cached = false;
     allocate_or_stop("Insufficient memory for texture name.",
-                     [] { cached_texture.assign(scratch_name); });
-    texture_cached = true;
+                     [&sel] { sel.cached_texture.assign(sel.scratch_name); });
+    sel.texture_cached = true;
 }
 
 int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                      float z3) {
     const float c[9] = {x1, y1, z1, x2, y2, z2, x3, y3, z3};
     if (is_degenerate(c)) return -1;
-    if (!store_open) store_init();
+    if (!opt.object.store_open) store_init();
 
-    const auto tri = static_cast<uint32_t>(tri_records.size());
+    const auto tri = static_cast<uint32_t>(opt.object.tri_records.size());
     allocate_or_stop("Insufficient memory for new triangles.", [] {
-        make_room(tri_records, 1);
-        tri_records.push_back(TriRecord{});
+        make_room(opt.object.tri_records, 1);
+        opt.object.tri_records.push_back(TriRecord{});
     });
     // The three vertex lookups, in corner order. The corners that the recent
     // table does not answer walk their chains; their buckets are fetched
@@ -331,33 +312,35 @@ int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2,
         h[k] = vertex_hash(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
         vtx[k] = recent_vertex(c[3 * k], c[3 * k + 1], c[3 * k + 2], h[k]);
         if (vtx[k] == no_ref)
-            __builtin_prefetch(&vertex_buckets[h[k] & (vertex_buckets.size() - 1)]);
+            __builtin_prefetch(
+                &opt.object.vertex_buckets[h[k] & (opt.object.vertex_buckets.size() - 1)]);
     }
     for (int k = 0; k < 3; ++k)
         if (vtx[k] == no_ref) vtx[k] = chain_vertex(c[3 * k], c[3 * k + 1], c[3 * k + 2], h[k]);
-    if (!selection_made) {
+    if (!opt.object.selection.made) {
         // Nothing selected since the store opened: white, a palette entry
         // like any other, so the writer declares it.
         select(0, palette_lookup(1.0f, 1.0f, 1.0f));
-        cached_colour = {1.0f, 1.0f, 1.0f};
-        colour_cached = true;
+        opt.object.selection.cached_colour = {1.0f, 1.0f, 1.0f};
+        opt.object.selection.colour_cached = true;
     }
-    TriRecord &record = tri_records[tri];
+    TriRecord &record = opt.object.tri_records[tri];
     record.vtx[0] = vtx[0];
     record.vtx[1] = vtx[1];
     record.vtx[2] = vtx[2];
-    record.shade = selection_index;
-    record.shade_kind = selection_kind;
+    record.shade = opt.object.selection.index;
+    record.shade_kind = opt.object.selection.kind;
     record.side_mark = 0;
 
-    allocate_or_stop("Insufficient memory for triangles.", [] { make_room(tri_links, 3); });
+    allocate_or_stop("Insufficient memory for triangles.",
+                     [] { make_room(opt.object.tri_links, 3); });
     for (int axis = 0; axis < 3; ++axis) {
-        const auto link = static_cast<uint32_t>(tri_links.size());
+        const auto link = static_cast<uint32_t>(opt.object.tri_links.size());
         allocate_or_stop("Insufficient memory for triangles.", [=] {
-            tri_links.push_back({tri, link, link});
+            opt.object.tri_links.push_back({tri, link, link});
         });
-        list_append(bound_nodes[root_node].axis_lists[axis], link);
+        list_append(opt.object.bound_nodes[opt.object.root_node].axis_lists[axis], link);
     }
-    ++bound_nodes[root_node].tri_count;
+    ++opt.object.bound_nodes[opt.object.root_node].tri_count;
     return 0;
 }

@@ -23,8 +23,3 @@ uint32_t texture_lookup(const std::string &name);
 // True when the triangle, rounded to the decimal places, has a cross
 // product shorter than 1e-8.
 bool is_degenerate(const float c[9]);
-
-// The vertex hash: bucket heads (a power of two of them, no_ref when empty)
-// and the chain entries, one per vertex added since the hash was last built.
-extern std::vector<uint32_t> vertex_buckets;
-extern std::vector<VertexLink> vertex_links;

@@ -46,7 +46,7 @@ void write_extents_line(OutputFile &file, std::string_view indent, std::string_v
 } // namespace
 
 void write_generated_name(OutputFile &file, uint32_t shade) {
-    file.write(object_name);
+    file.write(opt.object.object_name);
     file.write("_C");
     file.write_unsigned(shade + 1);
 }
@@ -60,15 +60,15 @@ bool leaf_is_uniform(uint32_t node, const TriRecord &first) {
 }
 
 bool triangle_is_smooth(const TriRecord &t, Vec3 normals[3]) {
-    if (!(smooth_angle > 0.0f)) return false;
+    if (!(opt.run.smooth_angle > 0.0f)) return false;
     vertex_normals(t, normals);
     return !(vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]));
 }
 
 void write_extents_lines(OutputFile &file, std::string_view indent) {
-    write_extents_line(file, indent, "X", scene_min.x, scene_max.x);
-    write_extents_line(file, indent, "Y", scene_min.y, scene_max.y);
-    write_extents_line(file, indent, "Z", scene_min.z, scene_max.z);
+    write_extents_line(file, indent, "X", opt.run.scene_min.x, opt.run.scene_max.x);
+    write_extents_line(file, indent, "Y", opt.run.scene_min.y, opt.run.scene_max.y);
+    write_extents_line(file, indent, "Z", opt.run.scene_min.z, opt.run.scene_max.z);
 }
 
 void write_components(OutputFile &file, const Vec3 &v, int decimals, const VectorSyntax &syntax) {
@@ -86,7 +86,7 @@ void write_triangle_shape(OutputFile &file, const TriRecord &t, const VectorSynt
     file.write(smooth ? "smooth_triangle { <" : "triangle { <");
     for (int k = 0; k < 3; ++k) {
         if (k > 0) file.write(syntax.between_vectors);
-        write_components(file, vertex_array[t.vtx[k]], decimal_places, syntax);
+        write_components(file, opt.object.vertex_array[t.vtx[k]], opt.run.decimal_places, syntax);
         if (smooth) {
             file.write(syntax.between_vectors);
             write_components(file, normals[k], normal_decimals, syntax);
@@ -100,42 +100,42 @@ void write_vector(OutputFile &file, const Vec3 &v, int decimals) {
 }
 
 void write_pov_textures(OutputFile &file) {
-    if (colour_array.size() >= inline_palette_size) {
+    if (opt.object.colour_array.size() >= inline_palette_size) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
-        file.write(object_name);
+        file.write(opt.object.object_name);
         file.write(" = texture {\n");
         write_base_texture_body(file);
         file.write("}\n\n");
         return;
     }
-    if (colour_array.empty()) return;
+    if (opt.object.colour_array.empty()) return;
     file.write("/* Texture declarations for object '");
-    file.write(object_name);
+    file.write(opt.object.object_name);
     file.write("' */\n");
-    for (std::size_t i = 0; i < colour_array.size(); ++i) {
+    for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
         file.write("#declare ");
         write_generated_name(file, static_cast<uint32_t>(i));
         file.write(" = texture {\n");
         write_base_texture_body(file);
         file.write("    color red ");
-        write_colour(file, colour_array[i], " green ", " blue ");
+        write_colour(file, opt.object.colour_array[i], " green ", " blue ");
         file.write("\n}\n\n");
     }
 }
 
 void write_patch_textures(OutputFile &file) {
-    if (colour_array.empty()) return;
+    if (opt.object.colour_array.empty()) return;
     file.write("/* Texture declarations for object '");
-    file.write(object_name);
+    file.write(opt.object.object_name);
     file.write("' */\n");
-    for (std::size_t i = 0; i < colour_array.size(); ++i) {
+    for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
         file.write("#define ");
         write_generated_name(file, static_cast<uint32_t>(i));
         file.write(" \\ \n");
         file.write("    surface {           \\ \n");
         file.write("        diffuse ");
-        write_colour(file, colour_array[i], " ", " ");
+        write_colour(file, opt.object.colour_array[i], " ", " ");
         file.write(" \\ \n");
         file.write("        shine 70 white  \\ \n");
         file.write("    }\n\n");
@@ -145,11 +145,11 @@ void write_patch_textures(OutputFile &file) {
 void write_texture_ref(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
-        file.write(texture_names[t.shade]);
-    } else if (colour_array.size() >= inline_palette_size) {
-        file.write(object_name);
+        file.write(opt.object.texture_names[t.shade]);
+    } else if (opt.object.colour_array.size() >= inline_palette_size) {
+        file.write(opt.object.object_name);
         file.write(" color red ");
-        write_colour(file, colour_array[t.shade], " green ", " blue ");
+        write_colour(file, opt.object.colour_array[t.shade], " green ", " blue ");
     } else {
         write_generated_name(file, t.shade);
     }
@@ -159,19 +159,19 @@ void write_texture_ref(OutputFile &file, const TriRecord &t) {
 void write_texture_switch(OutputFile &file, const TriRecord &t) {
     file.write('\n');
     if (t.shade_kind == 1)
-        file.write(texture_names[t.shade]);
+        file.write(opt.object.texture_names[t.shade]);
     else
         write_generated_name(file, t.shade);
     file.write(" /* New texture */\n\n");
 }
 
 void write_node_bounds(OutputFile &file, uint32_t node) {
-    const BoundNode &g = bound_nodes[node];
+    const BoundNode &g = opt.object.bound_nodes[node];
     if (g.tri_count < 2) return;
     file.write("\n\tbounded_by { box { <");
-    write_vector(file, g.box_min, decimal_places + 1);
+    write_vector(file, g.box_min, opt.run.decimal_places + 1);
     file.write("> <");
-    write_vector(file, g.box_max, decimal_places + 1);
+    write_vector(file, g.box_max, opt.run.decimal_places + 1);
     file.write("> } }\n");
 }
 
@@ -189,19 +189,21 @@ void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
 void write_pov_node(OutputFile &file, uint32_t node, int depth) {
     if (depth == 1) {
         file.write("\n/* Object '");
-        file.write(object_name);
+        file.write(opt.object.object_name);
         file.write("' */\n");
     }
     file.write("composite {\n");
-    const BoundNode &g = bound_nodes[node];
+    const BoundNode &g = opt.object.bound_nodes[node];
     if (g.first_child != no_ref) {
-        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = opt.object.bound_nodes[child].next_link)
             write_pov_node(file, child, depth + 1);
     } else {
         const uint32_t sentinel = g.axis_lists[0];
         const uint32_t first_link = list_first(sentinel);
         if (first_link != sentinel) {
-            const TriRecord first = tri_records[tri_links[first_link].tri_ref];
+            const TriRecord first =
+                opt.object.tri_records[opt.object.tri_links[first_link].tri_ref];
             const bool uniform = leaf_is_uniform(node, first);
             if (uniform) file.write("\tobject {\n\t\tunion {\n");
             for_each_triangle(node,
@@ -219,7 +221,7 @@ void write_pov_node(OutputFile &file, uint32_t node, int depth) {
 
 void write_patch(OutputFile &file, const TriRecord &t) {
     Vec3 normals[3];
-    if (smooth_angle > 0.0f) {
+    if (opt.run.smooth_angle > 0.0f) {
         vertex_normals(t, normals);
     } else {
         // Without smoothing lists there are no vertex normals: every corner
@@ -229,7 +231,7 @@ void write_patch(OutputFile &file, const TriRecord &t) {
     file.write("patch {\n");
     for (int k = 0; k < 3; ++k) {
         file.write("\tvertex ");
-        write_vector(file, vertex_array[t.vtx[k]], decimal_places);
+        write_vector(file, opt.object.vertex_array[t.vtx[k]], opt.run.decimal_places);
         file.write(" normal ");
         write_vector(file, normals[k], normal_decimals);
         file.write('\n');
@@ -239,9 +241,9 @@ void write_patch(OutputFile &file, const TriRecord &t) {
 
 void write_patch_object(OutputFile &file, uint32_t root) {
     file.write("\n/* Object '");
-    file.write(object_name);
+    file.write(opt.object.object_name);
     file.write("' */\n");
-    if (bound_nodes[root].first_child != no_ref) fatal_error("Internal error", 1);
+    if (opt.object.bound_nodes[root].first_child != no_ref) fatal_error("Internal error", 1);
     int64_t last_shade = -1;
     int last_kind = -1;
     for_each_triangle(root, [&](const TriRecord &t) {
@@ -255,9 +257,9 @@ void write_patch_object(OutputFile &file, uint32_t root) {
 }
 
 void write_final_wrapper(OutputFile &file) {
-    if (output_format == 1) {
+    if (opt.run.output_format == 1) {
         file.write("#include ");
-        file.write(include_file_name);
+        file.write(opt.run.include_file_name);
         file.write("\n\n/*\n    Scene extents\n");
         write_extents_lines(file, "    ");
         file.write("*/\n\n");
@@ -269,13 +271,13 @@ void write_final_wrapper(OutputFile &file) {
     }
     file.write("composite {  /* All Objects */\n");
     file.write("    #include \"");
-    file.write(include_file_name);
+    file.write(opt.run.include_file_name);
     file.write("\"\n");
-    if (objects_written > 2) {
+    if (opt.run.objects_written > 2) {
         file.write("\n    bounded_by {\n        box { <");
-        write_vector(file, scene_min, 4);
+        write_vector(file, opt.run.scene_min, 4);
         file.write("> <");
-        write_vector(file, scene_max, 4);
+        write_vector(file, opt.run.scene_max, 4);
         file.write("> }\n    }\n");
     }
     file.write("\n    /*\n        Scene extents\n");
@@ -284,13 +286,13 @@ void write_final_wrapper(OutputFile &file) {
 }
 
 void write_object_files() {
-    if (!quiet_flag) {
-        std::printf("\nWriting files %s and %s\n", main_file_name.c_str(),
-                    include_file_name.c_str());
+    if (!opt.run.quiet_flag) {
+        std::printf("\nWriting files %s and %s\n", opt.run.main_file_name.c_str(),
+                    opt.run.include_file_name.c_str());
     }
     {
-        OutputFile main_file(main_file_name);
-        if (output_format == 1)
+        OutputFile main_file(opt.run.main_file_name);
+        if (opt.run.output_format == 1)
             write_patch_textures(main_file);
         else if (writes_pov37())
             write_pov37_textures(main_file);
@@ -299,21 +301,21 @@ void write_object_files() {
         main_file.close();
     }
     {
-        OutputFile include_file(include_file_name);
-        if (output_format == 1)
-            write_patch_object(include_file, root_node);
+        OutputFile include_file(opt.run.include_file_name);
+        if (opt.run.output_format == 1)
+            write_patch_object(include_file, opt.object.root_node);
         else if (writes_mesh2())
-            write_mesh2_object(include_file, root_node);
+            write_mesh2_object(include_file, opt.object.root_node);
         else if (writes_pov37())
-            write_pov37_node(include_file, root_node, 1);
+            write_pov37_node(include_file, opt.object.root_node, 1);
         else
-            write_pov_node(include_file, root_node, 1);
+            write_pov_node(include_file, opt.object.root_node, 1);
         include_file.close();
     }
-    if (!quiet_flag) {
-        std::printf("Triangles: %u, ", bound_nodes[root_node].tri_count);
-        std::printf("Vertices: %u, ", static_cast<unsigned>(vertex_array.size()));
-        std::printf("Bounding index: %.2f\n\n",
-                    static_cast<double>(cost_before) / static_cast<double>(cost_after));
+    if (!opt.run.quiet_flag) {
+        std::printf("Triangles: %u, ", opt.object.bound_nodes[opt.object.root_node].tri_count);
+        std::printf("Vertices: %u, ", static_cast<unsigned>(opt.object.vertex_array.size()));
+        std::printf("Bounding index: %.2f\n\n", static_cast<double>(opt.object.cost_before) /
+                                                    static_cast<double>(opt.object.cost_after));
     }
 }

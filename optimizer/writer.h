@@ -6,17 +6,16 @@
 
 // Scene syntax of the POV-Ray format (opt_set_syntax): 0 POV-Ray 2, 1 POV-Ray
 // 3.7 with the bounding tree, 2 POV-Ray 3.7 with one mesh2 per object.
-extern int scene_syntax;
 constexpr int syntax_pov2 = 0;
 constexpr int syntax_pov37 = 1;
 constexpr int syntax_mesh2 = 2;
 // True when the output is the POV-Ray format in 3.7 syntax (tree or mesh2).
 inline bool writes_pov37() {
-    return output_format == 0 && scene_syntax != syntax_pov2;
+    return opt.run.output_format == 0 && opt.run.scene_syntax != syntax_pov2;
 }
 // True when objects are written as mesh2, which needs no bounding tree.
 inline bool writes_mesh2() {
-    return output_format == 0 && scene_syntax == syntax_mesh2;
+    return opt.run.output_format == 0 && opt.run.scene_syntax == syntax_mesh2;
 }
 
 // Writes the current object to both files and prints its console lines.

@@ -59,15 +59,17 @@ class NormalTable {
 
 // The object's triangles in tree order (leaves left to right).
 void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
-    const BoundNode &g = bound_nodes[node];
+    const BoundNode &g = opt.object.bound_nodes[node];
     if (g.first_child != no_ref) {
-        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = opt.object.bound_nodes[child].next_link)
             collect_faces(child, faces);
         return;
     }
     const uint32_t sentinel = g.axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        faces.push_back(&tri_records[tri_links[link].tri_ref]);
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        faces.push_back(&opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
 }
 
 void write_count(OutputFile &file, std::string_view section, std::size_t count) {
@@ -96,19 +98,19 @@ void write_index_triple(OutputFile &file, const uint32_t *index) {
 
 void write_mesh2_object(OutputFile &file, uint32_t root) {
     file.write("\n/* Object '");
-    file.write(object_name);
+    file.write(opt.object.object_name);
     file.write("' */\nmesh2 {\n");
 
     std::vector<const TriRecord *> faces;
-    faces.reserve(bound_nodes[root].tri_count);
+    faces.reserve(opt.object.bound_nodes[root].tri_count);
     collect_faces(root, faces);
 
     // A flat triangle takes its face normal at every corner; an object
     // without any smooth triangle needs no normals at all.
-    NormalTable table(vertex_array.size());
+    NormalTable table(opt.object.vertex_array.size());
     std::vector<uint32_t> normal_index;
     bool any_smooth = false;
-    if (smooth_angle > 0.0f) {
+    if (opt.run.smooth_angle > 0.0f) {
         normal_index.reserve(faces.size() * 3);
         for (const TriRecord *t : faces) {
             Vec3 normals[3];
@@ -121,12 +123,12 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         }
     }
 
-    write_count(file, "vertex_vectors", vertex_array.size());
-    for (std::size_t i = 0; i < vertex_array.size(); ++i) {
+    write_count(file, "vertex_vectors", opt.object.vertex_array.size());
+    for (std::size_t i = 0; i < opt.object.vertex_array.size(); ++i) {
         file.write("\t\t<");
-        write_vector37(file, vertex_array[i], decimal_places);
+        write_vector37(file, opt.object.vertex_array[i], opt.run.decimal_places);
         file.write('>');
-        write_entry_end(file, i, vertex_array.size());
+        write_entry_end(file, i, opt.object.vertex_array.size());
     }
     file.write("\t}\n");
 
@@ -143,8 +145,8 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     }
 
     // Palette colours first, then the named textures.
-    const std::size_t palette = colour_array.size();
-    const std::size_t textures = palette + texture_names.size();
+    const std::size_t palette = opt.object.colour_array.size();
+    const std::size_t textures = palette + opt.object.texture_names.size();
     if (textures > 0) {
         write_count(file, "texture_list", textures);
         for (std::size_t i = 0; i < textures; ++i) {

@@ -18,9 +18,10 @@ constexpr int colour_decimals = 3;
 
 // Visits the triangles of a leaf in the order of its X list.
 template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
-    const uint32_t sentinel = bound_nodes[node].axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        visit(tri_records[tri_links[link].tri_ref]);
+    const uint32_t sentinel = opt.object.bound_nodes[node].axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        visit(opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
 }
 
 // The object name, "_C" and the palette position counted from 1.

@@ -37,24 +37,24 @@ void write_vector37(OutputFile &file, const Vec3 &v, int decimals) {
 }
 
 void write_pov37_textures(OutputFile &file) {
-    if (colour_array.size() >= inline_palette_size) {
+    if (opt.object.colour_array.size() >= inline_palette_size) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
-        file.write(object_name);
+        file.write(opt.object.object_name);
         file.write(" = texture {\n    ");
         file.write(finish_block);
         file.write("\n}\n\n");
         return;
     }
-    if (colour_array.empty()) return;
+    if (opt.object.colour_array.empty()) return;
     file.write("/* Texture declarations for object '");
-    file.write(object_name);
+    file.write(opt.object.object_name);
     file.write("' */\n");
-    for (std::size_t i = 0; i < colour_array.size(); ++i) {
+    for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
         file.write("#declare ");
         write_generated_name(file, static_cast<uint32_t>(i));
         file.write(" = texture {\n    pigment { ");
-        write_rgb(file, colour_array[i]);
+        write_rgb(file, opt.object.colour_array[i]);
         file.write(" }\n    ");
         file.write(finish_block);
         file.write("\n}\n\n");
@@ -64,11 +64,11 @@ void write_pov37_textures(OutputFile &file) {
 void write_texture_ref37(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
-        file.write(texture_names[t.shade]);
-    } else if (colour_array.size() >= inline_palette_size) {
-        file.write(object_name);
+        file.write(opt.object.texture_names[t.shade]);
+    } else if (opt.object.colour_array.size() >= inline_palette_size) {
+        file.write(opt.object.object_name);
         file.write(" pigment { ");
-        write_rgb(file, colour_array[t.shade]);
+        write_rgb(file, opt.object.colour_array[t.shade]);
         file.write(" }");
     } else {
         write_generated_name(file, t.shade);
@@ -77,12 +77,12 @@ void write_texture_ref37(OutputFile &file, const TriRecord &t) {
 }
 
 void write_node_bounds37(OutputFile &file, uint32_t node) {
-    const BoundNode &g = bound_nodes[node];
+    const BoundNode &g = opt.object.bound_nodes[node];
     if (g.tri_count < 2) return;
     file.write("\n\tbounded_by { box { <");
-    write_vector37(file, g.box_min, decimal_places + 1);
+    write_vector37(file, g.box_min, opt.run.decimal_places + 1);
     file.write(">, <");
-    write_vector37(file, g.box_max, decimal_places + 1);
+    write_vector37(file, g.box_max, opt.run.decimal_places + 1);
     file.write("> } }\n");
 }
 
@@ -100,25 +100,29 @@ void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
 void write_pov37_node(OutputFile &file, uint32_t node, int depth) {
     if (depth == 1) {
         file.write("\n/* Object '");
-        file.write(object_name);
+        file.write(opt.object.object_name);
         file.write("' */\n");
     }
-    const BoundNode &g = bound_nodes[node];
+    const BoundNode &g = opt.object.bound_nodes[node];
     const uint32_t sentinel = g.first_child == no_ref ? g.axis_lists[0] : no_ref;
     if (sentinel != no_ref && list_first(sentinel) != sentinel &&
         list_first(sentinel) == list_last(sentinel)) {
         // A leaf of one triangle: its own object, no union and no box.
-        write_pov37_triangle(file, tri_records[tri_links[list_first(sentinel)].tri_ref], false);
+        write_pov37_triangle(
+            file, opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref],
+            false);
         return;
     }
     file.write("union {\n");
     if (g.first_child != no_ref) {
-        for (uint32_t child = g.first_child; child != no_ref; child = bound_nodes[child].next_link)
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = opt.object.bound_nodes[child].next_link)
             write_pov37_node(file, child, depth + 1);
     } else if (list_first(sentinel) != sentinel) {
         // A uniform leaf's union is the node's own union, with the texture
         // after its triangles.
-        const TriRecord first = tri_records[tri_links[list_first(sentinel)].tri_ref];
+        const TriRecord first =
+            opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref];
         const bool uniform = leaf_is_uniform(node, first);
         for_each_triangle(node,
                           [&](const TriRecord &t) { write_pov37_triangle(file, t, uniform); });
@@ -135,16 +139,16 @@ void write_pov37_node(OutputFile &file, uint32_t node, int depth) {
 void write_final_wrapper37(OutputFile &file) {
     // A union of one object draws a warning; with no object at all an empty
     // object block would not parse, so only a single object gets "object".
-    file.write(objects_written == 1 ? "object {  /* All Objects */\n"
-                                    : "union {  /* All Objects */\n");
+    file.write(opt.run.objects_written == 1 ? "object {  /* All Objects */\n"
+                                            : "union {  /* All Objects */\n");
     file.write("    #include \"");
-    file.write(include_file_name);
+    file.write(opt.run.include_file_name);
     file.write("\"\n");
-    if (objects_written > 2) {
+    if (opt.run.objects_written > 2) {
         file.write("\n    bounded_by {\n        box { <");
-        write_vector37(file, scene_min, 4);
+        write_vector37(file, opt.run.scene_min, 4);
         file.write(">, <");
-        write_vector37(file, scene_max, 4);
+        write_vector37(file, opt.run.scene_max, 4);
         file.write("> }\n    }\n");
     }
     file.write("\n    /*\n        Scene extents\n");

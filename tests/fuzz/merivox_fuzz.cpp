@@ -12,33 +12,9 @@
 
 #include "driver.h"
 #include "fuzz_dir.h"
-#include "mesh.h"
 #include "optimizer.h"
-#include "store.h"
 
 namespace {
-
-// The optimizer keeps module-wide state for the life of the program; a new
-// input starts from the state of a fresh program.
-void reset_optimizer() {
-    release_store();
-    output_format = 0;
-    quiet_flag = 0;
-    bound_mode = 0;
-    smooth_angle = 0.0f;
-    vertex_capacity = 0;
-    decimal_places = 4;
-    main_file_name = "vexlit.pov";
-    include_file_name = "vexlit.inc";
-    box_counter = 0;
-    box_weight = 1.6f;
-    object_name.clear();
-    objects_written = 0;
-    cost_before = 0.0f;
-    cost_after = 0.0f;
-    scene_min = {1e37f, 1e37f, 1e37f};
-    scene_max = {-1e37f, -1e37f, -1e37f};
-}
 
 std::vector<std::string> command_line(std::uint8_t flags, std::uint8_t angle) {
     std::vector<std::string> args = {"in.raw", "out.pov"};
@@ -81,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         run_merivox(args);
     } catch (const OptExit &) {
     }
-    reset_optimizer();
+    // The optimizer keeps its state for the life of the program; the next
+    // input starts from the state of a fresh program.
+    opt_reset();
     return 0;
 }

@@ -24,13 +24,13 @@ class Bounding : public testing::Test {
     // What the pipeline does with bound mode 0 or 1, returning the progress
     // text printed on the way.
     static std::string build_tree() {
-        sort_axis_lists(root_node);
-        refresh_bounds(root_node);
-        quiet_flag = 0;
+        sort_axis_lists(opt.object.root_node);
+        refresh_bounds(opt.object.root_node);
+        opt.run.quiet_flag = 0;
         testing::internal::CaptureStdout();
-        subdivide(root_node);
+        subdivide(opt.object.root_node);
         std::fflush(stdout);
-        quiet_flag = 1;
+        opt.run.quiet_flag = 1;
         return testing::internal::GetCapturedStdout();
     }
 
@@ -41,13 +41,13 @@ class Bounding : public testing::Test {
     }
 
     static std::vector<uint32_t> leaf_triangles(uint32_t group) {
-        return list_refs(bound_nodes[group].axis_lists[0]);
+        return list_refs(opt.object.bound_nodes[group].axis_lists[0]);
     }
 };
 
 TEST_F(Bounding, TriangleMeasures) {
     const uint32_t t = add_triangle({3, -1, 0.5f}, {-2, 4, 0.5f}, {1, 1, 2});
-    const TriRecord &r = tri_records[t];
+    const TriRecord &r = opt.object.tri_records[t];
     EXPECT_EQ(tri_min(r, 0), -2.0f);
     EXPECT_EQ(tri_max(r, 0), 3.0f);
     EXPECT_EQ(tri_min(r, 1), -1.0f);
@@ -68,15 +68,15 @@ TEST_F(Bounding, SortMovesReferencesNotNodes) {
     add_square(0);
     const std::vector<uint32_t> links_before = [] {
         std::vector<uint32_t> links;
-        const uint32_t s = bound_nodes[root_node].axis_lists[0];
-        for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link)
+        const uint32_t s = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
+        for (uint32_t l = list_first(s); l != s; l = opt.object.tri_links[l].next_link)
             links.push_back(l);
         return links;
     }();
-    sort_axis_lists(root_node);
-    const uint32_t s = bound_nodes[root_node].axis_lists[0];
+    sort_axis_lists(opt.object.root_node);
+    const uint32_t s = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
     std::vector<uint32_t> links_after;
-    for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link)
+    for (uint32_t l = list_first(s); l != s; l = opt.object.tri_links[l].next_link)
         links_after.push_back(l);
     EXPECT_EQ(links_after, links_before);
     // Centroids 0.33 (tri 4), 0.67 (tri 5), 10.33 (2), 10.67 (3), 20.33, 20.67.
@@ -86,8 +86,8 @@ TEST_F(Bounding, SortMovesReferencesNotNodes) {
 TEST_F(Bounding, RefreshOfALeaf) {
     add_square(0);
     add_square(10);
-    refresh_bounds(root_node);
-    const BoundNode &g = bound_nodes[root_node];
+    refresh_bounds(opt.object.root_node);
+    const BoundNode &g = opt.object.bound_nodes[opt.object.root_node];
     EXPECT_EQ(g.tri_count, 4u);
     EXPECT_EQ(g.child_count, 0);
     EXPECT_EQ(g.box_min.x, 0.0f);
@@ -97,41 +97,41 @@ TEST_F(Bounding, RefreshOfALeaf) {
     EXPECT_EQ(g.box_max.y, 1.0f);
     EXPECT_EQ(g.box_max.z, 0.0f);
     EXPECT_EQ(g.area, 22.0f);
-    EXPECT_EQ(tree_cost(root_node), 4.0f);
+    EXPECT_EQ(tree_cost(opt.object.root_node), 4.0f);
 }
 
 TEST_F(Bounding, TwoSquaresTenApartDivideOnceNested) {
     add_square(0);
     add_square(10);
-    sort_axis_lists(root_node);
-    refresh_bounds(root_node);
-    const float before = tree_cost(root_node);
+    sort_axis_lists(opt.object.root_node);
+    refresh_bounds(opt.object.root_node);
+    const float before = tree_cost(opt.object.root_node);
     EXPECT_EQ(before, 4.0f);
 
     uint32_t node = no_ref;
-    EXPECT_NEAR(best_division(root_node, 0, node), 8.0 / 22 + 3.2 - 4, 1e-5);
-    EXPECT_EQ(tri_links[node].tri_ref, 2u); // the cut starts at the second square
-    EXPECT_NEAR(best_division(root_node, 1, node), 3.2, 1e-5);
-    EXPECT_NEAR(best_division(root_node, 2, node), 3.2, 1e-5);
+    EXPECT_NEAR(best_division(opt.object.root_node, 0, node), 8.0 / 22 + 3.2 - 4, 1e-5);
+    EXPECT_EQ(opt.object.tri_links[node].tri_ref, 2u); // the cut starts at the second square
+    EXPECT_NEAR(best_division(opt.object.root_node, 1, node), 3.2, 1e-5);
+    EXPECT_NEAR(best_division(opt.object.root_node, 2, node), 3.2, 1e-5);
 
     EXPECT_EQ(build_tree(), "Adding bounds (3)\r");
-    EXPECT_EQ(box_counter, 3u);
-    const auto parts = children(root_node);
+    EXPECT_EQ(opt.object.box_counter, 3u);
+    const auto parts = children(opt.object.root_node);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(leaf_triangles(parts[0]), (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(leaf_triangles(parts[1]), (std::vector<uint32_t>{2, 3}));
     for (const uint32_t part : parts) {
-        EXPECT_EQ(bound_nodes[part].flat_divisions, 0);
-        EXPECT_EQ(bound_nodes[part].parent, root_node);
-        EXPECT_EQ(bound_nodes[part].area, 2.0f);
+        EXPECT_EQ(opt.object.bound_nodes[part].flat_divisions, 0);
+        EXPECT_EQ(opt.object.bound_nodes[part].parent, opt.object.root_node);
+        EXPECT_EQ(opt.object.bound_nodes[part].area, 2.0f);
         uint32_t cut = no_ref;
         EXPECT_NEAR(best_division(part, 0, cut), 1.6, 1e-5);
     }
-    EXPECT_EQ(bound_nodes[root_node].axis_lists[0], no_ref);
-    EXPECT_EQ(bound_nodes[root_node].child_count, 2);
-    EXPECT_EQ(bound_nodes[root_node].tri_count, 4u);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].axis_lists[0], no_ref);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].child_count, 2);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].tri_count, 4u);
 
-    const float after = tree_cost(root_node);
+    const float after = tree_cost(opt.object.root_node);
     EXPECT_NEAR(after, 2 * 1.6 + 2 * (2.0 * 2 / 22), 1e-5);
     EXPECT_EQ(bounding_index(before, after), "1.12");
 }
@@ -141,19 +141,19 @@ TEST_F(Bounding, ThreeSquaresTenApartDivideNestedThenFlat) {
     add_square(10);
     add_square(20);
     EXPECT_EQ(build_tree(), "Adding bounds (3)\rAdding bounds (4)\r");
-    EXPECT_EQ(box_counter, 4u);
-    const auto parts = children(root_node);
+    EXPECT_EQ(opt.object.box_counter, 4u);
+    const auto parts = children(opt.object.root_node);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(leaf_triangles(parts[0]), (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(leaf_triangles(parts[1]), (std::vector<uint32_t>{2, 3}));
     EXPECT_EQ(leaf_triangles(parts[2]), (std::vector<uint32_t>{4, 5}));
-    EXPECT_EQ(bound_nodes[parts[0]].flat_divisions, 0);
-    EXPECT_EQ(bound_nodes[parts[1]].flat_divisions, 1);
-    EXPECT_EQ(bound_nodes[parts[2]].flat_divisions, 2);
-    EXPECT_EQ(bound_nodes[parts[2]].parent, root_node);
-    EXPECT_EQ(bound_nodes[root_node].child_count, 3);
-    EXPECT_EQ(bound_nodes[root_node].tri_count, 6u);
-    const float after = tree_cost(root_node);
+    EXPECT_EQ(opt.object.bound_nodes[parts[0]].flat_divisions, 0);
+    EXPECT_EQ(opt.object.bound_nodes[parts[1]].flat_divisions, 1);
+    EXPECT_EQ(opt.object.bound_nodes[parts[2]].flat_divisions, 2);
+    EXPECT_EQ(opt.object.bound_nodes[parts[2]].parent, opt.object.root_node);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].child_count, 3);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].tri_count, 6u);
+    const float after = tree_cost(opt.object.root_node);
     EXPECT_NEAR(after, 3 * 1.6 + 3 * (2.0 * 2 / 42), 1e-5);
     EXPECT_EQ(bounding_index(6.0f, after), "1.18");
 }
@@ -169,9 +169,9 @@ TEST_P(SmallObjects, AreNeverDivided) {
     for (const float x : GetParam().xs)
         add_triangle({x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0});
     EXPECT_EQ(build_tree(), "");
-    EXPECT_EQ(box_counter, 1u);
-    EXPECT_EQ(bound_nodes[root_node].first_child, no_ref);
-    EXPECT_EQ(tree_cost(root_node), static_cast<float>(GetParam().xs.size()));
+    EXPECT_EQ(opt.object.box_counter, 1u);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].first_child, no_ref);
+    EXPECT_EQ(tree_cost(opt.object.root_node), static_cast<float>(GetParam().xs.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(OneToThree, SmallObjects,
@@ -186,11 +186,11 @@ TEST_F(Bounding, UnsortedLeafKeepsInputOrderAndCostsItsTriangleCount) {
     add_square(30);
     add_square(0);
     add_square(20);
-    refresh_bounds(root_node);
+    refresh_bounds(opt.object.root_node);
     for (int axis = 0; axis < 3; ++axis)
-        EXPECT_EQ(list_refs(bound_nodes[root_node].axis_lists[axis]),
+        EXPECT_EQ(list_refs(opt.object.bound_nodes[opt.object.root_node].axis_lists[axis]),
                   (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(tree_cost(root_node), 6.0f);
+    EXPECT_EQ(tree_cost(opt.object.root_node), 6.0f);
 }
 
 struct DeltaCase {
@@ -206,9 +206,10 @@ class ZeroDelta : public Bounding, public testing::WithParamInterface<DeltaCase>
 TEST_P(ZeroDelta, DividesOnlyBelowZero) {
     add_square(0);
     add_square(10);
-    box_weight = GetParam().weight;
+    opt.object.box_weight = GetParam().weight;
     build_tree();
-    EXPECT_EQ(bound_nodes[root_node].first_child != no_ref, GetParam().divides);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].first_child != no_ref,
+              GetParam().divides);
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, ZeroDelta,
@@ -223,20 +224,20 @@ TEST_F(Bounding, EqualDeltasOnXAndYChooseX) {
     add_square(10, 0);
     add_square(0, 10);
     add_square(10, 10);
-    sort_axis_lists(root_node);
-    refresh_bounds(root_node);
+    sort_axis_lists(opt.object.root_node);
+    refresh_bounds(opt.object.root_node);
     uint32_t node_x = no_ref;
     uint32_t node_y = no_ref;
-    const float dx = best_division(root_node, 0, node_x);
-    const float dy = best_division(root_node, 1, node_y);
+    const float dx = best_division(opt.object.root_node, 0, node_x);
+    const float dy = best_division(opt.object.root_node, 1, node_y);
     EXPECT_EQ(dx, dy);
     EXPECT_LT(dx, 0.0f);
     build_tree();
-    const auto parts = children(root_node);
+    const auto parts = children(opt.object.root_node);
     ASSERT_EQ(parts.size(), 2u);
     // The first part is the left column, x 0..1 and y 0..11.
-    EXPECT_EQ(bound_nodes[parts[0]].box_max.x, 1.0f);
-    EXPECT_EQ(bound_nodes[parts[0]].box_max.y, 11.0f);
+    EXPECT_EQ(opt.object.bound_nodes[parts[0]].box_max.x, 1.0f);
+    EXPECT_EQ(opt.object.bound_nodes[parts[0]].box_max.y, 11.0f);
 }
 
 TEST_F(Bounding, EqualCostPositionsChooseTheEarlier) {
@@ -245,11 +246,11 @@ TEST_F(Bounding, EqualCostPositionsChooseTheEarlier) {
     add_square(0);
     add_square(10);
     add_square(20);
-    sort_axis_lists(root_node);
-    refresh_bounds(root_node);
+    sort_axis_lists(opt.object.root_node);
+    refresh_bounds(opt.object.root_node);
     uint32_t node = no_ref;
-    EXPECT_NEAR(best_division(root_node, 0, node), 92.0 / 42 + 3.2 - 6, 1e-5);
-    EXPECT_EQ(tri_links[node].tri_ref, 2u);
+    EXPECT_NEAR(best_division(opt.object.root_node, 0, node), 92.0 / 42 + 3.2 - 6, 1e-5);
+    EXPECT_EQ(opt.object.tri_links[node].tri_ref, 2u);
 }
 
 TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup) {
@@ -257,20 +258,21 @@ TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup) {
     add_square(10);
     add_square(20);
     add_square(30);
-    sort_axis_lists(root_node);
-    refresh_bounds(root_node);
+    sort_axis_lists(opt.object.root_node);
+    refresh_bounds(opt.object.root_node);
     // Cuts by hand: the node at the given position of the group's X list.
     const auto node_at = [](uint32_t group, int position) {
-        uint32_t link = list_first(bound_nodes[group].axis_lists[0]);
+        uint32_t link = list_first(opt.object.bound_nodes[group].axis_lists[0]);
         for (int k = 1; k < position; ++k)
-            link = tri_links[link].next_link;
+            link = opt.object.tri_links[link].next_link;
         return link;
     };
-    quiet_flag = 0;
+    opt.run.quiet_flag = 0;
     testing::internal::CaptureStdout();
     uint32_t first = no_ref;
     uint32_t rest = no_ref;
-    divide_node(root_node, 0, node_at(root_node, 3), first, rest); // nested: S1 | S2 S3 S4
+    divide_node(opt.object.root_node, 0, node_at(opt.object.root_node, 3), first,
+                rest); // nested: S1 | S2 S3 S4
     uint32_t keeper = no_ref;
     uint32_t s4 = no_ref;
     divide_node(rest, 0, node_at(rest, 5), keeper, s4); // flat: S2 S3 | S4
@@ -278,27 +280,27 @@ TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup) {
     uint32_t s3 = no_ref;
     divide_node(rest, 0, node_at(rest, 3), keeper, s3); // flat again: S2 | S3
     std::fflush(stdout);
-    quiet_flag = 1;
+    opt.run.quiet_flag = 1;
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Adding bounds (3)\rAdding bounds (4)\rAdding bounds (5)\r");
 
-    EXPECT_EQ(children(root_node), (std::vector<uint32_t>{first, rest, s3, s4}));
-    EXPECT_EQ(bound_nodes[rest].flat_divisions, 2);
-    EXPECT_EQ(bound_nodes[s4].flat_divisions, 2);
-    EXPECT_EQ(bound_nodes[s3].flat_divisions, 3);
-    EXPECT_EQ(bound_nodes[root_node].child_count, 4);
-    EXPECT_EQ(bound_nodes[root_node].tri_count, 8u);
+    EXPECT_EQ(children(opt.object.root_node), (std::vector<uint32_t>{first, rest, s3, s4}));
+    EXPECT_EQ(opt.object.bound_nodes[rest].flat_divisions, 2);
+    EXPECT_EQ(opt.object.bound_nodes[s4].flat_divisions, 2);
+    EXPECT_EQ(opt.object.bound_nodes[s3].flat_divisions, 3);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].child_count, 4);
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].tri_count, 8u);
     EXPECT_EQ(leaf_triangles(rest), (std::vector<uint32_t>{2, 3}));
     EXPECT_EQ(leaf_triangles(s3), (std::vector<uint32_t>{4, 5}));
     EXPECT_EQ(leaf_triangles(s4), (std::vector<uint32_t>{6, 7}));
-    EXPECT_EQ(bound_nodes[s3].box_min.x, 20.0f);
+    EXPECT_EQ(opt.object.bound_nodes[s3].box_min.x, 20.0f);
     // A group with two flat divisions divides only nested from now on.
     uint32_t a = no_ref;
     uint32_t b = no_ref;
     divide_node(rest, 0, node_at(rest, 2), a, b);
-    EXPECT_EQ(bound_nodes[rest].first_child, a);
-    EXPECT_EQ(bound_nodes[a].parent, rest);
-    EXPECT_EQ(box_counter, 7u);
+    EXPECT_EQ(opt.object.bound_nodes[rest].first_child, a);
+    EXPECT_EQ(opt.object.bound_nodes[a].parent, rest);
+    EXPECT_EQ(opt.object.box_counter, 7u);
 }
 
 // Meshes big enough to divide many times: a row, a grid of squares with
@@ -341,7 +343,7 @@ class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> 
   protected:
     // Walks the tree, checking each group; returns the number of groups.
     uint32_t check_group(uint32_t group, std::vector<int> &seen, uint32_t &leaves) {
-        const BoundNode &g = bound_nodes[group];
+        const BoundNode &g = opt.object.bound_nodes[group];
         const bool leaf = g.axis_lists[0] != no_ref;
         EXPECT_LE(g.child_count, 6);
         if (!leaf) {
@@ -351,8 +353,8 @@ class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> 
             uint32_t count = 1;
             uint32_t tris = 0;
             for (const uint32_t c : children(group)) {
-                EXPECT_EQ(bound_nodes[c].parent, group);
-                tris += bound_nodes[c].tri_count;
+                EXPECT_EQ(opt.object.bound_nodes[c].parent, group);
+                tris += opt.object.bound_nodes[c].tri_count;
                 count += check_group(c, seen, leaves);
             }
             EXPECT_EQ(tris, g.tri_count);
@@ -364,8 +366,8 @@ class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> 
             const auto refs = list_refs(g.axis_lists[axis]);
             EXPECT_EQ(refs.size(), g.tri_count);
             for (size_t k = 1; k < refs.size(); ++k)
-                EXPECT_LE(tri_centre(tri_records[refs[k - 1]], axis),
-                          tri_centre(tri_records[refs[k]], axis));
+                EXPECT_LE(tri_centre(opt.object.tri_records[refs[k - 1]], axis),
+                          tri_centre(opt.object.tri_records[refs[k]], axis));
             for (const uint32_t t : refs)
                 ++seen[t * 3 + axis];
         }
@@ -375,25 +377,25 @@ class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> 
 
 TEST_P(TreeShape, GroupsAreWellFormedAndEveryRecordIsReleasedOnce) {
     GetParam().build();
-    const auto n = static_cast<uint32_t>(tri_records.size());
+    const auto n = static_cast<uint32_t>(opt.object.tri_records.size());
     build_tree();
-    EXPECT_GT(box_counter, 3u);
+    EXPECT_GT(opt.object.box_counter, 3u);
     std::vector<int> seen(3 * n, 0);
     uint32_t leaves = 0;
-    EXPECT_EQ(check_group(root_node, seen, leaves), box_counter);
+    EXPECT_EQ(check_group(opt.object.root_node, seen, leaves), opt.object.box_counter);
     for (size_t k = 0; k < seen.size(); ++k)
         EXPECT_EQ(seen[k], 1) << "triangle " << k / 3 << " axis " << k % 3;
 
     release_audit = true;
-    free_bound_tree(root_node);
+    free_bound_tree(opt.object.root_node);
     release_audit = false;
-    EXPECT_EQ(release_tally.groups, box_counter);
+    EXPECT_EQ(release_tally.groups, opt.object.box_counter);
     EXPECT_EQ(release_tally.records, n);
     EXPECT_EQ(release_tally.links, 3 * n + 3 * leaves);
     EXPECT_EQ(release_tally.repeats, 0u);
-    EXPECT_TRUE(tri_records.empty());
-    EXPECT_TRUE(tri_links.empty());
-    EXPECT_TRUE(bound_nodes.empty());
+    EXPECT_TRUE(opt.object.tri_records.empty());
+    EXPECT_TRUE(opt.object.tri_links.empty());
+    EXPECT_TRUE(opt.object.bound_nodes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, TreeShape,
@@ -404,9 +406,9 @@ INSTANTIATE_TEST_SUITE_P(Meshes, TreeShape,
 
 TEST_F(Bounding, ReleaseOfASingleLeaf) {
     add_square(0);
-    refresh_bounds(root_node);
+    refresh_bounds(opt.object.root_node);
     release_audit = true;
-    free_bound_tree(root_node);
+    free_bound_tree(opt.object.root_node);
     release_audit = false;
     EXPECT_EQ(release_tally.groups, 1u);
     EXPECT_EQ(release_tally.records, 2u);
@@ -417,12 +419,12 @@ TEST_F(Bounding, ReleaseOfASingleLeaf) {
 TEST_F(Bounding, ReleaseOfTheRootWithoutAuditEmptiesThePools) {
     add_square(0);
     add_square(1);
-    refresh_bounds(root_node);
-    free_bound_tree(root_node);
+    refresh_bounds(opt.object.root_node);
+    free_bound_tree(opt.object.root_node);
     EXPECT_EQ(release_tally.groups, 0u);
-    EXPECT_TRUE(tri_records.empty());
-    EXPECT_TRUE(tri_links.empty());
-    EXPECT_TRUE(bound_nodes.empty());
+    EXPECT_TRUE(opt.object.tri_records.empty());
+    EXPECT_TRUE(opt.object.tri_links.empty());
+    EXPECT_TRUE(opt.object.bound_nodes.empty());
 }
 
 TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX) {
@@ -433,8 +435,8 @@ TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX) {
             const auto z = static_cast<float>(j);
             add_triangle({0, y, z}, {0, y + 1, z}, {0, y, z + 1});
         }
-    sort_axis_lists(root_node);
-    const auto refs = list_refs(bound_nodes[root_node].axis_lists[0]);
+    sort_axis_lists(opt.object.root_node);
+    const auto refs = list_refs(opt.object.bound_nodes[opt.object.root_node].axis_lists[0]);
     for (uint32_t k = 0; k < refs.size(); ++k)
         ASSERT_EQ(refs[k], k);
 }
@@ -449,11 +451,11 @@ TEST_F(Bounding, PartBoxesTakeTheZeroSignOfTheXListFold) {
     add_triangle({100, 0.5f, 0}, {101, 0.5f, 0}, {100, 1.5f, 0});
     add_triangle({101, 0.5f, 0}, {101, 1.5f, 0}, {100, 1.5f, 0});
     build_tree();
-    const auto parts = children(root_node);
+    const auto parts = children(opt.object.root_node);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(leaf_triangles(parts[0]), (std::vector<uint32_t>{0, 1}));
-    EXPECT_EQ(bound_nodes[parts[0]].box_min.y, 0.0f);
-    EXPECT_FALSE(std::signbit(bound_nodes[parts[0]].box_min.y));
+    EXPECT_EQ(opt.object.bound_nodes[parts[0]].box_min.y, 0.0f);
+    EXPECT_FALSE(std::signbit(opt.object.bound_nodes[parts[0]].box_min.y));
 }
 
 // The division rule written out on the public steps; called outside
@@ -482,7 +484,7 @@ void subdivide_on_lists(uint32_t group) {
 // Everything the writer and the measures read of a tree, bit for bit.
 std::vector<uint32_t> snapshot(uint32_t group) {
     const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-    const BoundNode &g = bound_nodes[group];
+    const BoundNode &g = opt.object.bound_nodes[group];
     std::vector<uint32_t> out = {group,
                                  bits(g.box_min.x),
                                  bits(g.box_min.y),
@@ -499,8 +501,8 @@ std::vector<uint32_t> snapshot(uint32_t group) {
             const uint32_t s = g.axis_lists[a];
             // The triangle order of every list (subdivide may rebuild the
             // lists on other nodes).
-            for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link)
-                out.push_back(tri_links[l].tri_ref);
+            for (uint32_t l = list_first(s); l != s; l = opt.object.tri_links[l].next_link)
+                out.push_back(opt.object.tri_links[l].tri_ref);
             out.push_back(no_ref);
         }
     for (const uint32_t c : children(group)) {
@@ -531,28 +533,28 @@ class SameTree : public Bounding, public testing::WithParamInterface<TreeMesh> {
 
 TEST_P(SameTree, SubdivideBuildsTheTreeTheListStepsBuild) {
     GetParam().build();
-    sort_axis_lists(root_node);
-    refresh_bounds(root_node);
-    const auto tri_links_sorted = tri_links;
-    const auto bound_nodes_sorted = bound_nodes;
-    const auto records_sorted = tri_records;
+    sort_axis_lists(opt.object.root_node);
+    refresh_bounds(opt.object.root_node);
+    const auto tri_links_sorted = opt.object.tri_links;
+    const auto bound_nodes_sorted = opt.object.bound_nodes;
+    const auto records_sorted = opt.object.tri_records;
 
-    subdivide_on_lists(root_node);
-    const auto expected = snapshot(root_node);
-    const uint32_t expected_boxes = box_counter;
+    subdivide_on_lists(opt.object.root_node);
+    const auto expected = snapshot(opt.object.root_node);
+    const uint32_t expected_boxes = opt.object.box_counter;
     std::vector<int8_t> expected_marks;
-    for (const TriRecord &t : tri_records)
+    for (const TriRecord &t : opt.object.tri_records)
         expected_marks.push_back(t.side_mark);
 
-    tri_links = tri_links_sorted;
-    bound_nodes = bound_nodes_sorted;
-    tri_records = records_sorted;
-    box_counter = 1;
-    subdivide(root_node);
-    EXPECT_EQ(snapshot(root_node), expected);
-    EXPECT_EQ(box_counter, expected_boxes);
+    opt.object.tri_links = tri_links_sorted;
+    opt.object.bound_nodes = bound_nodes_sorted;
+    opt.object.tri_records = records_sorted;
+    opt.object.box_counter = 1;
+    subdivide(opt.object.root_node);
+    EXPECT_EQ(snapshot(opt.object.root_node), expected);
+    EXPECT_EQ(opt.object.box_counter, expected_boxes);
     std::vector<int8_t> marks;
-    for (const TriRecord &t : tri_records)
+    for (const TriRecord &t : opt.object.tri_records)
         marks.push_back(t.side_mark);
     EXPECT_EQ(marks, expected_marks);
 }

@@ -163,8 +163,8 @@ Vec3 plain_unit(Vec3 v) {
 Vec3 plain_face_normal(const TriRecord &t) {
     Vec3 e1;
     Vec3 e2;
-    vec_sub(e1, vertex_array[t.vtx[1]], vertex_array[t.vtx[0]]);
-    vec_sub(e2, vertex_array[t.vtx[2]], vertex_array[t.vtx[0]]);
+    vec_sub(e1, opt.object.vertex_array[t.vtx[1]], opt.object.vertex_array[t.vtx[0]]);
+    vec_sub(e2, opt.object.vertex_array[t.vtx[2]], opt.object.vertex_array[t.vtx[0]]);
     Vec3 n;
     vec_cross(n, e2, e1);
     return plain_unit(n);
@@ -173,20 +173,20 @@ Vec3 plain_face_normal(const TriRecord &t) {
 // Each vertex's triangles newest first in root X-list order, and per corner
 // the sum in that order of the faces strictly within the angle.
 std::vector<std::array<Vec3, 3>> plain_normals() {
-    std::vector<std::vector<uint32_t>> around(vertex_array.size());
-    const uint32_t s = bound_nodes[root_node].axis_lists[0];
-    for (uint32_t l = list_first(s); l != s; l = tri_links[l].next_link)
-        for (const uint32_t v : tri_records[tri_links[l].tri_ref].vtx)
-            around[v].insert(around[v].begin(), tri_links[l].tri_ref);
+    std::vector<std::vector<uint32_t>> around(opt.object.vertex_array.size());
+    const uint32_t s = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
+    for (uint32_t l = list_first(s); l != s; l = opt.object.tri_links[l].next_link)
+        for (const uint32_t v : opt.object.tri_records[opt.object.tri_links[l].tri_ref].vtx)
+            around[v].insert(around[v].begin(), opt.object.tri_links[l].tri_ref);
     std::vector<std::array<Vec3, 3>> out;
-    for (const TriRecord &t : tri_records) {
+    for (const TriRecord &t : opt.object.tri_records) {
         const Vec3 face = plain_face_normal(t);
         std::array<Vec3, 3> corner;
         for (int k = 0; k < 3; ++k) {
             Vec3 sum = {0.0f, 0.0f, 0.0f};
             for (const uint32_t n : around[t.vtx[k]]) {
-                const Vec3 m = plain_face_normal(tri_records[n]);
-                if (vec_angle(face, m) < smooth_angle) vec_add(sum, sum, m);
+                const Vec3 m = plain_face_normal(opt.object.tri_records[n]);
+                if (vec_angle(face, m) < opt.run.smooth_angle) vec_add(sum, sum, m);
             }
             corner[k] = plain_unit(sum);
         }
@@ -201,19 +201,19 @@ TEST(Differential, CornerNormalsAreThePlainListWalk) {
     for (int round = 0; round < 140; ++round) {
         reset_mesh();
         random_mesh(rng, 5 + round % 60);
-        smooth_angle = angles[round % std::size(angles)];
+        opt.run.smooth_angle = angles[round % std::size(angles)];
         const auto expected = plain_normals();
         build_neighbour_lists();
-        for (uint32_t t = 0; t < tri_records.size(); ++t) {
+        for (uint32_t t = 0; t < opt.object.tri_records.size(); ++t) {
             Vec3 got[3];
-            vertex_normals(tri_records[t], got);
+            vertex_normals(opt.object.tri_records[t], got);
             for (int k = 0; k < 3; ++k) {
                 ASSERT_EQ(bits(got[k].x), bits(expected[t][k].x)) << round << " " << t;
                 ASSERT_EQ(bits(got[k].y), bits(expected[t][k].y)) << round << " " << t;
                 ASSERT_EQ(bits(got[k].z), bits(expected[t][k].z)) << round << " " << t;
             }
             // A copy of the record, outside the table, gives the same.
-            const TriRecord copy = tri_records[t];
+            const TriRecord copy = opt.object.tri_records[t];
             Vec3 again[3];
             vertex_normals(copy, again);
             for (int k = 0; k < 3; ++k)

@@ -8,37 +8,32 @@
 
 #include "bounding.h"
 #include "mesh.h"
+#include "optimizer.h"
 
+// A fresh optimizer, silent, with an empty root group as the store opens it.
 inline void reset_mesh() {
-    vertex_array.clear();
-    tri_records.clear();
-    tri_links.clear();
-    bound_nodes.clear();
-    neighbour_lists.clear();
-    neighbour_links.clear();
-    quiet_flag = 1;
-    smooth_angle = 0.0f;
-    box_weight = 1.6f;
-    root_node = new_bound_node();
-    box_counter = 1;
+    opt_reset();
+    opt_set_quiet(1);
+    opt.object.root_node = new_bound_node();
+    opt.object.box_counter = 1;
 }
 
 inline uint32_t add_vertex(const Vec3 &p) {
-    for (uint32_t v = 0; v < vertex_array.size(); ++v)
-        if (vec_equal(vertex_array[v], p)) return v;
-    vertex_array.push_back(p);
-    return static_cast<uint32_t>(vertex_array.size() - 1);
+    for (uint32_t v = 0; v < opt.object.vertex_array.size(); ++v)
+        if (vec_equal(opt.object.vertex_array[v], p)) return v;
+    opt.object.vertex_array.push_back(p);
+    return static_cast<uint32_t>(opt.object.vertex_array.size() - 1);
 }
 
 inline uint32_t add_triangle(const Vec3 &a, const Vec3 &b, const Vec3 &c) {
-    const auto tri = static_cast<uint32_t>(tri_records.size());
-    tri_records.push_back({{add_vertex(a), add_vertex(b), add_vertex(c)}, 0, 0, 0});
+    const auto tri = static_cast<uint32_t>(opt.object.tri_records.size());
+    opt.object.tri_records.push_back({{add_vertex(a), add_vertex(b), add_vertex(c)}, 0, 0, 0});
     for (int axis = 0; axis < 3; ++axis) {
-        const auto link = static_cast<uint32_t>(tri_links.size());
-        tri_links.push_back({tri, link, link});
-        list_append(bound_nodes[root_node].axis_lists[axis], link);
+        const auto link = static_cast<uint32_t>(opt.object.tri_links.size());
+        opt.object.tri_links.push_back({tri, link, link});
+        list_append(opt.object.bound_nodes[opt.object.root_node].axis_lists[axis], link);
     }
-    ++bound_nodes[root_node].tri_count;
+    ++opt.object.bound_nodes[opt.object.root_node].tri_count;
     return tri;
 }
 
@@ -52,14 +47,16 @@ inline void add_square(float x, float y = 0.0f) {
 // The triangle references of a list, in list order.
 inline std::vector<uint32_t> list_refs(uint32_t sentinel) {
     std::vector<uint32_t> refs;
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        refs.push_back(tri_links[link].tri_ref);
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        refs.push_back(opt.object.tri_links[link].tri_ref);
     return refs;
 }
 
 inline std::vector<uint32_t> children(uint32_t group) {
     std::vector<uint32_t> result;
-    for (uint32_t c = bound_nodes[group].first_child; c != no_ref; c = bound_nodes[c].next_link)
+    for (uint32_t c = opt.object.bound_nodes[group].first_child; c != no_ref;
+         c = opt.object.bound_nodes[c].next_link)
         result.push_back(c);
     return result;
 }

@@ -28,28 +28,25 @@ std::string file_text(const std::string &path) {
 class PipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_state();
         char pattern[] = "/tmp/pipeline_test_XXXXXX";
         dir_ = mkdtemp(pattern);
         main_ = dir_ + "/scene.pov";
         include_ = dir_ + "/scene.inc";
+        start_scene();
+    }
+    void TearDown() override {
+        opt_reset();
+        std::filesystem::remove_all(dir_);
+    }
+    // A fresh optimizer with the fixture's settings and the two files emptied.
+    void start_scene() {
+        opt_reset();
         opt_set_format(0);
         opt_set_dec(4);
         opt_set_bound(0);
         opt_set_smooth(60.0f);
         opt_set_quiet(1);
         opt_set_outputs(main_, "");
-    }
-    void TearDown() override {
-        reset_state();
-        std::filesystem::remove_all(dir_);
-    }
-    static void reset_state() {
-        if (store_open) release_store();
-        objects_written = 0;
-        scene_min = {1e37f, 1e37f, 1e37f};
-        scene_max = {-1e37f, -1e37f, -1e37f};
-        box_counter = 0;
     }
 
     // The console text of the calls in `run`.
@@ -155,16 +152,16 @@ TEST_F(PipelineTest, TwoSquaresDivideIntoTwoBoxes) {
                   "\n"
                   "\tbounded_by { box { <0.00000 0.00000 0.00000> <11.00000 1.00000 0.00000> } "
                   "}\n}\n");
-    EXPECT_EQ(objects_written, 1u);
-    EXPECT_FALSE(store_open);
+    EXPECT_EQ(opt.run.objects_written, 1u);
+    EXPECT_FALSE(opt.object.store_open);
 }
 
 TEST_F(PipelineTest, EmptyObjectWritesAndPrintsNothing) {
     opt_set_quiet(0);
-    box_counter = 7;
+    opt.object.box_counter = 7;
     EXPECT_EQ(console([] { opt_end_object("nothing"); }), "");
-    EXPECT_EQ(box_counter, 0u);
-    EXPECT_EQ(objects_written, 0u);
+    EXPECT_EQ(opt.object.box_counter, 0u);
+    EXPECT_EQ(opt.run.objects_written, 0u);
     EXPECT_EQ(file_text(main_), "");
     EXPECT_EQ(file_text(include_), "");
 }
@@ -173,8 +170,8 @@ TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject) {
     opt_use_colour(1, 0, 0);
     EXPECT_EQ(opt_put_triangle(0, 0, 0, 1, 1, 1, 2, 2, 2), -1);
     opt_end_object("flat");
-    EXPECT_TRUE(store_open);
-    EXPECT_EQ(objects_written, 0u);
+    EXPECT_TRUE(opt.object.store_open);
+    EXPECT_EQ(opt.run.objects_written, 0u);
     opt_use_colour(0, 1, 0);
     opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
     opt_end_object("next");
@@ -231,7 +228,7 @@ TEST_F(PipelineTest, SceneExtentsWidenStrictly) {
     EXPECT_EQ(e[4], 1.0f);
     EXPECT_EQ(e[5], 2.0f);
 
-    reset_state();
+    start_scene();
     opt_use_colour(1, 1, 1);
     opt_put_triangle(-0.0f, 0, 0, 1, 0, 0, 0, 1, 0);
     opt_end_object("b");

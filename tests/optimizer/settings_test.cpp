@@ -54,23 +54,12 @@ class Settings : public testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         fs::current_path(dir_);
-        reset();
+        opt_reset();
     }
     void TearDown() override {
-        reset();
+        opt_reset();
         fs::current_path(old_dir_);
         fs::remove_all(dir_);
-    }
-    static void reset() {
-        output_format = 0;
-        quiet_flag = 0;
-        bound_mode = 0;
-        smooth_angle = 0.0f;
-        vertex_capacity = 0;
-        decimal_places = 4;
-        main_file_name = "vexlit.pov";
-        include_file_name = "vexlit.inc";
-        set_thread_count(usable_cores());
     }
     fs::path old_dir_, dir_;
 };
@@ -112,34 +101,80 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
             << c.what;
     }
     // A refused value leaves the setting as it was.
-    EXPECT_EQ(output_format, 0);
-    EXPECT_EQ(quiet_flag, 0);
-    EXPECT_EQ(bound_mode, 0);
-    EXPECT_EQ(smooth_angle, 0.0f);
-    EXPECT_EQ(decimal_places, 4);
+    EXPECT_EQ(opt.run.output_format, 0);
+    EXPECT_EQ(opt.run.quiet_flag, 0);
+    EXPECT_EQ(opt.run.bound_mode, 0);
+    EXPECT_EQ(opt.run.smooth_angle, 0.0f);
+    EXPECT_EQ(opt.run.decimal_places, 4);
     EXPECT_EQ(thread_count(), usable_cores());
+}
+
+TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
+    opt_set_syntax(1);
+    opt_set_quiet(1);
+    opt_set_bound(2);
+    opt_set_smooth(60.0f);
+    opt_set_dec(2);
+    opt_reserve_vertices(5);
+    opt_set_threads(3);
+    opt_set_outputs("a.pov", "a.inc");
+    opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    opt_end_object("one");
+    opt_use_colour(1, 0, 0);
+    opt_put_triangle(0, 0, 5, 1, 0, 5, 0, 1, 5); // left open
+    const std::string written = read_file("a.inc");
+
+    opt_reset();
+    EXPECT_EQ(opt.run.output_format, 0);
+    EXPECT_EQ(opt.run.scene_syntax, 0);
+    EXPECT_EQ(opt.run.quiet_flag, 0);
+    EXPECT_EQ(opt.run.bound_mode, 0);
+    EXPECT_EQ(opt.run.smooth_angle, 0.0f);
+    EXPECT_EQ(opt.run.vertex_capacity, 0u);
+    EXPECT_EQ(opt.run.decimal_places, 4);
+    EXPECT_EQ(opt.run.main_file_name, "vexlit.pov");
+    EXPECT_EQ(opt.run.include_file_name, "vexlit.inc");
+    EXPECT_EQ(opt.run.objects_written, 0u);
+    EXPECT_EQ(thread_count(), usable_cores());
+    float e[6];
+    opt_get_extents(e[0], e[1], e[2], e[3], e[4], e[5]);
+    EXPECT_EQ(std::vector<float>(e, e + 6),
+              std::vector<float>({1e37f, 1e37f, 1e37f, -1e37f, -1e37f, -1e37f}));
+    EXPECT_FALSE(opt.object.store_open);
+    EXPECT_TRUE(opt.object.tri_records.empty());
+    EXPECT_EQ(read_file("a.inc"), written); // files already written stay
+
+    // The triangle left open is gone: the next object holds its own only.
+    opt_set_quiet(1);
+    opt_set_outputs("b.pov", "");
+    opt_put_triangle(0, 0, 0, 2, 0, 0, 0, 2, 0);
+    opt_end_object("two");
+    const std::string include = read_file("b.inc");
+    EXPECT_EQ(include.find("triangle"), include.rfind("triangle"));
+    EXPECT_NE(include.find("/* Object 'two' */"), std::string::npos);
+    EXPECT_EQ(read_file("b.pov").find("#version"), std::string::npos); // POV-Ray 2 again
 }
 
 TEST_F(Settings, ValuesInRangeAreStored) {
     opt_set_format(1);
-    EXPECT_EQ(output_format, 1);
+    EXPECT_EQ(opt.run.output_format, 1);
     opt_set_format(0);
-    EXPECT_EQ(output_format, 0);
+    EXPECT_EQ(opt.run.output_format, 0);
     opt_set_quiet(1);
-    EXPECT_EQ(quiet_flag, 1);
+    EXPECT_EQ(opt.run.quiet_flag, 1);
     opt_set_quiet(0);
-    EXPECT_EQ(quiet_flag, 0);
+    EXPECT_EQ(opt.run.quiet_flag, 0);
     for (int bound : {2, 1, 0}) {
         opt_set_bound(bound);
-        EXPECT_EQ(bound_mode, bound);
+        EXPECT_EQ(opt.run.bound_mode, bound);
     }
     for (float angle : {180.0f, 0.0f, 60.0f, -0.0f}) {
         opt_set_smooth(angle);
-        EXPECT_EQ(smooth_angle, angle);
+        EXPECT_EQ(opt.run.smooth_angle, angle);
     }
     for (int dec : {9, 0, 4}) {
         opt_set_dec(dec);
-        EXPECT_EQ(decimal_places, dec);
+        EXPECT_EQ(opt.run.decimal_places, dec);
     }
     for (long threads : {4096L, 1L, 2L}) {
         opt_set_threads(threads);
@@ -147,9 +182,9 @@ TEST_F(Settings, ValuesInRangeAreStored) {
     }
     // No check at all on the vertex capacity.
     opt_reserve_vertices(65535);
-    EXPECT_EQ(vertex_capacity, 65535u);
+    EXPECT_EQ(opt.run.vertex_capacity, 65535u);
     opt_reserve_vertices(0);
-    EXPECT_EQ(vertex_capacity, 0u);
+    EXPECT_EQ(opt.run.vertex_capacity, 0u);
 }
 
 struct OutputCase {
@@ -171,13 +206,13 @@ TEST_F(Settings, OutputsDeriveTheIncludeNameAndCreateBothFilesEmpty) {
         {0, "out.pov", "parts.txt", "parts.txt"},
     };
     for (const OutputCase &c : cases) {
-        output_format = c.format;
+        opt.run.output_format = c.format;
         // Earlier contents must go: the files are created empty.
         std::ofstream(c.main_name) << "old";
         std::ofstream(c.expected_include) << "old";
         opt_set_outputs(c.main_name, c.include_name);
-        EXPECT_EQ(main_file_name, c.main_name);
-        EXPECT_EQ(include_file_name, c.expected_include) << c.main_name;
+        EXPECT_EQ(opt.run.main_file_name, c.main_name);
+        EXPECT_EQ(opt.run.include_file_name, c.expected_include) << c.main_name;
         EXPECT_TRUE(fs::exists(c.main_name));
         EXPECT_EQ(read_file(c.main_name), "") << c.main_name;
         EXPECT_EQ(read_file(c.expected_include), "") << c.expected_include;
@@ -187,7 +222,7 @@ TEST_F(Settings, OutputsDeriveTheIncludeNameAndCreateBothFilesEmpty) {
 TEST_F(Settings, LaterFormatDoesNotRenameTheIncludeFile) {
     opt_set_outputs("out.pov", "");
     opt_set_format(1);
-    EXPECT_EQ(include_file_name, "out.inc");
+    EXPECT_EQ(opt.run.include_file_name, "out.inc");
 }
 
 TEST_F(Settings, EqualNamesAreRefusedBeforeAnyFileIsCreated) {

@@ -154,10 +154,10 @@ class CornerNormals : public Smoothing, public testing::WithParamInterface<Norma
 TEST_P(CornerNormals, FollowTheAngleRule) {
     const NormalCase &c = GetParam();
     store(c.mesh);
-    smooth_angle = c.angle;
+    opt.run.smooth_angle = c.angle;
     build_neighbour_lists();
     Vec3 normals[3];
-    vertex_normals(tri_records[static_cast<size_t>(c.query)], normals);
+    vertex_normals(opt.object.tri_records[static_cast<size_t>(c.query)], normals);
     for (int k = 0; k < 3; ++k) {
         const Vec3 &got = normals[k];
         const Vec3 &want = c.expected[k];
@@ -177,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CornerNormals, testing::ValuesIn(normal_cases())
 
 TEST_F(Smoothing, FaceNormalIsTheUnitSecondEdgeCrossFirst) {
     store({t1, {{{0, 0, 0}, {0, 0, 3}, {3, 0, 0}}}, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}}});
-    EXPECT_TRUE(vec_equal(face_normal(tri_records[0]), Vec3{0, 0, -1}));
-    EXPECT_TRUE(vec_equal(face_normal(tri_records[1]), Vec3{0, -1, 0}));
-    EXPECT_TRUE(vec_equal(face_normal(tri_records[2]), Vec3{0, 0, 0}));
+    EXPECT_TRUE(vec_equal(face_normal(opt.object.tri_records[0]), Vec3{0, 0, -1}));
+    EXPECT_TRUE(vec_equal(face_normal(opt.object.tri_records[1]), Vec3{0, -1, 0}));
+    EXPECT_TRUE(vec_equal(face_normal(opt.object.tri_records[2]), Vec3{0, 0, 0}));
 }
 
 TEST_F(Smoothing, EachVertexListHoldsItsTrianglesNewestFirst) {
@@ -187,39 +187,42 @@ TEST_F(Smoothing, EachVertexListHoldsItsTrianglesNewestFirst) {
     store({{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
            {{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}},
            {{{0, 0, 0}, {-1, 0, 0}, {0, -1, 0}}}});
-    vertex_array.push_back({9, 9, 9});
+    opt.object.vertex_array.push_back({9, 9, 9});
     build_neighbour_lists();
     const auto list = [](uint32_t v) {
         std::vector<uint32_t> tris;
-        for (uint32_t l = neighbour_lists[v]; l != no_ref; l = neighbour_links[l].next_link)
-            tris.push_back(neighbour_links[l].tri_ref);
+        for (uint32_t l = opt.object.neighbour_lists[v]; l != no_ref;
+             l = opt.object.neighbour_links[l].next_link)
+            tris.push_back(opt.object.neighbour_links[l].tri_ref);
         return tris;
     };
-    ASSERT_EQ(neighbour_lists.size(), 6u);
+    ASSERT_EQ(opt.object.neighbour_lists.size(), 6u);
     EXPECT_EQ(list(0), (std::vector<uint32_t>{2, 1, 0}));
     EXPECT_EQ(list(1), (std::vector<uint32_t>{0}));    // (1,0,0)
     EXPECT_EQ(list(2), (std::vector<uint32_t>{1, 0})); // (0,1,0)
     EXPECT_EQ(list(3), (std::vector<uint32_t>{2, 1})); // (-1,0,0)
     EXPECT_EQ(list(4), (std::vector<uint32_t>{2}));    // (0,-1,0)
-    EXPECT_EQ(neighbour_lists[5], no_ref);
-    EXPECT_EQ(neighbour_links.size(), 9u);
+    EXPECT_EQ(opt.object.neighbour_lists[5], no_ref);
+    EXPECT_EQ(opt.object.neighbour_links.size(), 9u);
     free_neighbour_lists();
-    EXPECT_TRUE(neighbour_lists.empty());
-    EXPECT_TRUE(neighbour_links.empty());
+    EXPECT_TRUE(opt.object.neighbour_lists.empty());
+    EXPECT_TRUE(opt.object.neighbour_links.empty());
 }
 
 TEST_F(Smoothing, ListsFollowTheRootXListOrder) {
     // Two triangles sharing (1,0,0); the X list is made to hold them in the
     // order 1, 0, so triangle 0 is the newest entry of every list.
     store({{{{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}}, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}});
-    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
-    std::swap(tri_links[list_first(sentinel)].tri_ref, tri_links[list_last(sentinel)].tri_ref);
+    const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
+    std::swap(opt.object.tri_links[list_first(sentinel)].tri_ref,
+              opt.object.tri_links[list_last(sentinel)].tri_ref);
     build_neighbour_lists();
-    const uint32_t head = neighbour_lists[0]; // (1,0,0)
+    const uint32_t head = opt.object.neighbour_lists[0]; // (1,0,0)
     ASSERT_NE(head, no_ref);
-    EXPECT_EQ(neighbour_links[head].tri_ref, 0u);
-    EXPECT_EQ(neighbour_links[neighbour_links[head].next_link].tri_ref, 1u);
-    EXPECT_EQ(neighbour_links[neighbour_links[head].next_link].next_link, no_ref);
+    EXPECT_EQ(opt.object.neighbour_links[head].tri_ref, 0u);
+    EXPECT_EQ(opt.object.neighbour_links[opt.object.neighbour_links[head].next_link].tri_ref, 1u);
+    EXPECT_EQ(opt.object.neighbour_links[opt.object.neighbour_links[head].next_link].next_link,
+              no_ref);
 }
 
 // The lists built later from a noted order are those of the X list as it
@@ -229,20 +232,20 @@ TEST_F(Smoothing, ListsFromANotedOrderAreThoseOfTheListWhenNoted) {
     store({{{{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}},
            {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
            {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}});
-    const uint32_t sentinel = bound_nodes[root_node].axis_lists[0];
+    const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
     const auto lists = [] {
         std::vector<std::vector<uint32_t>> all;
-        for (const uint32_t head : neighbour_lists) {
+        for (const uint32_t head : opt.object.neighbour_lists) {
             all.emplace_back();
-            for (uint32_t l = head; l != no_ref; l = neighbour_links[l].next_link)
-                all.back().push_back(neighbour_links[l].tri_ref);
+            for (uint32_t l = head; l != no_ref; l = opt.object.neighbour_links[l].next_link)
+                all.back().push_back(opt.object.neighbour_links[l].tri_ref);
         }
         return all;
     };
     for (int reordered = 0; reordered < 2; ++reordered) {
         if (reordered)
-            std::swap(tri_links[list_first(sentinel)].tri_ref,
-                      tri_links[list_last(sentinel)].tri_ref);
+            std::swap(opt.object.tri_links[list_first(sentinel)].tri_ref,
+                      opt.object.tri_links[list_last(sentinel)].tri_ref);
         build_neighbour_lists();
         const auto direct = lists();
         free_neighbour_lists();
@@ -250,13 +253,15 @@ TEST_F(Smoothing, ListsFromANotedOrderAreThoseOfTheListWhenNoted) {
         EXPECT_EQ(order.in_records, reordered == 0);
         EXPECT_EQ(order.count, 3u);
         // Scrambled after the note, as the sort does.
-        std::swap(tri_links[list_first(sentinel)].tri_ref,
-                  tri_links[tri_links[list_first(sentinel)].next_link].tri_ref);
+        std::swap(
+            opt.object.tri_links[list_first(sentinel)].tri_ref,
+            opt.object.tri_links[opt.object.tri_links[list_first(sentinel)].next_link].tri_ref);
         build_neighbour_lists(order);
         EXPECT_EQ(lists(), direct) << "reordered " << reordered;
         free_neighbour_lists();
-        std::swap(tri_links[list_first(sentinel)].tri_ref,
-                  tri_links[tri_links[list_first(sentinel)].next_link].tri_ref);
+        std::swap(
+            opt.object.tri_links[list_first(sentinel)].tri_ref,
+            opt.object.tri_links[opt.object.tri_links[list_first(sentinel)].next_link].tri_ref);
     }
 }
 
@@ -266,9 +271,9 @@ TEST_F(Smoothing, FaceNormalsAreSummedInListOrder) {
     store({{{{0, 0, 0}, {1, 7, 4}, {3, 9, 4}}},
            {{{0, 0, 0}, {3, 9, 4}, {7, 3, 1}}},
            {{{0, 0, 0}, {7, 3, 1}, {3, 1, 0}}}});
-    const Vec3 n0 = face_normal(tri_records[0]);
-    const Vec3 n1 = face_normal(tri_records[1]);
-    const Vec3 n2 = face_normal(tri_records[2]);
+    const Vec3 n0 = face_normal(opt.object.tri_records[0]);
+    const Vec3 n1 = face_normal(opt.object.tri_records[1]);
+    const Vec3 n2 = face_normal(opt.object.tri_records[2]);
     const auto unit = [](Vec3 v) {
         vec_scale(v, 1.0f / vec_length(v));
         return v;
@@ -281,17 +286,17 @@ TEST_F(Smoothing, FaceNormalsAreSummedInListOrder) {
     vec_add(oldest_first, oldest_first, n2);
     ASSERT_FALSE(vec_equal(unit(newest_first), unit(oldest_first)));
 
-    smooth_angle = 60;
+    opt.run.smooth_angle = 60;
     build_neighbour_lists();
     Vec3 normals[3];
-    vertex_normals(tri_records[0], normals);
+    vertex_normals(opt.object.tri_records[0], normals);
     EXPECT_TRUE(vec_equal(normals[0], unit(newest_first)));
 }
 
 TEST_F(Smoothing, NoVertexBuildsNothing) {
     build_neighbour_lists();
-    EXPECT_TRUE(neighbour_lists.empty());
-    EXPECT_TRUE(neighbour_links.empty());
+    EXPECT_TRUE(opt.object.neighbour_lists.empty());
+    EXPECT_TRUE(opt.object.neighbour_links.empty());
 }
 
 } // namespace

@@ -61,13 +61,8 @@ std::string exit_text(const std::function<void()> &call) {
 
 class Store : public testing::Test {
   protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        release_store();
-        decimal_places = 4;
-        vertex_capacity = 0;
-    }
+    void SetUp() override { opt_reset(); }
+    void TearDown() override { opt_reset(); }
 };
 
 int put(const std::vector<float> &c) {
@@ -77,22 +72,23 @@ int put(const std::vector<float> &c) {
 // The triangles of a list, from first to last.
 std::vector<uint32_t> list_triangles(uint32_t sentinel) {
     std::vector<uint32_t> tris;
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = tri_links[link].next_link)
-        tris.push_back(tri_links[link].tri_ref);
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        tris.push_back(opt.object.tri_links[link].tri_ref);
     return tris;
 }
 
 TEST_F(Store, TrianglesSharingAnEdgeShareTheirVertices) {
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
     ASSERT_EQ(put({1, 0, 0, 1, 1, 0, 0, 1, 0}), 0);
-    ASSERT_EQ(vertex_array.size(), 4u);
-    ASSERT_EQ(tri_records.size(), 2u);
+    ASSERT_EQ(opt.object.vertex_array.size(), 4u);
+    ASSERT_EQ(opt.object.tri_records.size(), 2u);
     const uint32_t first[3] = {0, 1, 2}, second[3] = {1, 3, 2};
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(tri_records[0].vtx[k], first[k]);
-        EXPECT_EQ(tri_records[1].vtx[k], second[k]);
+        EXPECT_EQ(opt.object.tri_records[0].vtx[k], first[k]);
+        EXPECT_EQ(opt.object.tri_records[1].vtx[k], second[k]);
     }
-    EXPECT_TRUE(vec_equal(vertex_array[3], {1, 1, 0}));
+    EXPECT_TRUE(vec_equal(opt.object.vertex_array[3], {1, 1, 0}));
 }
 
 struct MergeCase {
@@ -121,7 +117,7 @@ TEST_F(Store, VerticesMergeOnlyWhenTheirFloatsCompareEqual) {
         const uint32_t b = vertex_lookup(c.b.x, c.b.y, c.b.z);
         EXPECT_EQ(a, 0u) << c.what;
         EXPECT_EQ(b, c.merged ? 0u : 1u) << c.what;
-        EXPECT_EQ(vertex_array.size(), c.merged ? 1u : 2u) << c.what;
+        EXPECT_EQ(opt.object.vertex_array.size(), c.merged ? 1u : 2u) << c.what;
     }
 }
 
@@ -131,13 +127,13 @@ TEST_F(Store, VerticesOfAnEarlierObjectAreNotFound) {
     ASSERT_EQ(put({1, 1, 1, 2, 1, 1, 1, 2, 1}), 0);
     EXPECT_EQ(vertex_lookup(5, 5, 5), 3u);
     EXPECT_EQ(vertex_lookup(1, 2, 1), 2u);
-    EXPECT_EQ(vertex_array.size(), 4u);
+    EXPECT_EQ(opt.object.vertex_array.size(), 4u);
 }
 
 TEST_F(Store, StoredVerticesKeepTheirCoordinatesUnrounded) {
     ASSERT_EQ(put({0.123456789f, 0, -0.0f, 1, 0, 0, 0, 1, 0}), 0);
-    EXPECT_EQ(vertex_array[0].x, 0.123456789f);
-    EXPECT_TRUE(std::signbit(vertex_array[0].z)); // the first value of a vertex is kept
+    EXPECT_EQ(opt.object.vertex_array[0].x, 0.123456789f);
+    EXPECT_TRUE(std::signbit(opt.object.vertex_array[0].z)); // the first value of a vertex is kept
 }
 
 TEST_F(Store, AGridOfNinetyThousandVerticesIsStoredWholeAndMerged) {
@@ -150,9 +146,9 @@ TEST_F(Store, AGridOfNinetyThousandVerticesIsStoredWholeAndMerged) {
             ASSERT_EQ(put({x, y, 0, x + 1, y, 0, x, y + 1, 0}), 0);
             ASSERT_EQ(put({x + 1, y, 0, x + 1, y + 1, 0, x, y + 1, 0}), 0);
         }
-    EXPECT_EQ(vertex_array.size(), size_t{(n + 1) * (n + 1)});
-    EXPECT_EQ(tri_records.size(), size_t{2 * n * n});
-    EXPECT_EQ(bound_nodes[root_node].tri_count, uint32_t{2 * n * n});
+    EXPECT_EQ(opt.object.vertex_array.size(), size_t{(n + 1) * (n + 1)});
+    EXPECT_EQ(opt.object.tri_records.size(), size_t{2 * n * n});
+    EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].tri_count, uint32_t{2 * n * n});
     // Every corner refers to its own coordinates.
     size_t t = 0;
     for (int i = 0; i < n; ++i)
@@ -162,7 +158,8 @@ TEST_F(Store, AGridOfNinetyThousandVerticesIsStoredWholeAndMerged) {
                 const Vec3 corners[2][3] = {{{x, y, 0}, {x + 1, y, 0}, {x, y + 1, 0}},
                                             {{x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}}};
                 for (int k = 0; k < 3; ++k)
-                    ASSERT_TRUE(vec_equal(vertex_array[tri_records[t].vtx[k]], corners[half][k]))
+                    ASSERT_TRUE(vec_equal(opt.object.vertex_array[opt.object.tri_records[t].vtx[k]],
+                                          corners[half][k]))
                         << "triangle " << t << " corner " << k;
             }
 }
@@ -170,20 +167,20 @@ TEST_F(Store, AGridOfNinetyThousandVerticesIsStoredWholeAndMerged) {
 TEST_F(Store, AfterTheHashIsReleasedVerticesNoLongerMerge) {
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
     release_vertex_hash();
-    EXPECT_EQ(vertex_array.size(), 3u); // the table stays
+    EXPECT_EQ(opt.object.vertex_array.size(), 3u); // the table stays
     EXPECT_EQ(vertex_lookup(0, 0, 0), 3u);
 }
 
 TEST_F(Store, TheSpecifiedDegenerateTrianglesAreDropped) {
     EXPECT_EQ(put({0, 0, 0, 1, 1, 1, 2, 2, 2}), -1);
-    EXPECT_FALSE(store_open); // a dropped triangle does not open the store
+    EXPECT_FALSE(opt.object.store_open); // a dropped triangle does not open the store
     EXPECT_EQ(put({0, 0, 0, 0.00004f, 0, 0, 0, 0.00004f, 0}), -1);
-    EXPECT_FALSE(store_open);
+    EXPECT_FALSE(opt.object.store_open);
     EXPECT_EQ(put({0, 0, 0, 0.001f, 0, 0, 0, 0.001f, 0}), 0);
-    EXPECT_TRUE(store_open);
+    EXPECT_TRUE(opt.object.store_open);
     EXPECT_EQ(put({5, 5, 5, 5, 5, 5, 5, 5, 5}), -1);
-    EXPECT_EQ(tri_records.size(), 1u);
-    EXPECT_EQ(vertex_array.size(), 3u); // nothing of a dropped triangle is stored
+    EXPECT_EQ(opt.object.tri_records.size(), 1u);
+    EXPECT_EQ(opt.object.vertex_array.size(), 3u); // nothing of a dropped triangle is stored
 }
 
 TEST_F(Store, TheDegenerateTestRoundsToTheDecimalPlaces) {
@@ -194,14 +191,14 @@ TEST_F(Store, TheDegenerateTestRoundsToTheDecimalPlaces) {
         const double unit = std::pow(10.0, -dec);
         const auto kept = static_cast<float>(0.6 * unit);
         const auto dropped = static_cast<float>(0.4 * unit);
-        decimal_places = dec;
+        opt.run.decimal_places = dec;
         EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, kept, 0}), 0) << "dec " << dec;
         EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, dropped, 0}), -1) << "dec " << dec;
         EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -dropped, 0}), -1) << "dec " << dec;
         EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -kept, 0}), 0) << "dec " << dec;
     }
     // Halves round up: 0.5 to 1 (kept), -0.5 to 0 (dropped), -1.5 to -1 (kept).
-    decimal_places = 0;
+    opt.run.decimal_places = 0;
     EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, 0.5f, 0}), 0);
     EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -0.5f, 0}), -1);
     EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -1.5f, 0}), 0);
@@ -210,7 +207,7 @@ TEST_F(Store, TheDegenerateTestRoundsToTheDecimalPlaces) {
 TEST_F(Store, TheDegenerateThresholdIsACrossProductOf1e8) {
     // At dec 9 rounding changes nothing here: legs of 9e-5 give a cross
     // product of 8.1e-9 (dropped), legs of 2e-4 give 4e-8 (kept).
-    decimal_places = 9;
+    opt.run.decimal_places = 9;
     EXPECT_EQ(put({0, 0, 0, 9e-5f, 0, 0, 0, 9e-5f, 0}), -1);
     EXPECT_EQ(put({0, 0, 0, 2e-4f, 0, 0, 0, 2e-4f, 0}), 0);
     // A long thin sliver: 1000 by 1e-9 is 1e-6, kept.
@@ -224,21 +221,21 @@ TEST_F(Store, ColoursGetPaletteIndicesInOrderOfFirstUse) {
         opt_use_colour(colours[i].x, colours[i].y, colours[i].z);
         const float x = static_cast<float>(i);
         ASSERT_EQ(put({x, 0, 0, x + 1, 0, 0, x, 1, 0}), 0);
-        EXPECT_EQ(tri_records[i].shade, expected[i]) << i;
-        EXPECT_EQ(tri_records[i].shade_kind, 0) << i;
+        EXPECT_EQ(opt.object.tri_records[i].shade, expected[i]) << i;
+        EXPECT_EQ(opt.object.tri_records[i].shade_kind, 0) << i;
     }
-    EXPECT_EQ(colour_array.size(), 2u);
+    EXPECT_EQ(opt.object.colour_array.size(), 2u);
 }
 
 TEST_F(Store, ThePaletteGrowsBeyondTenColours) {
     for (int i = 0; i < 11; ++i)
         opt_use_colour(static_cast<float>(i) / 10.0f, 0, 0);
-    ASSERT_EQ(colour_array.size(), 11u);
-    EXPECT_EQ(colour_array[10].x, 1.0f);
+    ASSERT_EQ(opt.object.colour_array.size(), 11u);
+    EXPECT_EQ(opt.object.colour_array[10].x, 1.0f);
     opt_use_colour(0.5f, 0, 0); // found again, from the newest entry back
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
-    EXPECT_EQ(tri_records[0].shade, 5u);
-    EXPECT_EQ(colour_array.size(), 11u);
+    EXPECT_EQ(opt.object.tri_records[0].shade, 5u);
+    EXPECT_EQ(opt.object.colour_array.size(), 11u);
 }
 
 TEST_F(Store, TexturesGetNameIndicesAndAreCleaned) {
@@ -248,11 +245,11 @@ TEST_F(Store, TexturesGetNameIndicesAndAreCleaned) {
         opt_use_texture(names[i]);
         const float x = static_cast<float>(i);
         ASSERT_EQ(put({x, 0, 0, x + 1, 0, 0, x, 1, 0}), 0);
-        EXPECT_EQ(tri_records[i].shade, expected[i]) << names[i];
-        EXPECT_EQ(tri_records[i].shade_kind, 1) << names[i];
+        EXPECT_EQ(opt.object.tri_records[i].shade, expected[i]) << names[i];
+        EXPECT_EQ(opt.object.tri_records[i].shade_kind, 1) << names[i];
     }
-    EXPECT_EQ(texture_names, (std::vector<std::string>{"wood", "stone", "N7up"}));
-    EXPECT_TRUE(colour_array.empty());
+    EXPECT_EQ(opt.object.texture_names, (std::vector<std::string>{"wood", "stone", "N7up"}));
+    EXPECT_TRUE(opt.object.colour_array.empty());
 }
 
 TEST_F(Store, ATextureSelectedAgainAfterAColourIsTheTexture) {
@@ -260,13 +257,13 @@ TEST_F(Store, ATextureSelectedAgainAfterAColourIsTheTexture) {
     opt_use_colour(1, 0, 0);
     opt_use_texture("wood");
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
-    EXPECT_EQ(tri_records[0].shade_kind, 1);
-    EXPECT_EQ(tri_records[0].shade, 0u);
+    EXPECT_EQ(opt.object.tri_records[0].shade_kind, 1);
+    EXPECT_EQ(opt.object.tri_records[0].shade, 0u);
     // And a colour again after the texture is the colour.
     opt_use_colour(1, 0, 0);
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(tri_records[1].shade_kind, 0);
-    EXPECT_EQ(tri_records[1].shade, 0u);
+    EXPECT_EQ(opt.object.tri_records[1].shade_kind, 0);
+    EXPECT_EQ(opt.object.tri_records[1].shade, 0u);
 }
 
 TEST_F(Store, IndicesRestartForEveryObject) {
@@ -283,59 +280,59 @@ TEST_F(Store, IndicesRestartForEveryObject) {
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
     opt_use_texture("stone");
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 0, 1}), 0);
-    ASSERT_EQ(colour_array.size(), 1u);
-    EXPECT_TRUE(vec_equal(colour_array[0], {1, 0, 0}));
-    EXPECT_EQ(texture_names, std::vector<std::string>{"stone"});
-    EXPECT_EQ(tri_records[0].shade_kind, 0);
-    EXPECT_EQ(tri_records[0].shade, 0u);
-    EXPECT_EQ(tri_records[1].shade_kind, 1);
-    EXPECT_EQ(tri_records[1].shade, 0u);
-    EXPECT_EQ(tri_records[0].vtx[0], 0u); // vertex indices restart too
+    ASSERT_EQ(opt.object.colour_array.size(), 1u);
+    EXPECT_TRUE(vec_equal(opt.object.colour_array[0], {1, 0, 0}));
+    EXPECT_EQ(opt.object.texture_names, std::vector<std::string>{"stone"});
+    EXPECT_EQ(opt.object.tri_records[0].shade_kind, 0);
+    EXPECT_EQ(opt.object.tri_records[0].shade, 0u);
+    EXPECT_EQ(opt.object.tri_records[1].shade_kind, 1);
+    EXPECT_EQ(opt.object.tri_records[1].shade, 0u);
+    EXPECT_EQ(opt.object.tri_records[0].vtx[0], 0u); // vertex indices restart too
 }
 
 TEST_F(Store, ATriangleWithNothingSelectedIsWhite) {
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
-    ASSERT_EQ(colour_array.size(), 1u);
-    EXPECT_TRUE(vec_equal(colour_array[0], {1, 1, 1}));
-    EXPECT_EQ(tri_records[0].shade_kind, 0);
-    EXPECT_EQ(tri_records[0].shade, 0u);
+    ASSERT_EQ(opt.object.colour_array.size(), 1u);
+    EXPECT_TRUE(vec_equal(opt.object.colour_array[0], {1, 1, 1}));
+    EXPECT_EQ(opt.object.tri_records[0].shade_kind, 0);
+    EXPECT_EQ(opt.object.tri_records[0].shade, 0u);
     opt_use_colour(0, 0, 1);
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(tri_records[1].shade, 1u);
+    EXPECT_EQ(opt.object.tri_records[1].shade, 1u);
 
     // The next object does not inherit the last selection of this one.
     opt_use_texture("wood");
     release_store();
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
-    ASSERT_EQ(colour_array.size(), 1u);
-    EXPECT_TRUE(vec_equal(colour_array[0], {1, 1, 1}));
-    EXPECT_EQ(tri_records[0].shade_kind, 0);
-    EXPECT_TRUE(texture_names.empty());
+    ASSERT_EQ(opt.object.colour_array.size(), 1u);
+    EXPECT_TRUE(vec_equal(opt.object.colour_array[0], {1, 1, 1}));
+    EXPECT_EQ(opt.object.tri_records[0].shade_kind, 0);
+    EXPECT_TRUE(opt.object.texture_names.empty());
 }
 
 TEST_F(Store, SelectionsBeforeTheFirstTriangleAreKeptInTheirTables) {
     // A colour selected for a triangle that is then dropped stays in the palette.
     opt_use_colour(0, 1, 0);
-    EXPECT_TRUE(store_open);
+    EXPECT_TRUE(opt.object.store_open);
     EXPECT_EQ(put({0, 0, 0, 1, 1, 1, 2, 2, 2}), -1);
     opt_use_colour(1, 0, 0);
     ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
-    EXPECT_EQ(colour_array.size(), 2u);
-    EXPECT_EQ(tri_records[0].shade, 1u);
+    EXPECT_EQ(opt.object.colour_array.size(), 2u);
+    EXPECT_EQ(opt.object.tri_records[0].shade, 1u);
 }
 
 TEST_F(Store, InitialisationOpensAnEmptyStoreWithARootGroup) {
-    box_counter = 7;
-    box_weight = 3.0f;
+    opt.object.box_counter = 7;
+    opt.object.box_weight = 3.0f;
     store_init();
-    EXPECT_TRUE(store_open);
-    EXPECT_EQ(box_counter, 1u);
-    EXPECT_EQ(box_weight, 1.6f);
-    EXPECT_TRUE(vertex_array.empty());
-    EXPECT_GE(vertex_array.capacity(), 1000u);
-    EXPECT_TRUE(colour_array.empty());
-    EXPECT_TRUE(texture_names.empty());
-    const BoundNode &root = bound_nodes[root_node];
+    EXPECT_TRUE(opt.object.store_open);
+    EXPECT_EQ(opt.object.box_counter, 1u);
+    EXPECT_EQ(opt.object.box_weight, 1.6f);
+    EXPECT_TRUE(opt.object.vertex_array.empty());
+    EXPECT_GE(opt.object.vertex_array.capacity(), 1000u);
+    EXPECT_TRUE(opt.object.colour_array.empty());
+    EXPECT_TRUE(opt.object.texture_names.empty());
+    const BoundNode &root = opt.object.bound_nodes[opt.object.root_node];
     EXPECT_EQ(root.tri_count, 0u);
     EXPECT_TRUE(vec_equal(root.box_min, {1e37f, 1e37f, 1e37f}));
     EXPECT_TRUE(vec_equal(root.box_max, {-1e37f, -1e37f, -1e37f}));
@@ -343,9 +340,9 @@ TEST_F(Store, InitialisationOpensAnEmptyStoreWithARootGroup) {
         EXPECT_TRUE(list_triangles(sentinel).empty());
 
     release_store();
-    vertex_capacity = 5000;
+    opt.run.vertex_capacity = 5000;
     store_init();
-    EXPECT_GE(vertex_array.capacity(), 5000u);
+    EXPECT_GE(opt.object.vertex_array.capacity(), 5000u);
 }
 
 TEST_F(Store, EveryRootListHoldsTheTrianglesInInputOrder) {
@@ -353,13 +350,13 @@ TEST_F(Store, EveryRootListHoldsTheTrianglesInInputOrder) {
     ASSERT_EQ(put({0, 0, 0, 1, 1, 1, 2, 2, 2}), -1);
     ASSERT_EQ(put({5, 0, 0, 6, 0, 0, 5, 1, 0}), 0);
     ASSERT_EQ(put({-5, 0, 0, -6, 0, 0, -5, 1, 0}), 0);
-    const BoundNode &root = bound_nodes[root_node];
+    const BoundNode &root = opt.object.bound_nodes[opt.object.root_node];
     EXPECT_EQ(root.tri_count, 3u);
     for (uint32_t sentinel : root.axis_lists) {
         EXPECT_EQ(list_triangles(sentinel), (std::vector<uint32_t>{0, 1, 2}));
-        EXPECT_EQ(tri_links[list_last(sentinel)].tri_ref, 2u);
+        EXPECT_EQ(opt.object.tri_links[list_last(sentinel)].tri_ref, 2u);
     }
-    for (const TriRecord &t : tri_records)
+    for (const TriRecord &t : opt.object.tri_records)
         EXPECT_EQ(t.side_mark, 0);
     // Three distinct list nodes per triangle.
     EXPECT_NE(list_first(root.axis_lists[0]), list_first(root.axis_lists[1]));

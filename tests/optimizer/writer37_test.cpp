@@ -41,27 +41,22 @@ std::string declaration(const std::string &name, const std::string &rgb) {
 class Writer37Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_state();
         char pattern[] = "/tmp/writer37_test_XXXXXX";
         dir_ = mkdtemp(pattern);
+        reset_state();
+    }
+    void TearDown() override {
+        opt_reset();
+        std::filesystem::remove_all(dir_);
+    }
+    // A fresh optimizer with the fixture's settings; open_scene names the files.
+    static void reset_state() {
+        opt_reset();
         opt_set_format(0);
         opt_set_dec(4);
         opt_set_bound(0);
         opt_set_smooth(60.0f);
         opt_set_quiet(1);
-    }
-    void TearDown() override {
-        reset_state();
-        std::filesystem::remove_all(dir_);
-    }
-    static void reset_state() {
-        if (store_open) release_store();
-        output_format = 0;
-        scene_syntax = 0;
-        objects_written = 0;
-        scene_min = {1e37f, 1e37f, 1e37f};
-        scene_max = {-1e37f, -1e37f, -1e37f};
-        box_counter = 0;
     }
 
     // Sets the syntax and names the files scene.pov and scene.inc.
@@ -432,8 +427,6 @@ TEST_F(Writer37Test, LeafOfOneTriangleHasNoUnionAndNoBox) {
 TEST_F(Writer37Test, SmoothHingeHasTheSameNormalsInBothForms) {
     // Two faces at 90 degrees, smoothed at 100: the shared corners average
     // both faces, the other corners keep their own face normal.
-    opt_set_smooth(100.0f);
-    opt_set_bound(2);
     struct Case {
         int syntax;
         const char *include;
@@ -490,6 +483,8 @@ TEST_F(Writer37Test, SmoothHingeHasTheSameNormalsInBothForms) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.syntax);
         reset_state();
+        opt_set_smooth(100.0f);
+        opt_set_bound(2);
         open_scene(c.syntax);
         put(0, 0, 0, 1, 0, 0, 0, 1, 0);
         put(1, 0, 0, 0, 0, 0, 0, 0, 1);
@@ -666,6 +661,6 @@ TEST_F(Writer37Test, SyntaxOutsideZeroToTwoIsRefused) {
     }
     for (int syntax : {0, 1, 2}) {
         opt_set_syntax(syntax);
-        EXPECT_EQ(scene_syntax, syntax);
+        EXPECT_EQ(opt.run.scene_syntax, syntax);
     }
 }

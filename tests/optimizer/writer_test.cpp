@@ -21,59 +21,46 @@
 
 namespace {
 
+// A fresh optimizer, silent, with the current object named "obj".
 void reset_state() {
-    output_format = 0;
-    quiet_flag = 1;
-    bound_mode = 0;
-    smooth_angle = 0.0f;
-    decimal_places = 4;
-    store_open = false;
-    vertex_array.clear();
-    colour_array.clear();
-    texture_names.clear();
-    tri_records.clear();
-    tri_links.clear();
-    bound_nodes.clear();
-    neighbour_lists.clear();
-    neighbour_links.clear();
-    object_name = "obj";
-    objects_written = 0;
-    scene_min = {1e37f, 1e37f, 1e37f};
-    scene_max = {-1e37f, -1e37f, -1e37f};
+    opt_reset();
+    opt_set_quiet(1);
+    opt.object.object_name = "obj";
 }
 
 // Appends a triangle with its own three vertices to the lists of a leaf.
 const TriRecord &add_triangle(uint32_t node, Vec3 a, Vec3 b, Vec3 c, uint32_t shade = 0,
                               int8_t kind = 0) {
-    const auto first = static_cast<uint32_t>(vertex_array.size());
-    vertex_array.insert(vertex_array.end(), {a, b, c});
-    const auto tri = static_cast<uint32_t>(tri_records.size());
-    tri_records.push_back({{first, first + 1, first + 2}, shade, kind, 0});
+    const auto first = static_cast<uint32_t>(opt.object.vertex_array.size());
+    opt.object.vertex_array.insert(opt.object.vertex_array.end(), {a, b, c});
+    const auto tri = static_cast<uint32_t>(opt.object.tri_records.size());
+    opt.object.tri_records.push_back({{first, first + 1, first + 2}, shade, kind, 0});
     for (int axis = 0; axis < 3; ++axis) {
-        const auto link = static_cast<uint32_t>(tri_links.size());
-        tri_links.push_back({tri, link, link});
-        list_append(bound_nodes[node].axis_lists[axis], link);
+        const auto link = static_cast<uint32_t>(opt.object.tri_links.size());
+        opt.object.tri_links.push_back({tri, link, link});
+        list_append(opt.object.bound_nodes[node].axis_lists[axis], link);
     }
-    ++bound_nodes[node].tri_count;
-    return tri_records.back();
+    ++opt.object.bound_nodes[node].tri_count;
+    return opt.object.tri_records.back();
 }
 
 void set_box(uint32_t node, Vec3 min, Vec3 max) {
-    bound_nodes[node].box_min = min;
-    bound_nodes[node].box_max = max;
+    opt.object.bound_nodes[node].box_min = min;
+    opt.object.bound_nodes[node].box_max = max;
 }
 
 // Turns a leaf into an inner group whose children are the given nodes.
 void adopt(uint32_t parent, const std::vector<uint32_t> &children) {
-    BoundNode &p = bound_nodes[parent];
+    BoundNode &p = opt.object.bound_nodes[parent];
     for (uint32_t &sentinel : p.axis_lists)
         sentinel = no_ref;
     p.first_child = children.front();
     p.tri_count = 0;
     for (size_t i = 0; i < children.size(); ++i) {
-        bound_nodes[children[i]].parent = parent;
-        bound_nodes[children[i]].next_link = i + 1 < children.size() ? children[i + 1] : no_ref;
-        bound_nodes[parent].tri_count += bound_nodes[children[i]].tri_count;
+        opt.object.bound_nodes[children[i]].parent = parent;
+        opt.object.bound_nodes[children[i]].next_link =
+            i + 1 < children.size() ? children[i + 1] : no_ref;
+        opt.object.bound_nodes[parent].tri_count += opt.object.bound_nodes[children[i]].tri_count;
     }
 }
 
@@ -136,7 +123,7 @@ TEST_F(WriterTest, VectorDecimalsAreClampedToZeroToNine) {
 }
 
 TEST_F(WriterTest, TextureReferenceByKindAndPaletteSize) {
-    texture_names = {"Wood", "Stone"};
+    opt.object.texture_names = {"Wood", "Stone"};
     struct Case {
         size_t palette;
         TriRecord t;
@@ -151,14 +138,14 @@ TEST_F(WriterTest, TextureReferenceByKindAndPaletteSize) {
         {0, {{0, 0, 0}, 1, 1, 0}, "texture { Stone }"},
     };
     for (const Case &c : cases) {
-        colour_array.assign(c.palette, Vec3{0.5f, 0.25f, 1.0f});
+        opt.object.colour_array.assign(c.palette, Vec3{0.5f, 0.25f, 1.0f});
         EXPECT_EQ(written([&](OutputFile &f) { write_texture_ref(f, c.t); }), c.text);
     }
 }
 
 TEST_F(WriterTest, PovTexturesOneDeclarationPerColourBelow400) {
-    object_name = "roof";
-    colour_array = {{1.0f, 1.0f, 1.0f}, {0.2f, 0.0005f, 0.9999f}};
+    opt.object.object_name = "roof";
+    opt.object.colour_array = {{1.0f, 1.0f, 1.0f}, {0.2f, 0.0005f, 0.9999f}};
     EXPECT_EQ(written(write_pov_textures),
               std::string("/* Texture declarations for object 'roof' */\n"
                           "#declare roof_C1 = texture {\n") +
@@ -172,19 +159,19 @@ TEST_F(WriterTest, PovTexturesOneDeclarationPerColourBelow400) {
 }
 
 TEST_F(WriterTest, PovTexturesAt399And400Colours) {
-    colour_array.assign(399, Vec3{0.0f, 0.0f, 0.0f});
+    opt.object.colour_array.assign(399, Vec3{0.0f, 0.0f, 0.0f});
     const std::string text = written(write_pov_textures);
     EXPECT_EQ(text.rfind("/* Texture declarations for object 'obj' */\n", 0), 0u);
     EXPECT_NE(text.find("#declare obj_C399 = texture {\n"), std::string::npos);
     EXPECT_EQ(text.find("#declare obj_C400"), std::string::npos);
 
-    colour_array.assign(400, Vec3{0.0f, 0.0f, 0.0f});
+    opt.object.colour_array.assign(400, Vec3{0.0f, 0.0f, 0.0f});
     EXPECT_EQ(written(write_pov_textures),
               std::string("/* Too many textures, textures generated in-line */\n\n"
                           "#declare obj = texture {\n") +
                   texture_body + "}\n\n");
 
-    colour_array.clear();
+    opt.object.colour_array.clear();
     EXPECT_EQ(written(write_pov_textures), "");
 }
 
@@ -193,7 +180,7 @@ TEST_F(WriterTest, UniformLeafIsOneUnionWithOneTexture) {
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     add_triangle(root, {0, 0, 1}, {1, 0, 1}, {0, 1, 1});
     set_box(root, {0, 0, 0}, {1, 1, 1});
-    colour_array = {{1, 1, 1}};
+    opt.object.colour_array = {{1, 1, 1}};
     EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
               "\n/* Object 'obj' */\n"
               "composite {\n"
@@ -216,8 +203,8 @@ TEST_F(WriterTest, LeafOfOneTriangleIsUniformWithoutBox) {
     const uint32_t root = new_bound_node();
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1);
     set_box(root, {0, 0, 0}, {1, 1, 0});
-    texture_names = {"Gold"};
-    decimal_places = 0;
+    opt.object.texture_names = {"Gold"};
+    opt.run.decimal_places = 0;
     EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
               "\n/* Object 'obj' */\n"
               "composite {\n"
@@ -236,9 +223,9 @@ TEST_F(WriterTest, SameShadeOfAnotherKindIsNotUniform) {
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0);
     add_triangle(root, {2, 0, 0}, {3, 0, 0}, {2, 1, 0}, 0, 1);
     set_box(root, {0, 0, 0}, {3, 1, 0});
-    colour_array = {{1, 0, 0}};
-    texture_names = {"Gold"};
-    decimal_places = 0;
+    opt.object.colour_array = {{1, 0, 0}};
+    opt.object.texture_names = {"Gold"};
+    opt.run.decimal_places = 0;
     EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
               "\n/* Object 'obj' */\n"
               "composite {\n"
@@ -261,8 +248,8 @@ TEST_F(WriterTest, NestedNodesCloseWithTheirOwnBoxes) {
     set_box(right, {10, 0, 0}, {11, 1, 0});
     set_box(root, {0, 0, 0}, {11, 1, 0});
     adopt(root, {left, right});
-    colour_array = {{1, 1, 1}, {0, 0, 1}};
-    decimal_places = 0;
+    opt.object.colour_array = {{1, 1, 1}, {0, 0, 1}};
+    opt.run.decimal_places = 0;
     EXPECT_EQ(written([&](OutputFile &f) { write_pov_node(f, root, 1); }),
               "\n/* Object 'obj' */\n"
               "composite {\n"
@@ -287,15 +274,15 @@ TEST_F(WriterTest, NestedNodesCloseWithTheirOwnBoxes) {
 }
 
 TEST_F(WriterTest, PatchTexturesAreMacros) {
-    object_name = "roof";
-    colour_array = {{1.0f, 0.5f, 0.0f}};
+    opt.object.object_name = "roof";
+    opt.object.colour_array = {{1.0f, 0.5f, 0.0f}};
     EXPECT_EQ(written(write_patch_textures), "/* Texture declarations for object 'roof' */\n"
                                              "#define roof_C1 \\ \n"
                                              "    surface {           \\ \n"
                                              "        diffuse 1.000 0.500 0.000 \\ \n"
                                              "        shine 70 white  \\ \n"
                                              "    }\n\n");
-    colour_array.clear();
+    opt.object.colour_array.clear();
     EXPECT_EQ(written(write_patch_textures), "");
 }
 
@@ -305,9 +292,9 @@ TEST_F(WriterTest, PatchRunsShareTextureLinesAndUseFaceNormalsWithoutSmoothing) 
     add_triangle(root, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 0, 0);
     add_triangle(root, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0, 1);
     add_triangle(root, {0, 0, 0}, {0, 0, 2}, {2, 0, 0}, 0, 0);
-    colour_array = {{1, 1, 1}};
-    texture_names = {"Gold"};
-    decimal_places = 1;
+    opt.object.colour_array = {{1, 1, 1}};
+    opt.object.texture_names = {"Gold"};
+    opt.run.decimal_places = 1;
     const std::string down = "patch {\n"
                              "\tvertex 0.0 0.0 0.0 normal 0.000 0.000 -1.000\n"
                              "\tvertex 1.0 0.0 0.0 normal 0.000 0.000 -1.000\n"
@@ -357,9 +344,9 @@ TEST_F(WriterTest, PatchObjectWithChildrenIsAnInternalError) {
 }
 
 TEST_F(WriterTest, FinalWrapperBoxOnlyFromThreeObjects) {
-    include_file_name = "vexlit.inc";
-    scene_min = {-1, -2, 0};
-    scene_max = {4, 2, 3};
+    opt.run.include_file_name = "vexlit.inc";
+    opt.run.scene_min = {-1, -2, 0};
+    opt.run.scene_max = {4, 2, 3};
     const std::string comment = "\n"
                                 "    /*\n"
                                 "        Scene extents\n"
@@ -368,7 +355,7 @@ TEST_F(WriterTest, FinalWrapperBoxOnlyFromThreeObjects) {
                                 "        Z - Min:   0.0000  Max:   3.0000\n"
                                 "    */\n"
                                 "}\n\n";
-    objects_written = 3;
+    opt.run.objects_written = 3;
     EXPECT_EQ(written(write_final_wrapper),
               "composite {  /* All Objects */\n"
               "    #include \"vexlit.inc\"\n"
@@ -377,14 +364,14 @@ TEST_F(WriterTest, FinalWrapperBoxOnlyFromThreeObjects) {
               "        box { <-1.0000 -2.0000 0.0000> <4.0000 2.0000 3.0000> }\n"
               "    }\n" +
                   comment);
-    objects_written = 2;
+    opt.run.objects_written = 2;
     EXPECT_EQ(written(write_final_wrapper), "composite {  /* All Objects */\n"
                                             "    #include \"vexlit.inc\"\n" +
                                                 comment);
 }
 
 TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents) {
-    include_file_name = "../scenes/x.inc";
+    opt.run.include_file_name = "../scenes/x.inc";
     const std::string big = "9999999933815812510711506376257961984.0000";
     std::string comment;
     for (const char *axis : {"X", "Y", "Z"})
@@ -398,11 +385,11 @@ TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents) {
 }
 
 TEST_F(WriterTest, PatchFinalWrapperHasNoCompositeEvenForManyObjects) {
-    output_format = 1;
-    include_file_name = "x.vo";
-    objects_written = 5;
-    scene_min = {-0.0f, 0.5f, -12.25f};
-    scene_max = {100.0f, 0.5f, 1234.5f};
+    opt.run.output_format = 1;
+    opt.run.include_file_name = "x.vo";
+    opt.run.objects_written = 5;
+    opt.run.scene_min = {-0.0f, 0.5f, -12.25f};
+    opt.run.scene_max = {100.0f, 0.5f, 1234.5f};
     EXPECT_EQ(written(write_final_wrapper), "#include x.vo\n"
                                             "\n"
                                             "/*\n"
