@@ -10,6 +10,9 @@
 #             hash map, one line per triangle (std::to_chars)
 #   assimp    assimp export of the same RAW file to OBJ, joining identical
 #             vertices and generating smooth normals (-jiv -gsn)
+# and, for the OBJ form of the sphere ($BENCH_DATA_DIR/sphere_1m.obj, or
+# OBJ_FILE), MERIVOX reading it through assimp against assimp's own import
+# alone (assimp info).
 #   bench/compare.sh [BUILD_DIR] [RAW_FILE ...]
 # BUILD_DIR defaults to build-bench (configured with -DBUILD_BENCHMARKS=ON);
 # the files default to sphere_1m.raw and descending_1m.raw in
@@ -94,3 +97,32 @@ for f in "${files[@]}"; do
     [ $have_assimp -eq 1 ] || echo "  assimp not installed (Debian package assimp-utils): no comparison"
     unset times peaks med
 done
+
+[ $have_assimp -eq 1 ] || exit 0
+obj=${OBJ_FILE:-$data/sphere_1m.obj}
+if [ ! -f "$obj" ]; then
+    mkdir -p "$(dirname "$obj")"
+    python3 "$root/bench/make_inputs.py" "$(dirname "$obj")" "$(basename "$obj")" >/dev/null
+fi
+cp "$obj" in.obj
+via=""
+alone=""
+for _ in $(seq "$runs"); do
+    for l in via alone; do
+        start=$(date +%s%N)
+        if [ $l = via ]; then
+            "$build/bin/merivox" in.obj out_obj.pov >/dev/null 2>&1 || { echo "failed: merivox in.obj" >&2; exit 1; }
+        else
+            assimp info in.obj >/dev/null 2>&1 || { echo "failed: assimp info in.obj" >&2; exit 1; }
+        fi
+        t=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN {printf "%.3f", (b - a) / 1e9}')
+        if [ $l = via ]; then via+="$t "; else alone+="$t "; fi
+    done
+done
+via=$(echo "$via" | median)
+alone=$(echo "$alone" | median)
+printf 'mesh %s
+' "$(basename "$obj")"
+printf '  %-24s %7.3f
+' "merivox (via assimp)" "$via"
+printf '  %-24s %7.3f           merivox / import %s\n' "assimp import alone" "$alone" "$(ratio "$via" "$alone")"
