@@ -17,6 +17,7 @@
 #include "optimizer.h"
 #include "raw_reader.h"
 #ifdef MERIVOX_HAVE_ASSIMP
+#include "import_shading.h"
 #include "mesh_import.h"
 #endif
 
@@ -70,9 +71,10 @@ void put_triangle(const RawRecord &record) {
 // Feeds every record of the input to the optimizer, ending an object at
 // every object name once any triangle has been read, and at the end. The
 // reader is the RAW reader or a mesh import: both hand out the same records.
-template <class Reader>
+// select_shade makes the selection of a colour triangle.
+template <class Reader, class SelectShade>
 void convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
-                     std::string &object) {
+                     std::string &object, SelectShade &select_shade) {
     bool any_triangle = false;
     RawRecord record;
     for (;;) {
@@ -80,7 +82,7 @@ void convert_records(Reader &reader, const RunSettings &run, NamedTextures &text
         case raw_end:
             return;
         case raw_colour_triangle:
-            opt_use_colour(record.red, record.green, record.blue);
+            select_shade(record);
             put_triangle(record);
             any_triangle = true;
             break;
@@ -134,9 +136,9 @@ namespace {
 
 // The steps after the input is open: settings, output files, the records,
 // the named textures, the final wrapper and the camera.
-template <class Reader>
+template <class Reader, class SelectShade>
 int convert(Reader &reader, const RunSettings &run, const std::string &opened_name,
-            const std::function<void()> &after_reading) {
+            SelectShade &select_shade, const std::function<void()> &after_reading) {
     opt_set_dec(4);
     opt_set_bound(run.bound_mode);
     opt_set_smooth(run.smooth_angle);
@@ -149,7 +151,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     std::string object = base_object_name(run.input_name);
     std::fputs("Reading file...\n", stdout);
     NamedTextures textures;
-    convert_records(reader, run, textures, object);
+    convert_records(reader, run, textures, object, select_shade);
     after_reading();
     opt_end_object(object);
     std::fputs("\n", stdout);
@@ -160,6 +162,20 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     if (run.camera) write_camera(run.output_name, pov37);
     return 0;
 }
+
+#ifdef MERIVOX_HAVE_ASSIMP
+// Pictures and corner colours need the POV-Ray 3.7 forms; say so rather
+// than drop them without a word.
+void note_pov2_leaves_out(const MeshImport &import) {
+    bool textures = false;
+    for (const ImportMaterial &m : import.materials())
+        textures = textures || !m.texture.empty();
+    if (textures || import.has_vertex_colours())
+        std::fputs("Note: image textures, UVs and vertex colours are written only in the POV-Ray "
+                   "3.7 forms (-3, -m); the material colours are used\n",
+                   stderr);
+}
+#endif
 
 } // namespace
 
@@ -189,12 +205,23 @@ int run_merivox(const std::vector<std::string> &args) {
                         import.error().c_str());
             return 1;
         }
-        return convert(import, run, opened_name, [&] {
+        const auto after_reading = [&] {
             if (run.verbose && (import.points_dropped() != 0 || import.lines_dropped() != 0))
                 std::printf("Dropped %llu points and %llu lines (only triangles are converted)\n",
                             static_cast<unsigned long long>(import.points_dropped()),
                             static_cast<unsigned long long>(import.lines_dropped()));
-        });
+        };
+        if (run.scene_syntax == 0) {
+            // The POV-Ray 2 form has no UV mapping: material colours only.
+            note_pov2_leaves_out(import);
+            auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
+            return convert(import, run, opened_name, colour, after_reading);
+        }
+        ImportShading shading(import, opened_name, run.output_name, run.scene_syntax == 2);
+        auto shade = [&](const RawRecord &r) { shading.select(r); };
+        const int status = convert(import, run, opened_name, shade, after_reading);
+        shading.commit();
+        return status;
     }
 #endif
 
@@ -209,5 +236,6 @@ int run_merivox(const std::vector<std::string> &args) {
     }
     RawReader reader(input.get(), run.input_format, run.exchange_yz);
     reader.line_counter = 0;
-    return convert(reader, run, opened_name, [&] { input.reset(); });
+    auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
+    return convert(reader, run, opened_name, colour, [&] { input.reset(); });
 }

@@ -5,6 +5,7 @@
 #include "mesh.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/GltfMaterial.h>
 #include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -101,6 +102,10 @@ struct MeshImport::Scene {
     bool exchange_yz = false;
     std::string base_name;
     std::vector<NodeObject> objects;
+    std::vector<ImportMaterial> materials;
+    std::vector<EmbeddedTexture> embedded;
+    TriangleExtras extras;
+    bool vertex_colours = false;
     uint64_t triangles = 0, points = 0, lines = 0;
 
     // Read position: object, mesh of that object, face of that mesh.
@@ -110,7 +115,83 @@ struct MeshImport::Scene {
     void collect(const aiNode *node, const Affine &parent);
     std::string object_name(const aiNode *node) const;
     std::array<float, 3> colour_of(const aiMesh *m) const;
+    void collect_materials();
+    void collect_embedded();
 };
+
+namespace {
+
+// An uncompressed embedded picture (assimp's BGRA texels, top row first) as
+// a 32-bit TGA file.
+std::vector<unsigned char> tga_of(const aiTexture &t) {
+    std::vector<unsigned char> out(18, 0);
+    out[2] = 2; // uncompressed true colour
+    out[12] = static_cast<unsigned char>(t.mWidth & 0xFF);
+    out[13] = static_cast<unsigned char>(t.mWidth >> 8);
+    out[14] = static_cast<unsigned char>(t.mHeight & 0xFF);
+    out[15] = static_cast<unsigned char>(t.mHeight >> 8);
+    out[16] = 32;
+    out[17] = 0x28; // 8 alpha bits, top row first
+    const size_t texels = size_t{t.mWidth} * t.mHeight;
+    for (size_t i = 0; i < texels; ++i) {
+        const aiTexel &p = t.pcData[i];
+        out.insert(out.end(), {p.b, p.g, p.r, p.a});
+    }
+    return out;
+}
+
+} // namespace
+
+void MeshImport::Scene::collect_embedded() {
+    for (unsigned i = 0; i < scene->mNumTextures; ++i) {
+        const aiTexture &t = *scene->mTextures[i];
+        EmbeddedTexture e;
+        if (t.mHeight == 0) {
+            const auto *bytes = reinterpret_cast<const unsigned char *>(t.pcData);
+            e.bytes.assign(bytes, bytes + t.mWidth);
+            e.extension = t.achFormatHint;
+            if (e.extension == "jpeg") e.extension = "jpg";
+            if (e.extension.empty()) e.extension = "img";
+        } else {
+            e.bytes = tga_of(t);
+            e.extension = "tga";
+        }
+        embedded.push_back(std::move(e));
+    }
+}
+
+void MeshImport::Scene::collect_materials() {
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
+        const aiMaterial *material = scene->mMaterials[i];
+        ImportMaterial m;
+        aiString name;
+        if (material->Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS) m.name = name.C_Str();
+        float opacity = 1.0f;
+        if (material->Get(AI_MATKEY_OPACITY, opacity) == aiReturn_SUCCESS && opacity >= 0.0f &&
+            opacity <= 1.0f)
+            m.opacity = opacity;
+        // glTF's alpha counts only in its blend mode; assimp passes it on as
+        // the opacity in every mode.
+        aiString alpha_mode;
+        if (material->Get(AI_MATKEY_GLTF_ALPHAMODE, alpha_mode) == aiReturn_SUCCESS &&
+            std::string(alpha_mode.C_Str()) != "BLEND")
+            m.opacity = 1.0f;
+        aiColor4D base;
+        if (material->Get(AI_MATKEY_BASE_COLOR, base) == aiReturn_SUCCESS)
+            m.factor = {base.r, base.g, base.b};
+        aiString path;
+        // glTF names its base colour texture both ways; other formats only diffuse.
+        if (material->GetTexture(aiTextureType_BASE_COLOR, 0, &path) == aiReturn_SUCCESS ||
+            material->GetTexture(aiTextureType_DIFFUSE, 0, &path) == aiReturn_SUCCESS) {
+            m.texture = path.C_Str();
+            if (const aiTexture *t = scene->GetEmbeddedTexture(path.C_Str())) {
+                for (unsigned k = 0; k < scene->mNumTextures; ++k)
+                    if (scene->mTextures[k] == t) m.embedded = static_cast<int>(k);
+            }
+        }
+        materials.push_back(std::move(m));
+    }
+}
 
 std::string MeshImport::Scene::object_name(const aiNode *node) const {
     std::vector<std::string> candidates{node->mName.C_Str()};
@@ -148,6 +229,7 @@ void MeshImport::Scene::collect(const aiNode *node, const Affine &parent) {
         }
         object.meshes.push_back(m);
         object.colours.push_back(colour_of(m));
+        if (m->mColors[0] != nullptr) vertex_colours = true;
     }
     if (node_triangles > 0) {
         object.name = object_name(node);
@@ -199,6 +281,12 @@ MeshImport::MeshImport(const std::string &path, bool exchange_yz)
     }
     s.open = true;
     s.collect(s.scene->mRootNode, Affine{});
+    s.collect_embedded();
+    s.collect_materials();
+    for (const NodeObject &object : s.objects)
+        for (size_t k = 0; k < object.meshes.size(); ++k)
+            if (object.meshes[k]->mMaterialIndex < s.materials.size())
+                s.materials[object.meshes[k]->mMaterialIndex].colour = object.colours[k];
 }
 
 MeshImport::~MeshImport() = default;
@@ -208,6 +296,18 @@ bool MeshImport::is_open() const {
 }
 const std::string &MeshImport::error() const {
     return scene_->error;
+}
+const TriangleExtras &MeshImport::extras() const {
+    return scene_->extras;
+}
+const std::vector<ImportMaterial> &MeshImport::materials() const {
+    return scene_->materials;
+}
+const std::vector<EmbeddedTexture> &MeshImport::embedded_textures() const {
+    return scene_->embedded;
+}
+bool MeshImport::has_vertex_colours() const {
+    return scene_->vertex_colours;
 }
 uint64_t MeshImport::triangle_count() const {
     return scene_->triangles;
@@ -236,6 +336,22 @@ RawResult MeshImport::read_record(RawRecord &record) {
                 record.red = object.colours[s.at_mesh][0];
                 record.green = object.colours[s.at_mesh][1];
                 record.blue = object.colours[s.at_mesh][2];
+                TriangleExtras &x = s.extras;
+                x.material = m->mMaterialIndex;
+                x.has_uvs = m->mTextureCoords[0] != nullptr;
+                x.has_colours = m->mColors[0] != nullptr;
+                for (int corner = 0; corner < 3; ++corner) {
+                    const unsigned i = face.mIndices[corner];
+                    if (x.has_uvs) {
+                        x.uvs[2 * corner] = m->mTextureCoords[0][i].x;
+                        x.uvs[2 * corner + 1] = m->mTextureCoords[0][i].y;
+                    }
+                    if (x.has_colours) {
+                        x.colours[3 * corner] = m->mColors[0][i].r;
+                        x.colours[3 * corner + 1] = m->mColors[0][i].g;
+                        x.colours[3 * corner + 2] = m->mColors[0][i].b;
+                    }
+                }
                 for (int corner = 0; corner < 3; ++corner) {
                     const aiVector3D &v = m->mVertices[face.mIndices[corner]];
                     float x = v.x, y = v.y, z = v.z;

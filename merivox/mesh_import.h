@@ -5,9 +5,41 @@
 
 #include "raw_reader.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+// A mesh material as far as the scene can show it.
+struct ImportMaterial {
+    std::string name;
+    std::array<float, 3> colour{1.0f, 1.0f, 1.0f}; // the record colour (see read_record)
+    float opacity = 1.0f;                          // 1 opaque
+    // The diffuse (base colour) texture: the path as the file names it,
+    // empty for none; embedded >= 0 when it is a picture held in the file.
+    std::string texture;
+    int embedded = -1;
+    // The base colour factor that multiplies the texture (white when the
+    // format has none).
+    std::array<float, 3> factor{1.0f, 1.0f, 1.0f};
+};
+
+// A picture held inside the model file (glb, some fbx), as the bytes of an
+// image file: compressed ones as stored, uncompressed texels as a TGA.
+struct EmbeddedTexture {
+    std::string extension; // "png", "jpg", "tga", ...
+    std::vector<unsigned char> bytes;
+};
+
+// What a triangle record carries beyond a RAW triangle.
+struct TriangleExtras {
+    uint32_t material = 0; // index into MeshImport::materials()
+    bool has_uvs = false;
+    float uvs[6] = {}; // first UV channel: u, v of each corner
+    bool has_colours = false;
+    float colours[9] = {}; // first vertex colour set: red, green, blue of each corner
+};
 
 // True when `name` goes to assimp rather than to the RAW reader: its last
 // path component has an extension (the part after its last '.') that assimp
@@ -56,6 +88,14 @@ class MeshImport {
     // The next record, as RawReader::read_record fills it: object_name for
     // raw_object_name; red, green, blue and coords for raw_colour_triangle.
     RawResult read_record(RawRecord &record);
+
+    // The material, UVs and corner colours of the last raw_colour_triangle.
+    const TriangleExtras &extras() const;
+    // The scene's materials and embedded pictures, known once it is open.
+    const std::vector<ImportMaterial> &materials() const;
+    const std::vector<EmbeddedTexture> &embedded_textures() const;
+    // True when any triangle has corner colours.
+    bool has_vertex_colours() const;
 
     // Counts over the whole file, known once it is open.
     uint64_t triangle_count() const;

@@ -8,6 +8,7 @@
 // stands for "none".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,9 +23,24 @@ struct Vec3 {
 struct TriRecord {
     uint32_t vtx[3];   // indices into vertex_array, in input order
     uint32_t shade;    // index into colour_array (kind 0) or texture_names (kind 1)
-    int8_t shade_kind; // 0 colour, 1 named texture
+    int8_t shade_kind; // 0 colour, 1 named texture, 2 image map
     int8_t side_mark;  // division mark of the bounding hierarchy; 0 when stored
 };
+
+// A picture that a triangle's UVs map onto it (selection kind 2).
+struct ImageMap {
+    std::string type; // the image type keyword of POV-Ray: png, jpeg, tga, ...
+    std::string file; // as written into the scene
+    Vec3 tint;        // multiplied into the picture; white for none
+    float transmit;   // 0 opaque .. 1 clear
+};
+
+// The first UV channel at the three corners of a triangle: u0 v0 u1 v1 u2 v2.
+using CornerUvs = std::array<float, 6>;
+// The palette entries of a triangle's three corners, or corner_shade_none at
+// the first for a triangle that carries no colours of its own.
+using CornerShades = std::array<uint32_t, 3>;
+constexpr uint32_t corner_shade_none = no_ref;
 
 // A node of a circular doubly linked list with a sentinel, in tri_links. An
 // empty list is a sentinel whose prev_link and next_link are itself; the
@@ -151,13 +167,19 @@ struct RunState {
 // repeated selection skip the table searches.
 struct Selection {
     bool made = false; // a triangle stored before any selection takes white
-    int8_t kind = 0;   // 0 colour, 1 named texture
+    int8_t kind = 0;   // 0 colour, 1 named texture, 2 image map
     uint32_t index = 0;
     bool colour_cached = false;
     Vec3 cached_colour = {0.0f, 0.0f, 0.0f};
     bool texture_cached = false;
     std::string cached_texture; // the cleaned name of the selected texture
     std::string scratch_name;   // reused for cleaning names, so a warm selection allocates nothing
+    // Corner data given for the next triangle only (opt_use_corner_uvs,
+    // opt_use_corner_colours); cleared by every opt_put_triangle.
+    bool uvs_pending = false;
+    CornerUvs pending_uvs{};
+    bool shades_pending = false;
+    CornerShades pending_shades{};
 };
 
 // A face normal with its length, as vec_length gives it.
@@ -184,6 +206,14 @@ struct ObjectState {
     std::vector<Vec3> vertex_array;
     std::vector<Vec3> colour_array;
     std::vector<std::string> texture_names;
+    // Side tables of the data that only imported meshes carry. Each stays
+    // empty, and costs nothing, until the first entry that needs it; from
+    // then on it has one entry per palette colour or per triangle, earlier
+    // ones filled in.
+    std::vector<ImageMap> image_maps;        // indexed by a kind 2 shade
+    std::vector<float> colour_transmit;      // per colour_array entry
+    std::vector<CornerUvs> corner_uvs;       // per tri_records entry
+    std::vector<CornerShades> corner_shades; // per tri_records entry
     std::vector<TriRecord> tri_records;
     std::vector<TriLink> tri_links;
     std::vector<BoundNode> bound_nodes;

@@ -105,6 +105,32 @@ void opt_use_colour(float red, float green, float blue);
 // the identifier rule first.
 void opt_use_texture(const std::string &name);
 
+// The calls below carry what imported meshes have beyond a RAW file. Only
+// the POV-Ray 3.7 forms (opt_set_syntax 1 and 2) write it; the caller makes
+// them only there. An object that never uses them keeps no table for them.
+
+// A colour with transmit (0 opaque .. 1 clear) as the current selection;
+// written "color rgbt". Transmit 0 is opt_use_colour.
+void opt_use_colour_transmit(float red, float green, float blue, float transmit);
+
+// An image map as the current selection: the picture `file` (written as
+// given) of POV-Ray's image type `type` (png, jpeg, tga, ...), mapped by the
+// corners' UVs, with `tint` multiplied into its colours (white for none)
+// and the transmit of every pixel.
+void opt_use_image_map(const std::string &type, const std::string &file, float tint_red,
+                       float tint_green, float tint_blue, float transmit);
+
+// Colours at the three corners (red, green, blue of each) of the next
+// stored triangle; selects the first corner's colour as the triangle's own.
+// The mesh2 form blends the three across the face; the other forms write the
+// triangle's own colour.
+void opt_use_corner_colours(const float rgb[9]);
+
+// UVs of the first channel at the three corners (u, v of each) of the next
+// opt_put_triangle only. Vertices stay welded by position alone, so a seam
+// (one vertex, two UVs) keeps both.
+void opt_use_corner_uvs(const float uv[6]);
+
 // Stores one triangle (x, y, z of each corner, in order) with the current
 // selection (white when nothing was selected). Returns 0 when stored, -1
 // when dropped as degenerate at the current decimal places.

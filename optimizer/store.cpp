@@ -107,6 +107,10 @@ void store_init() {
     opt.object.selection.texture_cached = false;
     opt.object.selection.cached_texture.clear();
     opt.object.box_weight = 1.6f;
+    opt.object.image_maps.clear();
+    opt.object.colour_transmit.clear();
+    opt.object.corner_uvs.clear();
+    opt.object.corner_shades.clear();
 
     const uint32_t capacity = first_vertex_capacity();
     allocate_or_stop("Insufficient memory for palette.", [] {
@@ -154,6 +158,10 @@ void release_store() {
     release(opt.object.vertex_array);
     release(opt.object.colour_array);
     release(opt.object.texture_names);
+    release(opt.object.image_maps);
+    release(opt.object.colour_transmit);
+    release(opt.object.corner_uvs);
+    release(opt.object.corner_shades);
     release(opt.object.tri_records);
     release(opt.object.tri_links);
     release(opt.object.bound_nodes);
@@ -224,6 +232,7 @@ uint32_t vertex_lookup(float x, float y, float z) {
 }
 
 uint32_t palette_lookup(float red, float green, float blue) {
+    if (!opt.object.colour_transmit.empty()) return palette_lookup_transmit(red, green, blue, 0.0f);
     for (size_t i = opt.object.colour_array.size(); i-- > 0;) {
         const Vec3 &c = opt.object.colour_array[i];
         if (c.x == red && c.y == green && c.z == blue) return static_cast<uint32_t>(i);
@@ -232,6 +241,36 @@ uint32_t palette_lookup(float red, float green, float blue) {
         opt.object.colour_array.push_back({red, green, blue});
     });
     return static_cast<uint32_t>(opt.object.colour_array.size() - 1);
+}
+
+uint32_t palette_lookup_transmit(float red, float green, float blue, float transmit) {
+    if (opt.object.colour_transmit.empty() && transmit == 0.0f)
+        return palette_lookup(red, green, blue);
+    allocate_or_stop("Insufficient memory to expand palette table.", [] {
+        opt.object.colour_transmit.resize(opt.object.colour_array.size(), 0.0f);
+    });
+    for (size_t i = opt.object.colour_array.size(); i-- > 0;) {
+        const Vec3 &c = opt.object.colour_array[i];
+        if (c.x == red && c.y == green && c.z == blue && opt.object.colour_transmit[i] == transmit)
+            return static_cast<uint32_t>(i);
+    }
+    allocate_or_stop("Insufficient memory to expand palette table.", [=] {
+        opt.object.colour_array.push_back({red, green, blue});
+        opt.object.colour_transmit.push_back(transmit);
+    });
+    return static_cast<uint32_t>(opt.object.colour_array.size() - 1);
+}
+
+uint32_t image_map_lookup(const ImageMap &map) {
+    for (size_t i = opt.object.image_maps.size(); i-- > 0;) {
+        const ImageMap &m = opt.object.image_maps[i];
+        if (m.type == map.type && m.file == map.file && vec_equal(m.tint, map.tint) &&
+            m.transmit == map.transmit)
+            return static_cast<uint32_t>(i);
+    }
+    allocate_or_stop("Insufficient memory to expand palette table.",
+                     [&] { opt.object.image_maps.push_back(map); });
+    return static_cast<uint32_t>(opt.object.image_maps.size() - 1);
 }
 
 uint32_t texture_lookup(const std::string &name) {
@@ -291,10 +330,70 @@ void opt_use_texture(const std::string &name) {
     sel.texture_cached = true;
 }
 
+void opt_use_colour_transmit(float red, float green, float blue, float transmit) {
+    if (transmit == 0.0f) {
+        opt_use_colour(red, green, blue);
+        return;
+    }
+    if (!opt.object.store_open) store_init();
+    select(0, palette_lookup_transmit(red, green, blue, transmit));
+    opt.object.selection.colour_cached = false; // the cache knows no transmit
+}
+
+void opt_use_image_map(const std::string &type, const std::string &file, float tint_red,
+                       float tint_green, float tint_blue, float transmit) {
+    if (!opt.object.store_open) store_init();
+    select(2, image_map_lookup({type, file, {tint_red, tint_green, tint_blue}, transmit}));
+}
+
+void opt_use_corner_colours(const float rgb[9]) {
+    if (!opt.object.store_open) store_init();
+    for (int k = 0; k < 3; ++k)
+        opt.object.selection.pending_shades[k] =
+            palette_lookup(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
+    opt.object.selection.shades_pending = true;
+    select(0, opt.object.selection.pending_shades[0]);
+    opt.object.selection.colour_cached = false;
+}
+
+void opt_use_corner_uvs(const float uv[6]) {
+    std::copy(uv, uv + 6, opt.object.selection.pending_uvs.begin());
+    opt.object.selection.uvs_pending = true;
+}
+
+namespace {
+
+// Files the pending corner data of triangle `tri` in the side tables, which
+// are made (with entries for the triangles before it) by the first triangle
+// that has such data.
+void store_corner_data(uint32_t tri) {
+    if (opt.object.selection.uvs_pending || !opt.object.corner_uvs.empty())
+        allocate_or_stop("Insufficient memory for triangles.", [tri] {
+            opt.object.corner_uvs.resize(tri, CornerUvs{});
+            opt.object.corner_uvs.push_back(
+                opt.object.selection.uvs_pending ? opt.object.selection.pending_uvs : CornerUvs{});
+        });
+    if (opt.object.selection.shades_pending || !opt.object.corner_shades.empty())
+        allocate_or_stop("Insufficient memory for triangles.", [tri] {
+            const CornerShades none{corner_shade_none, corner_shade_none, corner_shade_none};
+            opt.object.corner_shades.resize(tri, none);
+            opt.object.corner_shades.push_back(
+                opt.object.selection.shades_pending ? opt.object.selection.pending_shades : none);
+        });
+    opt.object.selection.uvs_pending = false;
+    opt.object.selection.shades_pending = false;
+}
+
+} // namespace
+
 int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                      float z3) {
     const float c[9] = {x1, y1, z1, x2, y2, z2, x3, y3, z3};
-    if (is_degenerate(c)) return -1;
+    if (is_degenerate(c)) {
+        opt.object.selection.uvs_pending = false;
+        opt.object.selection.shades_pending = false;
+        return -1;
+    }
     if (!opt.object.store_open) store_init();
 
     const auto tri = static_cast<uint32_t>(opt.object.tri_records.size());
@@ -331,6 +430,10 @@ int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2,
     record.shade = opt.object.selection.index;
     record.shade_kind = opt.object.selection.kind;
     record.side_mark = 0;
+    const Selection &sel = opt.object.selection;
+    if (sel.uvs_pending || sel.shades_pending || !opt.object.corner_uvs.empty() ||
+        !opt.object.corner_shades.empty())
+        store_corner_data(tri);
 
     allocate_or_stop("Insufficient memory for triangles.",
                      [] { make_room(opt.object.tri_links, 3); });

@@ -18,6 +18,11 @@ void release_store();
 uint32_t vertex_lookup(float x, float y, float z);
 // Index of the colour, searched from the newest entry back, added when absent.
 uint32_t palette_lookup(float red, float green, float blue);
+// The same for a colour with transmit; the palette then keeps a transmit
+// per colour (colour_transmit), 0 for the colours given without one.
+uint32_t palette_lookup_transmit(float red, float green, float blue, float transmit);
+// Index of the image map, searched from the newest entry back, added when absent.
+uint32_t image_map_lookup(const ImageMap &map);
 // Index of the name, searched from the newest entry back, added when absent.
 uint32_t texture_lookup(const std::string &name);
 // True when the triangle, rounded to the decimal places, has a cross

@@ -65,6 +65,18 @@ bool triangle_is_smooth(const TriRecord &t, Vec3 normals[3]) {
     return !(vec_equal(normals[0], normals[1]) && vec_equal(normals[1], normals[2]));
 }
 
+void write_image_map_name(OutputFile &file, uint32_t index) {
+    file.write(opt.object.object_name);
+    file.write("_T");
+    file.write_unsigned(index + 1);
+}
+
+void write_uv(OutputFile &file, const CornerUvs &uvs, int k) {
+    file.write_fixed(uvs[2 * k], uv_decimals);
+    file.write(", ");
+    file.write_fixed(uvs[2 * k + 1], uv_decimals);
+}
+
 void write_extents_lines(OutputFile &file, std::string_view indent) {
     write_extents_line(file, indent, "X", opt.run.scene_min.x, opt.run.scene_max.x);
     write_extents_line(file, indent, "Y", opt.run.scene_min.y, opt.run.scene_max.y);
@@ -81,6 +93,11 @@ void write_components(OutputFile &file, const Vec3 &v, int decimals, const Vecto
 }
 
 void write_triangle_shape(OutputFile &file, const TriRecord &t, const VectorSyntax &syntax) {
+    write_triangle_body(file, t, syntax);
+    file.write(" }");
+}
+
+void write_triangle_body(OutputFile &file, const TriRecord &t, const VectorSyntax &syntax) {
     Vec3 normals[3];
     const bool smooth = triangle_is_smooth(t, normals);
     file.write(smooth ? "smooth_triangle { <" : "triangle { <");
@@ -92,7 +109,16 @@ void write_triangle_shape(OutputFile &file, const TriRecord &t, const VectorSynt
             write_components(file, normals[k], normal_decimals, syntax);
         }
     }
-    file.write("> }");
+    file.write('>');
+    if (syntax.writes_uvs && writes_uv_meshes()) {
+        const CornerUvs &uvs = opt.object.corner_uvs[triangle_index(t)];
+        file.write(" uv_vectors <");
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0) file.write(">, <");
+            write_uv(file, uvs, k);
+        }
+        file.write('>');
+    }
 }
 
 void write_vector(OutputFile &file, const Vec3 &v, int decimals) {

@@ -57,6 +57,26 @@ class NormalTable {
     std::unordered_map<NormalKey, uint32_t, NormalKeyHash> index_;
 };
 
+// The distinct UVs of an object, by the bits of u and v, in order of first use.
+class UvTable {
+  public:
+    uint32_t add(float u, float v) {
+        uint64_t key = 0;
+        std::memcpy(&key, &u, 4);
+        uint32_t vbits = 0;
+        std::memcpy(&vbits, &v, 4);
+        key = key << 32 | vbits;
+        const auto [it, added] = index_.try_emplace(key, static_cast<uint32_t>(uvs_.size()));
+        if (added) uvs_.push_back({u, v});
+        return it->second;
+    }
+    const std::vector<std::array<float, 2>> &uvs() const { return uvs_; }
+
+  private:
+    std::vector<std::array<float, 2>> uvs_;
+    std::unordered_map<uint64_t, uint32_t> index_;
+};
+
 // The object's triangles in tree order (leaves left to right).
 void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
     const BoundNode &g = opt.object.bound_nodes[node];
@@ -144,17 +164,37 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         file.write("\t}\n");
     }
 
-    // Palette colours first, then the named textures.
+    // Each distinct UV once, three indices per face.
+    UvTable uv_table;
+    std::vector<uint32_t> uv_index;
+    if (writes_uv_meshes()) {
+        uv_index.reserve(faces.size() * 3);
+        for (const TriRecord *t : faces) {
+            const CornerUvs &uvs = opt.object.corner_uvs[triangle_index(*t)];
+            for (int k = 0; k < 3; ++k)
+                uv_index.push_back(uv_table.add(uvs[2 * k], uvs[2 * k + 1]));
+        }
+        const auto &uvs = uv_table.uvs();
+        write_count(file, "uv_vectors", uvs.size());
+        for (std::size_t i = 0; i < uvs.size(); ++i) {
+            file.write("\t\t<");
+            write_uv(file, {uvs[i][0], uvs[i][1], 0, 0, 0, 0}, 0);
+            file.write('>');
+            write_entry_end(file, i, uvs.size());
+        }
+        file.write("\t}\n");
+    }
+
+    // Palette colours first, then the named textures, then the image maps.
     const std::size_t palette = opt.object.colour_array.size();
-    const std::size_t textures = palette + opt.object.texture_names.size();
+    const std::size_t named_end = palette + opt.object.texture_names.size();
+    const std::size_t textures = named_end + opt.object.image_maps.size();
     if (textures > 0) {
         write_count(file, "texture_list", textures);
         for (std::size_t i = 0; i < textures; ++i) {
-            const bool named = i >= palette;
-            const TriRecord entry{{0, 0, 0},
-                                  static_cast<uint32_t>(named ? i - palette : i),
-                                  static_cast<int8_t>(named ? 1 : 0),
-                                  0};
+            const int8_t kind = i < palette ? 0 : (i < named_end ? 1 : 2);
+            const std::size_t start = kind == 0 ? 0 : (kind == 1 ? palette : named_end);
+            const TriRecord entry{{0, 0, 0}, static_cast<uint32_t>(i - start), kind, 0};
             file.write("\t\t");
             write_texture_ref37(file, entry);
             file.write('\n');
@@ -168,8 +208,21 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         write_index_triple(file, t.vtx);
         if (textures > 0) {
             file.write(", ");
-            file.write_unsigned(t.shade_kind == 1 ? static_cast<uint32_t>(palette) + t.shade
-                                                  : t.shade);
+            const std::size_t start =
+                t.shade_kind == 1 ? palette : (t.shade_kind == 2 ? named_end : 0);
+            const CornerShades *corners = opt.object.corner_shades.empty()
+                                              ? nullptr
+                                              : &opt.object.corner_shades[triangle_index(t)];
+            if (corners != nullptr && (*corners)[0] != corner_shade_none) {
+                // Three palette entries: POV-Ray blends them across the face.
+                file.write_unsigned((*corners)[0]);
+                file.write(", ");
+                file.write_unsigned((*corners)[1]);
+                file.write(", ");
+                file.write_unsigned((*corners)[2]);
+            } else {
+                file.write_unsigned(static_cast<uint32_t>(start) + t.shade);
+            }
         }
         write_entry_end(file, i, faces.size());
     }
@@ -179,6 +232,15 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         write_count(file, "normal_indices", faces.size());
         for (std::size_t i = 0; i < faces.size(); ++i) {
             write_index_triple(file, &normal_index[3 * i]);
+            write_entry_end(file, i, faces.size());
+        }
+        file.write("\t}\n");
+    }
+
+    if (!uv_index.empty()) {
+        write_count(file, "uv_indices", faces.size());
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            write_index_triple(file, &uv_index[3 * i]);
             write_entry_end(file, i, faces.size());
         }
         file.write("\t}\n");

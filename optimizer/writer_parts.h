@@ -38,20 +38,45 @@ bool triangle_is_smooth(const TriRecord &t, Vec3 normals[3]);
 // How the two POV-Ray syntaxes separate numbers: POV-Ray 2 puts blanks
 // between a vector's components and between vectors; POV-Ray 3.7 needs
 // commas (a blank before a minus would be read there as a subtraction).
+// Only POV-Ray 3.7 maps pictures by UV: its triangles carry their corners'
+// UVs, where the object has them.
 struct VectorSyntax {
     std::string_view between_components; // " " or ", "
     std::string_view between_vectors;    // "> <" or ">, <"
+    bool writes_uvs;
 };
-inline constexpr VectorSyntax pov2_syntax{" ", "> <"};
-inline constexpr VectorSyntax pov37_syntax{", ", ">, <"};
+inline constexpr VectorSyntax pov2_syntax{" ", "> <", false};
+inline constexpr VectorSyntax pov37_syntax{", ", ">, <", true};
+constexpr int uv_decimals = 6;
+
+// The position of a triangle in tri_records, which indexes the side tables.
+inline std::size_t triangle_index(const TriRecord &t) {
+    return static_cast<std::size_t>(&t - opt.object.tri_records.data());
+}
+
+// "u, v" of corner k of a triangle, from corner_uvs.
+void write_uv(OutputFile &file, const CornerUvs &uvs, int k);
+
+// The object name, "_T" and the image map's position counted from 1.
+void write_image_map_name(OutputFile &file, uint32_t index);
 
 // Three components with `decimals` decimals each (clamped to 0..9).
 void write_components(OutputFile &file, const Vec3 &v, int decimals, const VectorSyntax &syntax);
 
 // The triangle itself, by the flat-or-smooth rule: "triangle { <c0> <c1>
 // <c2> }" with the corners at the decimal places, or "smooth_triangle { <c0>
-// <n0> <c1> <n1> <c2> <n2> }" with the normals at three decimals.
+// <n0> <c1> <n1> <c2> <n2> }" with the normals at three decimals; in POV-Ray
+// 3.7 syntax, where writes_uv_meshes(), " uv_vectors <u0, v0>, <u1, v1>, <u2,
+// v2>" before the closing brace.
 void write_triangle_shape(OutputFile &file, const TriRecord &t, const VectorSyntax &syntax);
+// The same without its closing " }", so a mesh triangle can take its texture inside.
+void write_triangle_body(OutputFile &file, const TriRecord &t, const VectorSyntax &syntax);
+
+// POV-Ray 3.7 maps by UV only inside a mesh: an object with image maps and
+// UVs writes its leaves as meshes, whose triangles carry uv_vectors.
+inline bool writes_uv_meshes() {
+    return !opt.object.image_maps.empty() && !opt.object.corner_uvs.empty();
+}
 
 // The three "X - Min: ... Max: ..." lines of the extents comment, each after
 // `indent`.

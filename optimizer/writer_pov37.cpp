@@ -24,6 +24,63 @@ void write_rgb(OutputFile &file, const Vec3 &c) {
     file.write('>');
 }
 
+// Palette entry i: "color rgb", or "color rgbt" when it has a transmit.
+void write_palette_colour(OutputFile &file, std::size_t i) {
+    const float transmit =
+        opt.object.colour_transmit.empty() ? 0.0f : opt.object.colour_transmit[i];
+    if (transmit == 0.0f) {
+        write_rgb(file, opt.object.colour_array[i]);
+        return;
+    }
+    const Vec3 &c = opt.object.colour_array[i];
+    file.write("color rgbt <");
+    for (float v : {c.x, c.y, c.z}) {
+        file.write_fixed(v, colour_decimals);
+        file.write(", ");
+    }
+    file.write_fixed(transmit, colour_decimals);
+    file.write('>');
+}
+
+// A picture mapped by UV; a tint other than white is a filtering layer on
+// top, which multiplies the picture's colours by it. POV-Ray refuses a layer
+// over a texture with uv_mapping, so a tinted picture takes uv_mapping in
+// its pigment instead, which maps the same.
+void write_image_map_declaration(OutputFile &file, uint32_t index) {
+    const ImageMap &map = opt.object.image_maps[index];
+    const bool tinted = !(map.tint.x == 1.0f && map.tint.y == 1.0f && map.tint.z == 1.0f);
+    file.write("#declare ");
+    write_image_map_name(file, index);
+    file.write(tinted ? " = texture {\n    pigment { uv_mapping image_map { "
+                      : " = texture {\n    uv_mapping pigment { image_map { ");
+    file.write(map.type);
+    file.write(" \"");
+    file.write(map.file);
+    file.write("\" interpolate 2");
+    if (map.transmit != 0.0f) {
+        file.write(" transmit all ");
+        file.write_fixed(map.transmit, colour_decimals);
+    }
+    file.write(" } }\n    ");
+    file.write(finish_block);
+    file.write("\n}");
+    if (tinted) {
+        file.write("\ntexture { pigment { color rgbf <");
+        for (float v : {map.tint.x, map.tint.y, map.tint.z}) {
+            file.write_fixed(v, colour_decimals);
+            file.write(", ");
+        }
+        file.write("1> } }");
+    }
+    file.write("\n\n");
+}
+
+// In-line colours from 400 on; a mesh triangle takes only a declared
+// texture, so an object written as UV meshes declares every colour.
+bool writes_inline_colours() {
+    return opt.object.colour_array.size() >= inline_palette_size && !writes_uv_meshes();
+}
+
 } // namespace
 
 void write_version_head(OutputFile &file) {
@@ -37,38 +94,41 @@ void write_vector37(OutputFile &file, const Vec3 &v, int decimals) {
 }
 
 void write_pov37_textures(OutputFile &file) {
-    if (opt.object.colour_array.size() >= inline_palette_size) {
+    if (writes_inline_colours()) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
         file.write(opt.object.object_name);
         file.write(" = texture {\n    ");
         file.write(finish_block);
         file.write("\n}\n\n");
-        return;
+    } else if (!opt.object.colour_array.empty() || !opt.object.image_maps.empty()) {
+        file.write("/* Texture declarations for object '");
+        file.write(opt.object.object_name);
+        file.write("' */\n");
+        for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
+            file.write("#declare ");
+            write_generated_name(file, static_cast<uint32_t>(i));
+            file.write(" = texture {\n    pigment { ");
+            write_palette_colour(file, i);
+            file.write(" }\n    ");
+            file.write(finish_block);
+            file.write("\n}\n\n");
+        }
     }
-    if (opt.object.colour_array.empty()) return;
-    file.write("/* Texture declarations for object '");
-    file.write(opt.object.object_name);
-    file.write("' */\n");
-    for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
-        file.write("#declare ");
-        write_generated_name(file, static_cast<uint32_t>(i));
-        file.write(" = texture {\n    pigment { ");
-        write_rgb(file, opt.object.colour_array[i]);
-        file.write(" }\n    ");
-        file.write(finish_block);
-        file.write("\n}\n\n");
-    }
+    for (std::size_t i = 0; i < opt.object.image_maps.size(); ++i)
+        write_image_map_declaration(file, static_cast<uint32_t>(i));
 }
 
 void write_texture_ref37(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
         file.write(opt.object.texture_names[t.shade]);
-    } else if (opt.object.colour_array.size() >= inline_palette_size) {
+    } else if (t.shade_kind == 2) {
+        write_image_map_name(file, t.shade);
+    } else if (writes_inline_colours()) {
         file.write(opt.object.object_name);
         file.write(" pigment { ");
-        write_rgb(file, opt.object.colour_array[t.shade]);
+        write_palette_colour(file, t.shade);
         file.write(" }");
     } else {
         write_generated_name(file, t.shade);
@@ -87,6 +147,17 @@ void write_node_bounds37(OutputFile &file, uint32_t node) {
 }
 
 void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
+    if (writes_uv_meshes()) {
+        // A mesh triangle: its own texture goes inside its braces.
+        file.write('\t');
+        write_triangle_body(file, t, pov37_syntax);
+        if (!in_union) {
+            file.write(' ');
+            write_texture_ref37(file, t);
+        }
+        file.write(" }\n");
+        return;
+    }
     file.write(in_union ? "\t" : "\tobject { ");
     write_triangle_shape(file, t, pov37_syntax);
     if (!in_union) {
@@ -106,14 +177,14 @@ void write_pov37_node(OutputFile &file, uint32_t node, int depth) {
     const BoundNode &g = opt.object.bound_nodes[node];
     const uint32_t sentinel = g.first_child == no_ref ? g.axis_lists[0] : no_ref;
     if (sentinel != no_ref && list_first(sentinel) != sentinel &&
-        list_first(sentinel) == list_last(sentinel)) {
+        list_first(sentinel) == list_last(sentinel) && !writes_uv_meshes()) {
         // A leaf of one triangle: its own object, no union and no box.
         write_pov37_triangle(
             file, opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref],
             false);
         return;
     }
-    file.write("union {\n");
+    file.write(g.first_child == no_ref && writes_uv_meshes() ? "mesh {\n" : "union {\n");
     if (g.first_child != no_ref) {
         for (uint32_t child = g.first_child; child != no_ref;
              child = opt.object.bound_nodes[child].next_link)

@@ -23,6 +23,7 @@ TEST(MeshImport, NeedsAssimp) {
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -315,6 +316,60 @@ TEST(MeshImport, ReadsTheSpiderModelOfAssimpsTestModels) {
     EXPECT_EQ(triangles, 1368u);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front(), name("HLeib01"));
+}
+
+// What a triangle carries beyond a RAW triangle: its material (colour,
+// picture, opacity), the first UV channel and the first vertex colour set.
+TEST(MeshImport, TrianglesCarryTheirMaterialUvsAndCornerColours) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("mesh_import_extras_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "sq.obj") << "mtllib sq.mtl\no sq\nv 0 0 0\nv 1 0 0\nv 1 1 0\n"
+                                     "vt 0 0\nvt 1 0\nvt 0.5 1\nusemtl pic\nf 1/1 2/2 3/3\n";
+    std::ofstream(dir / "sq.mtl") << "newmtl pic\nKd 1 0 1\nd 0.25\nmap_Kd pics/pic.png\n";
+    MeshImport import((dir / "sq.obj").string(), false);
+    ASSERT_TRUE(import.is_open()) << import.error();
+    RawRecord record;
+    ASSERT_EQ(import.read_record(record), raw_object_name);
+    ASSERT_EQ(import.read_record(record), raw_colour_triangle);
+    const TriangleExtras &x = import.extras();
+    ASSERT_LT(x.material, import.materials().size());
+    const ImportMaterial &m = import.materials()[x.material];
+    EXPECT_EQ(m.name, "pic");
+    EXPECT_EQ(m.texture, "pics/pic.png");
+    EXPECT_EQ(m.embedded, -1);
+    EXPECT_FLOAT_EQ(m.opacity, 0.25f);
+    EXPECT_EQ(m.colour, (std::array<float, 3>{1, 0, 1}));
+    EXPECT_TRUE(x.has_uvs);
+    EXPECT_EQ(std::vector<float>(x.uvs, x.uvs + 6), (std::vector<float>{0, 0, 1, 0, 0.5f, 1}));
+    EXPECT_FALSE(x.has_colours);
+    std::filesystem::remove_all(dir);
+
+    MeshImport ply(import_dir + "coloured.ply", false);
+    ASSERT_TRUE(ply.is_open()) << ply.error();
+    ASSERT_EQ(ply.read_record(record), raw_object_name);
+    ASSERT_EQ(ply.read_record(record), raw_colour_triangle);
+    EXPECT_FALSE(ply.extras().has_uvs);
+    ASSERT_TRUE(ply.extras().has_colours);
+    EXPECT_EQ(std::vector<float>(ply.extras().colours, ply.extras().colours + 9),
+              (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST(MeshImport, EmbeddedPicturesComeAsTheBytesOfTheirFiles) {
+    const std::string glb =
+        "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    if (!std::filesystem::exists(glb)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    MeshImport import(glb, false);
+    ASSERT_TRUE(import.is_open()) << import.error();
+    ASSERT_EQ(import.embedded_textures().size(), 1u);
+    const EmbeddedTexture &e = import.embedded_textures()[0];
+    EXPECT_EQ(e.extension, "png");
+    ASSERT_GT(e.bytes.size(), 8u);
+    EXPECT_EQ(std::string(e.bytes.begin(), e.bytes.begin() + 4), "\x89PNG");
+    bool used = false;
+    for (const ImportMaterial &m : import.materials())
+        used = used || m.embedded == 0;
+    EXPECT_TRUE(used);
 }
 
 } // namespace

@@ -410,3 +410,89 @@ TEST_F(Store, MemoryFailuresEndTheProgramWithTheirMessages) {
 }
 
 } // namespace
+
+// ------------------------------------------------ corner data of imported meshes
+
+TEST_F(Store, CornerUvsTravelWithTheirTrianglesAndASeamKeepsBothUvs) {
+    // Two triangles that share the edge (1,0,0)-(0,1,0); the second maps it
+    // to other UVs, as on a seam. The vertices stay welded by position.
+    const float first[6] = {0, 0, 1, 0, 0, 1};
+    const float second[6] = {0.5f, 0.25f, 0.75f, 0.75f, 0.25f, 0.5f};
+    opt_use_colour(1, 1, 1);
+    opt_use_corner_uvs(first);
+    ASSERT_EQ(opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0), 0);
+    opt_use_corner_uvs(second);
+    ASSERT_EQ(opt_put_triangle(1, 0, 0, 1, 1, 0, 0, 1, 0), 0);
+    EXPECT_EQ(opt.object.vertex_array.size(), 4u);
+    EXPECT_EQ(opt.object.tri_records[0].vtx[1], opt.object.tri_records[1].vtx[0]);
+    ASSERT_EQ(opt.object.corner_uvs.size(), 2u);
+    EXPECT_EQ(opt.object.corner_uvs[0], (CornerUvs{0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(opt.object.corner_uvs[1], (CornerUvs{0.5f, 0.25f, 0.75f, 0.75f, 0.25f, 0.5f}));
+}
+
+TEST_F(Store, SideTablesStayEmptyWithoutCornerDataAndFillInOnceNeeded) {
+    const float uv[6] = {1, 2, 3, 4, 5, 6};
+    const float rgb[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    opt_use_colour(0.5f, 0.5f, 0.5f);
+    opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    EXPECT_TRUE(opt.object.corner_uvs.empty());
+    EXPECT_TRUE(opt.object.corner_shades.empty());
+    EXPECT_TRUE(opt.object.colour_transmit.empty());
+    EXPECT_TRUE(opt.object.image_maps.empty());
+
+    // A degenerate triangle drops the UVs given for it.
+    opt_use_corner_uvs(uv);
+    EXPECT_EQ(opt_put_triangle(0, 0, 0, 1, 1, 1, 2, 2, 2), -1);
+    opt_put_triangle(0, 0, 1, 1, 0, 1, 0, 1, 1);
+    EXPECT_TRUE(opt.object.corner_uvs.empty());
+
+    // The first triangle with UVs makes the table, zeros for those before it;
+    // a later triangle without UVs gets zeros too.
+    opt_use_corner_uvs(uv);
+    opt_put_triangle(0, 0, 2, 1, 0, 2, 0, 1, 2);
+    opt_use_corner_colours(rgb);
+    opt_put_triangle(0, 0, 3, 1, 0, 3, 0, 1, 3);
+    ASSERT_EQ(opt.object.corner_uvs.size(), 4u);
+    EXPECT_EQ(opt.object.corner_uvs[0], CornerUvs{});
+    EXPECT_EQ(opt.object.corner_uvs[2], (CornerUvs{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(opt.object.corner_uvs[3], CornerUvs{});
+
+    // Corner colours go into the palette after the grey; the triangle takes
+    // the first corner's colour, earlier triangles none of their own.
+    ASSERT_EQ(opt.object.corner_shades.size(), 4u);
+    EXPECT_EQ(opt.object.corner_shades[0][0], corner_shade_none);
+    EXPECT_EQ(opt.object.corner_shades[3], (CornerShades{1, 2, 3}));
+    EXPECT_EQ(opt.object.tri_records[3].shade, 1u);
+    EXPECT_EQ(opt.object.tri_records[3].shade_kind, 0);
+    EXPECT_EQ(opt.object.colour_array.size(), 4u);
+}
+
+TEST_F(Store, TransmitAndImageMapsAreTheirOwnTableEntries) {
+    opt_use_colour(1, 0, 0);
+    opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    opt_use_colour_transmit(1, 0, 0, 0.5f);
+    opt_put_triangle(0, 0, 1, 1, 0, 1, 0, 1, 1);
+    opt_use_colour(1, 0, 0);
+    opt_put_triangle(0, 0, 2, 1, 0, 2, 0, 1, 2);
+    EXPECT_EQ(opt.object.tri_records[0].shade, 0u);
+    EXPECT_EQ(opt.object.tri_records[1].shade, 1u);
+    EXPECT_EQ(opt.object.tri_records[2].shade, 0u);
+    EXPECT_EQ(opt.object.colour_transmit, (std::vector<float>{0.0f, 0.5f}));
+
+    opt_use_image_map("png", "a.png", 1, 1, 1, 0);
+    opt_put_triangle(0, 0, 3, 1, 0, 3, 0, 1, 3);
+    opt_use_image_map("png", "b.png", 1, 1, 1, 0);
+    opt_put_triangle(0, 0, 4, 1, 0, 4, 0, 1, 4);
+    opt_use_image_map("png", "a.png", 1, 1, 1, 0);
+    opt_put_triangle(0, 0, 5, 1, 0, 5, 0, 1, 5);
+    EXPECT_EQ(opt.object.tri_records[3].shade_kind, 2);
+    EXPECT_EQ(opt.object.tri_records[3].shade, 0u);
+    EXPECT_EQ(opt.object.tri_records[4].shade, 1u);
+    EXPECT_EQ(opt.object.tri_records[5].shade, 0u);
+    EXPECT_EQ(opt.object.image_maps.size(), 2u);
+
+    // Everything of the object goes with it.
+    release_store();
+    EXPECT_TRUE(opt.object.colour_transmit.empty());
+    EXPECT_TRUE(opt.object.image_maps.empty());
+}

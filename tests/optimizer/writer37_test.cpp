@@ -664,3 +664,116 @@ TEST_F(Writer37Test, SyntaxOutsideZeroToTwoIsRefused) {
         EXPECT_EQ(opt.run.scene_syntax, syntax);
     }
 }
+
+// ------------------------------------------------------ pictures and corner colours
+namespace {
+
+// A unit square of two triangles with its UVs: the shared edge's corners
+// map to the same UVs in both, so the square has four distinct UVs.
+void put_mapped_square() {
+    opt_use_image_map("png", "pic.png", 1, 1, 1, 0);
+    const float first[6] = {0, 0, 1, 0, 0, 1};
+    opt_use_corner_uvs(first);
+    opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    opt_use_image_map("png", "pic.png", 1, 1, 1, 0);
+    const float second[6] = {1, 0, 1, 1, 0, 1};
+    opt_use_corner_uvs(second);
+    opt_put_triangle(1, 0, 0, 1, 1, 0, 0, 1, 0);
+}
+
+const std::string picture_declaration =
+    "/* Texture declarations for object 'sq' */\n"
+    "#declare sq_T1 = texture {\n"
+    "    uv_mapping pigment { image_map { png \"pic.png\" interpolate 2 } }\n" +
+    finish + "}\n\n";
+
+} // namespace
+
+TEST_F(Writer37Test, MappedSquareIsAMeshWithUvVectorsInPov37Syntax) {
+    opt_set_bound(2);
+    open_scene(1);
+    put_mapped_square();
+    opt_end_object("sq");
+    EXPECT_EQ(main_text(), head + picture_declaration);
+    EXPECT_EQ(include_text(), "\n/* Object 'sq' */\n"
+                              "mesh {\n"
+                              "\ttriangle { <0.0000, 0.0000, 0.0000>, <1.0000, 0.0000, 0.0000>, "
+                              "<0.0000, 1.0000, 0.0000> uv_vectors <0.000000, 0.000000>, "
+                              "<1.000000, 0.000000>, <0.000000, 1.000000> }\n"
+                              "\ttriangle { <1.0000, 0.0000, 0.0000>, <1.0000, 1.0000, 0.0000>, "
+                              "<0.0000, 1.0000, 0.0000> uv_vectors <1.000000, 0.000000>, "
+                              "<1.000000, 1.000000>, <0.000000, 1.000000> }\n"
+                              "\n\ttexture { sq_T1 }\n"
+                              "\n\tbounded_by { box { <0.00000, 0.00000, 0.00000>, <1.00000, "
+                              "1.00000, 0.00000> } }\n"
+                              "}\n");
+}
+
+TEST_F(Writer37Test, MappedSquareAsMesh2StoresEachDistinctUvOnce) {
+    open_scene(2);
+    put_mapped_square();
+    opt_end_object("sq");
+    EXPECT_EQ(main_text(), head + picture_declaration);
+    EXPECT_EQ(include_text(), "\n/* Object 'sq' */\n"
+                              "mesh2 {\n"
+                              "\tvertex_vectors {\n\t\t4,\n"
+                              "\t\t<0.0000, 0.0000, 0.0000>,\n\t\t<1.0000, 0.0000, 0.0000>,\n"
+                              "\t\t<0.0000, 1.0000, 0.0000>,\n\t\t<1.0000, 1.0000, 0.0000>\n\t}\n"
+                              "\tuv_vectors {\n\t\t4,\n"
+                              "\t\t<0.000000, 0.000000>,\n\t\t<1.000000, 0.000000>,\n"
+                              "\t\t<0.000000, 1.000000>,\n\t\t<1.000000, 1.000000>\n\t}\n"
+                              "\ttexture_list {\n\t\t1,\n\t\ttexture { sq_T1 }\n\t}\n"
+                              "\tface_indices {\n\t\t2,\n\t\t<0, 1, 2>, 0,\n\t\t<1, 3, 2>, 0\n\t}\n"
+                              "\tuv_indices {\n\t\t2,\n\t\t<0, 1, 2>,\n\t\t<1, 3, 2>\n\t}\n"
+                              "\n\tbounded_by { box { <0.00000, 0.00000, 0.00000>, <1.00000, "
+                              "1.00000, 0.00000> } }\n"
+                              "}\n");
+}
+
+TEST_F(Writer37Test, TintTransmitAndCornerColours) {
+    open_scene(2);
+    opt_use_image_map("jpeg", "dir/p.jpg", 0.5f, 1, 1, 0.25f);
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    opt_use_corner_uvs(uv);
+    opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    opt_use_colour_transmit(1, 0, 0, 0.5f);
+    opt_put_triangle(0, 0, 1, 1, 0, 1, 0, 1, 1);
+    const float rgb[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    opt_use_corner_colours(rgb);
+    opt_put_triangle(0, 0, 2, 1, 0, 2, 0, 1, 2);
+    opt_end_object("t");
+    const std::string main = main_text();
+    EXPECT_NE(main.find("#declare t_T1 = texture {\n    pigment { uv_mapping image_map { jpeg "
+                        "\"dir/p.jpg\" interpolate 2 transmit all 0.250 } }\n" +
+                        finish +
+                        "}\ntexture { pigment { color rgbf <0.500, 1.000, 1.000, 1> } }\n"),
+              std::string::npos)
+        << main;
+    EXPECT_NE(main.find("pigment { color rgbt <1.000, 0.000, 0.000, 0.500> }"), std::string::npos);
+    // Palette: the clear red, then the three corner colours; the image map last.
+    const std::string inc = include_text();
+    EXPECT_NE(inc.find("\ttexture_list {\n\t\t5,\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find("\t\ttexture { t_T1 }\n\t}\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find(", 4,\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find(", 0,\n"), std::string::npos) << inc;
+    EXPECT_NE(inc.find(", 1, 2, 3\n"), std::string::npos) << inc;
+}
+
+TEST_F(Writer37Test, AnObjectOfUvMeshesDeclaresEvenFourHundredColours) {
+    // A mesh triangle takes only a declared texture: no in-line colours.
+    opt_set_bound(2);
+    open_scene(1);
+    for (int i = 0; i < 400; ++i) {
+        opt_use_colour(static_cast<float>(i) / 400.0f, 0, 0);
+        opt_put_triangle(0, 0, static_cast<float>(i), 1, 0, static_cast<float>(i), 0, 1,
+                         static_cast<float>(i));
+    }
+    put_mapped_square();
+    opt_end_object("o");
+    const std::string main = main_text();
+    EXPECT_EQ(main.find("in-line"), std::string::npos);
+    EXPECT_NE(main.find("#declare o_C400 = texture {"), std::string::npos);
+    const std::string inc = include_text();
+    EXPECT_NE(inc.find(" texture { o_C1 } }\n"), std::string::npos);
+    EXPECT_NE(inc.find(" texture { o_T1 } }\n"), std::string::npos);
+}
