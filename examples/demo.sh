@@ -9,9 +9,11 @@
 #      bundled cart scenes: Cart001.POV ... Cart004.POV, Anim.bat, povray.def
 #      and Mesh.tex.
 # Then the same chain for POV-Ray 3.7, in work/pov37/: PELVAR --pov37, MERIVOX
-# -3, KORVEN --pov37 over the spider's frame-zero scene (examples/spider37/),
-# and, when POV-Ray is installed, its render script renders the eight frames
-# Spidy001.png ... Spidy008.png.
+# -3 -n -1 (the spider as one object, declared under its name SPIDER in
+# SPIDER.inc, which the frame-zero scene examples/spider37/SPIDER000.POV only
+# includes), KORVEN --pov37 over that frame-zero scene, and, when POV-Ray is
+# installed, its render script renders the eight frames Spidy001.png ...
+# Spidy008.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work="$root/work"
@@ -40,9 +42,9 @@ mkdir -p "$work/pov37"
 cp "$root/examples/spider/SPIDER.3DW" "$root"/examples/spider37/* "$work/pov37/"
 cd "$work/pov37"
 echo
-echo "== POV-Ray 3.7: pelvar --pov37, merivox -3, korven --pov37 in $work/pov37"
+echo "== POV-Ray 3.7: pelvar --pov37, merivox -3 -n -1, korven --pov37 in $work/pov37"
 "$bin/pelvar" --pov37 SPIDER.3DW >/dev/null
-"$bin/merivox" SPIDER.RAW SPIDER.PV -s80 -3 >/dev/null
+"$bin/merivox" SPIDER.RAW SPIDER.PV -s80 -3 -n -1 >/dev/null
 "$bin/korven" --pov37 < answers.txt >/dev/null
 if command -v povray >/dev/null 2>&1; then
   echo "== sh render.sh (POV-Ray $(povray --version 2>&1 | grep -o '3\.[0-9.]*' | head -n 1))"

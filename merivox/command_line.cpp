@@ -3,10 +3,11 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
-#include "mesh.h"
 #include "optimizer.h"
+#include "scene_text.h"
 
 namespace {
 
@@ -23,6 +24,24 @@ char fold_upper(char c) {
     throw OptExit{1};
 }
 
+// The whole number after -p (strtoll, which holds a huge one at its limit);
+// text without a number keeps the value given before, as -s does, and -p
+// alone gives the default of 4.
+void read_decimal_places(const std::string &arg, RunSettings &run) {
+    if (arg.size() == 2) {
+        run.decimal_places = 4;
+        return;
+    }
+    const char *text = arg.c_str() + 2;
+    char *end = nullptr;
+    long long places = std::strtoll(text, &end, 10);
+    if (end == text) return;
+    // Out of range all the same: opt_set_dec refuses it with its message.
+    if (places > 1000) places = 1000;
+    if (places < -1000) places = -1000;
+    run.decimal_places = static_cast<int>(places);
+}
+
 // The N of -jN as a whole decimal number; -1 (refused by opt_set_threads)
 // for anything else, 0 (every usable core) for a bare -j.
 long thread_option(const std::string &arg) {
@@ -36,6 +55,10 @@ long thread_option(const std::string &arg) {
 }
 
 void apply_option(const std::string &arg, RunSettings &run) {
+    if (arg == "--pov37") { // the spelling KORVEN and PELVAR take
+        if (run.scene_syntax == 0) run.scene_syntax = 1;
+        return;
+    }
     const char typed = arg.size() > 1 ? arg[1] : '\0';
     switch (fold_upper(typed)) {
     case 'S':
@@ -67,6 +90,12 @@ void apply_option(const std::string &arg, RunSettings &run) {
         break;
     case 'M':
         run.scene_syntax = 2;
+        break;
+    case 'P':
+        read_decimal_places(arg, run);
+        break;
+    case 'N':
+        run.named_objects = true;
         break;
     case 'J':
         run.threads = thread_option(arg);
@@ -109,11 +138,29 @@ void print_usage() {
 
 void print_help() {
     std::fputs(usage_options, stdout);
-    std::fputs("         -3     - Write POV-Ray 3.7 syntax\n"
+    std::fputs("         -3     - Write POV-Ray 3.7 syntax (also --pov37)\n"
                "         -m     - Write every object as one POV-Ray 3.7 mesh2\n"
+               "         -pN    - N decimal places (0-9, default 4) of the coordinates and\n"
+               "                  of the degenerate-triangle test\n"
+               "         -n     - Named objects: the include file declares every object\n"
+               "                  under its name, with its textures; the main file places them\n"
                "         -jnnn  - Use nnn threads (default: every core)\n",
                stdout);
     std::fputs(usage_example, stdout);
+    std::fputs("POV-Ray 3.7 refuses the default POV-Ray 2 syntax: use -3 or -m for it, e.g.\n"
+               "    merivox model.obj -s60 -3 -n\n"
+               "and then #include \"model.inc\" and object { NAME } in any scene.\n\n"
+               "Mesh files (OBJ, glTF, STL, ...) are right-handed; POV-Ray's frame is\n"
+               "left-handed (x right, y up, z into the picture), so a mesh is turned, never\n"
+               "mirrored: without -x it is taken as Y up and its z is negated; with -x as\n"
+               "Z up (STL, Blender, 3DS) and its y and z are swapped. A file that says its\n"
+               "axes (glTF, Collada, FBX) is stood up by them, -x or not. RAW files are\n"
+               "taken as they are; -x swaps their y and z.\n\n"
+               "Notes on standard error tell what the scene may lack: triangles dropped as\n"
+               "degenerate (and, past one in a hundred, the -p or scale that keeps them),\n"
+               "points and lines of a mesh, looks of a mesh that the form leaves out\n"
+               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n",
+               stdout);
 }
 
 void print_title() {

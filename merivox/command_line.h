@@ -14,8 +14,11 @@ struct RunSettings {
     bool exchange_yz = false;
     bool camera = false;
     int input_format = 0; // 0 plain, 1 colour (-fc), 2 texture (-ft)
-    int scene_syntax = 0; // opt_set_syntax: 0 POV-Ray 2, 1 POV-Ray 3.7 (-3), 2 mesh2 (-m)
-    long threads = 0;     // -jN: N, checked by opt_set_threads; 0 every usable core
+    int scene_syntax =
+        0; // opt_set_syntax: 0 POV-Ray 2, 1 POV-Ray 3.7 (-3 or --pov37), 2 mesh2 (-m)
+    int decimal_places = 4;     // -pN, for opt_set_dec (which checks the range)
+    bool named_objects = false; // -n, for opt_set_named
+    long threads = 0;           // -jN: N, checked by opt_set_threads; 0 every usable core
 };
 
 // Prints the usage text (for a run without arguments).

@@ -12,10 +12,11 @@
 
 #include "camera.h"
 #include "command_line.h"
-#include "mesh.h"
 #include "named_textures.h"
 #include "optimizer.h"
 #include "raw_reader.h"
+#include "run_notes.h"
+#include "scene_text.h"
 #ifdef MERIVOX_HAVE_ASSIMP
 #include "import_shading.h"
 #include "mesh_import.h"
@@ -61,40 +62,56 @@ void refuse_output_over_input(const std::string &input_given, const std::string 
             fatal_error("Input file and output file cannot have the same name", 1);
 }
 
+// What the conversion of the records found, for the notes.
+struct RecordCounts {
+    uint64_t triangles = 0, dropped = 0, dropped_with_area = 0;
+};
+
 // The record's triangle, stored with the selection just made; a dropped
 // (degenerate) triangle still counts as read.
-void put_triangle(const RawRecord &record) {
+void put_triangle(const RawRecord &record, RecordCounts &counts) {
     const float *c = record.coords;
-    opt_put_triangle(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
+    ++counts.triangles;
+    if (opt_put_triangle(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]) != 0) {
+        ++counts.dropped;
+        if (triangle_has_area(c)) ++counts.dropped_with_area;
+    }
+}
+
+// Ends the object. Named objects declare their textures in the include
+// file, ahead of the object: the named textures entered so far go there.
+void end_object(const std::string &object, const RunSettings &run, NamedTextures &textures) {
+    if (run.named_objects)
+        textures.write_new(default_extension(run.output_name, "inc", true), run.scene_syntax != 0);
+    opt_end_object(object);
 }
 
 // Feeds every record of the input to the optimizer, ending an object at
-// every object name once any triangle has been read, and at the end. The
-// reader is the RAW reader or a mesh import: both hand out the same records.
-// select_shade makes the selection of a colour triangle.
+// every object name once any triangle has been read (the end of the input
+// is the caller's). The reader is the RAW reader or a mesh import: both
+// hand out the same records. select_shade makes the selection of a colour
+// triangle.
 template <class Reader, class SelectShade>
-void convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
-                     std::string &object, SelectShade &select_shade) {
-    bool any_triangle = false;
+RecordCounts convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
+                             std::string &object, SelectShade &select_shade) {
+    RecordCounts counts;
     RawRecord record;
     for (;;) {
         switch (reader.read_record(record)) {
         case raw_end:
-            return;
+            return counts;
         case raw_colour_triangle:
             select_shade(record);
-            put_triangle(record);
-            any_triangle = true;
+            put_triangle(record, counts);
             break;
         case raw_texture_triangle:
             textures.enter(record.texture_name);
             opt_use_texture(record.texture_name);
-            put_triangle(record);
-            any_triangle = true;
+            put_triangle(record, counts);
             break;
         case raw_object_name:
             if (run.one_object) break;
-            if (any_triangle) opt_end_object(object);
+            if (counts.triangles != 0) end_object(object, run, textures);
             object = record.object_name;
             std::printf("Working on: %s\n", object.c_str());
             break;
@@ -135,15 +152,17 @@ bool names_same_file(const std::string &a, const std::string &b) {
 namespace {
 
 // The steps after the input is open: settings, output files, the records,
-// the named textures, the final wrapper and the camera.
+// the named textures, the final wrapper, the camera and the notes.
+// `facts` holds what the reader knows for the notes.
 template <class Reader, class SelectShade>
 int convert(Reader &reader, const RunSettings &run, const std::string &opened_name,
-            SelectShade &select_shade, const std::function<void()> &after_reading) {
-    opt_set_dec(4);
+            SelectShade &select_shade, const std::function<void()> &after_reading, RunFacts facts) {
+    opt_set_dec(run.decimal_places);
     opt_set_bound(run.bound_mode);
     opt_set_smooth(run.smooth_angle);
     opt_set_quiet(run.verbose ? 0 : 1);
     opt_set_syntax(run.scene_syntax);
+    opt_set_named(run.named_objects ? 1 : 0);
     if (run.threads != 0) opt_set_threads(run.threads);
     refuse_output_over_input(run.input_name, opened_name, run.output_name);
     opt_set_outputs(run.output_name, "");
@@ -151,15 +170,25 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     std::string object = base_object_name(run.input_name);
     std::fputs("Reading file...\n", stdout);
     NamedTextures textures;
-    convert_records(reader, run, textures, object, select_shade);
+    const RecordCounts counts = convert_records(reader, run, textures, object, select_shade);
     after_reading();
-    opt_end_object(object);
+    end_object(object, run, textures);
     std::fputs("\n", stdout);
 
     const bool pov37 = run.scene_syntax != 0;
-    textures.write(run.output_name, pov37);
+    // Named objects declared their named textures in the include file.
+    if (!run.named_objects) textures.write(run.output_name, pov37);
     opt_close_scene();
     if (run.camera) write_camera(run.output_name, pov37);
+
+    facts.main_name = run.output_name;
+    facts.scene_syntax = run.scene_syntax;
+    facts.decimal_places = run.decimal_places;
+    facts.triangles_read = counts.triangles;
+    facts.triangles_dropped = counts.dropped;
+    facts.dropped_with_area = counts.dropped_with_area;
+    facts.exchange_yz = run.exchange_yz;
+    print_run_notes(facts);
     return 0;
 }
 
@@ -205,21 +234,21 @@ int run_merivox(const std::vector<std::string> &args) {
                         import.error().c_str());
             return 1;
         }
-        const auto after_reading = [&] {
-            if (run.verbose && (import.points_dropped() != 0 || import.lines_dropped() != 0))
-                std::printf("Dropped %llu points and %llu lines (only triangles are converted)\n",
-                            static_cast<unsigned long long>(import.points_dropped()),
-                            static_cast<unsigned long long>(import.lines_dropped()));
-        };
+        RunFacts facts;
+        facts.points_dropped = import.points_dropped();
+        facts.lines_dropped = import.lines_dropped();
+        if (import.frame().declared) facts.declared_axes = import.frame().source;
         if (run.scene_syntax == 0) {
             // The POV-Ray 2 form has no UV mapping: material colours only.
             note_pov2_leaves_out(import);
             auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
-            return convert(import, run, opened_name, colour, after_reading);
+            return convert(
+                import, run, opened_name, colour, [] {}, facts);
         }
         ImportShading shading(import, opened_name, run.output_name, run.scene_syntax == 2);
         auto shade = [&](const RawRecord &r) { shading.select(r); };
-        const int status = convert(import, run, opened_name, shade, after_reading);
+        const int status = convert(
+            import, run, opened_name, shade, [] {}, facts);
         shading.commit();
         return status;
     }
@@ -237,5 +266,6 @@ int run_merivox(const std::vector<std::string> &args) {
     RawReader reader(input.get(), run.input_format, run.exchange_yz);
     reader.line_counter = 0;
     auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
-    return convert(reader, run, opened_name, colour, [&] { input.reset(); });
+    return convert(
+        reader, run, opened_name, colour, [&] { input.reset(); }, RunFacts{});
 }

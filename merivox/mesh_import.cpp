@@ -2,10 +2,11 @@
 // of nodes that hold triangles, then walked face by face into RAW records.
 #include "mesh_import.h"
 
-#include "mesh.h"
+#include "import_axes.h"
+#include "scene_text.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/GltfMaterial.h>
+#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -99,7 +100,7 @@ struct MeshImport::Scene {
     const aiScene *scene = nullptr;
     bool open = false;
     std::string error;
-    bool exchange_yz = false;
+    PovFrame frame; // set once the file is read
     std::string base_name;
     std::vector<NodeObject> objects;
     std::vector<ImportMaterial> materials;
@@ -260,7 +261,6 @@ std::array<float, 3> MeshImport::Scene::colour_of(const aiMesh *m) const {
 MeshImport::MeshImport(const std::string &path, bool exchange_yz)
     : scene_(std::make_unique<Scene>()) {
     Scene &s = *scene_;
-    s.exchange_yz = exchange_yz;
     std::string last = last_component(path);
     s.base_name = last.substr(0, last.find('.'));
 
@@ -280,6 +280,7 @@ MeshImport::MeshImport(const std::string &path, bool exchange_yz)
         return;
     }
     s.open = true;
+    s.frame = pov_frame(declared_axes(*s.scene), exchange_yz);
     s.collect(s.scene->mRootNode, Affine{});
     s.collect_embedded();
     s.collect_materials();
@@ -317,6 +318,9 @@ uint64_t MeshImport::points_dropped() const {
 }
 uint64_t MeshImport::lines_dropped() const {
     return scene_->lines;
+}
+const PovFrame &MeshImport::frame() const {
+    return scene_->frame;
 }
 
 RawResult MeshImport::read_record(RawRecord &record) {
@@ -361,7 +365,7 @@ RawResult MeshImport::read_record(RawRecord &record) {
                         y = static_cast<float>(t[4] * v.x + t[5] * v.y + t[6] * v.z + t[7]);
                         z = static_cast<float>(t[8] * v.x + t[9] * v.y + t[10] * v.z + t[11]);
                     }
-                    if (s.exchange_yz) std::swap(y, z);
+                    s.frame.apply(x, y, z);
                     record.coords[corner * 3 + 0] = x;
                     record.coords[corner * 3 + 1] = y;
                     record.coords[corner * 3 + 2] = z;

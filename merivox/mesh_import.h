@@ -3,6 +3,7 @@
 // the driver feeds the optimizer alike from either.
 #pragma once
 
+#include "import_axes.h"
 #include "raw_reader.h"
 
 #include <array>
@@ -60,8 +61,10 @@ bool imports_with_assimp(const std::string &name);
 //   - then one raw_colour_triangle record per triangle of that node's meshes,
 //     meshes in node order and faces in file order; positions have every node
 //     transform from the root down applied and are rounded to single precision
-//     (an identity chain passes them through unchanged, -0 included); with
-//     exchange_yz each vertex has y and z swapped; the colour is the mesh's
+//     (an identity chain passes them through unchanged, -0 included); then
+//     each vertex is put into POV-Ray's frame by pov_frame
+//     (import_axes.h): the file's declared axes, else Y up (z negated), else
+//     with exchange_yz Z up (y and z swapped); the colour is the mesh's
 //     material diffuse colour, white when the mesh has no material of its own
 //     (assimp's placeholder "DefaultMaterial") or the material no diffuse
 //     colour;
@@ -101,6 +104,9 @@ class MeshImport {
     uint64_t triangle_count() const;
     uint64_t points_dropped() const;
     uint64_t lines_dropped() const;
+    // How the coordinates were turned into POV-Ray's frame (known once the
+    // file is open).
+    const PovFrame &frame() const;
 
   private:
     struct Scene;

@@ -21,9 +21,17 @@ class NamedTextures {
     // parses.
     void write(const std::string &main_name, bool pov37 = false);
 
+    // For named objects, whose include file must declare a texture before
+    // the object that uses it: appends the declarations of the names entered
+    // since the last call (nothing when there are none) to `file_name`. With
+    // pov37 each is guarded by #ifndef, so a look the including scene
+    // declared first stays.
+    void write_new(const std::string &file_name, bool pov37);
+
     const std::vector<std::string> &names() const { return names_; }
 
   private:
     std::vector<std::string> names_;
     std::unordered_set<std::string> known_; // the same names, for a fast lookup
+    std::size_t written_ = 0;               // names_ before this are declared (write_new)
 };

@@ -99,13 +99,6 @@ float vec_angle(const Vec3 &a, const Vec3 &b);
 float min_float(float a, float b);
 float max_float(float a, float b);
 
-// ------------------------------------------------------------------ helpers
-// The identifier rule, in place (quotes, blanks and unprintables trimmed, N
-// before a leading digit, every other non-alphanumeric to '_').
-void make_identifier(std::string &name);
-// The extension rule; looks at the last path component only.
-std::string default_extension(const std::string &name, const std::string &ext, bool replace);
-
 // ------------------------------------------------------------------ angle test
 // vec_angle(a, b) < angle, decided without an arccosine for almost every
 // pair. The angle vec_angle gives for a cosine c in (-1, 1) never increases
@@ -156,11 +149,15 @@ struct RunState {
     int decimal_places = 4;       // 0..9
     std::string main_file_name = "vexlit.pov";
     std::string include_file_name = "vexlit.inc";
+    int named_objects = 0;       // 1: each object declared under its name (opt_set_named)
     AngleTest smooth_test{0.0f}; // for smooth_angle, made again when the angle changes
 
     uint32_t objects_written = 0;
     Vec3 scene_min = {1e37f, 1e37f, 1e37f};
     Vec3 scene_max = {-1e37f, -1e37f, -1e37f};
+    // The identifiers of the objects declared so far (named objects only),
+    // in order: the main file places each of them.
+    std::vector<std::string> declared_objects;
 };
 
 // The selection of the object being received, and the caches that let a

@@ -86,6 +86,23 @@ void opt_reserve_vertices(unsigned capacity);
 // 0 to 9 (default 4). Else "ERROR: Invalid parameter passed to opt_set_dec."
 void opt_set_dec(int dec);
 
+// Named objects, for scenes that place the objects themselves (the POV-Ray
+// format; the patch format ignores it):
+//   0 (the default) the include file holds the bare geometry, which the main
+//     file's wrapper includes, and the texture declarations go to the main
+//     file;
+//   1 the include file stands alone: each object's texture declarations and
+//     then "#declare NAME =" and the object, NAME its cleaned name (with "_"
+//     after a POV-Ray 3.7 keyword; an object whose name was declared before
+//     is renamed NAME_2, NAME_3, ..., textures included, with a note on
+//     standard error). In POV-Ray 3.7 syntax each texture declaration is
+//     guarded by #ifndef, so that a look the including scene declared first
+//     (PELVAR's textures file, KORVEN's Mesh.tex) stays. The main file
+//     includes the include file at its top and places every declared object
+//     in its wrapper.
+// Anything else: "ERROR: Invalid parameter passed to opt_set_named."
+void opt_set_named(int named);
+
 // Names and creates (empties) the main file and the include file. An empty
 // include name is derived from the main name: everything from its first "."
 // (in the last path component) replaced by ".inc" (format 0) or ".vo"

@@ -8,6 +8,7 @@
 #include "optimizer.h"
 #include "output_file.h"
 #include "parallel.h"
+#include "scene_text.h"
 #include "writer.h"
 
 void fatal_error(const std::string &message, int code) {
@@ -62,6 +63,12 @@ void opt_reserve_vertices(unsigned capacity) {
 void opt_set_dec(int dec) {
     if (dec < 0 || dec > 9) fatal_error("ERROR: Invalid parameter passed to opt_set_dec.", 1);
     opt.run.decimal_places = dec;
+}
+
+void opt_set_named(int named) {
+    if (named != 0 && named != 1)
+        fatal_error("ERROR: Invalid parameter passed to opt_set_named.", 1);
+    opt.run.named_objects = named;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "bounding.h"
 #include "mesh.h"
 #include "optimizer.h"
+#include "scene_text.h"
 #include "store.h"
 
 namespace {
@@ -300,7 +301,11 @@ bool is_degenerate(const float c[9]) {
     const Vec3 b = {r[0] - r[6], r[1] - r[7], r[2] - r[8]};
     Vec3 n;
     vec_cross(n, a, b);
-    return vec_length(n) < 1e-8;
+    // Corners on a grid of 1/p make a cross product that is 0 or at least
+    // 1/p^2 long: 1e-8 at the default of 4 places. A fixed 1e-8 would drop
+    // every triangle with legs below 1e-4 whatever the places, and more
+    // places could never keep a small model whole.
+    return static_cast<double>(vec_length(n)) < 1.0 / (p * p);
 }
 
 void opt_use_colour(float red, float green, float blue) {

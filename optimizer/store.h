@@ -25,6 +25,6 @@ uint32_t palette_lookup_transmit(float red, float green, float blue, float trans
 uint32_t image_map_lookup(const ImageMap &map);
 // Index of the name, searched from the newest entry back, added when absent.
 uint32_t texture_lookup(const std::string &name);
-// True when the triangle, rounded to the decimal places, has a cross
-// product shorter than 1e-8.
+// True when the triangle, rounded to the decimal places N, has a cross
+// product shorter than 10^-2N (1e-8 at the default of 4).
 bool is_degenerate(const float c[9]);

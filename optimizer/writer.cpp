@@ -10,6 +10,7 @@
 #include "number_format.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "scene_text.h"
 #include "smoothing.h"
 #include "writer_parts.h"
 
@@ -213,11 +214,7 @@ void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
 }
 
 void write_pov_node(OutputFile &file, uint32_t node, int depth) {
-    if (depth == 1) {
-        file.write("\n/* Object '");
-        file.write(opt.object.object_name);
-        file.write("' */\n");
-    }
+    if (depth == 1) write_object_head(file);
     file.write("composite {\n");
     const BoundNode &g = opt.object.bound_nodes[node];
     if (g.first_child != no_ref) {
@@ -295,10 +292,9 @@ void write_final_wrapper(OutputFile &file) {
         write_final_wrapper37(file);
         return;
     }
+    write_named_include(file);
     file.write("composite {  /* All Objects */\n");
-    file.write("    #include \"");
-    file.write(opt.run.include_file_name);
-    file.write("\"\n");
+    write_wrapper_members(file);
     if (opt.run.objects_written > 2) {
         file.write("\n    bounded_by {\n        box { <");
         write_vector(file, opt.run.scene_min, 4);
@@ -317,14 +313,17 @@ void write_object_files() {
                     opt.run.include_file_name.c_str());
     }
     {
-        OutputFile main_file(opt.run.main_file_name);
+        // Named objects carry their textures in the include file, which then
+        // stands alone.
+        const bool named = opt.run.named_objects != 0 && opt.run.output_format == 0;
+        OutputFile texture_file(named ? opt.run.include_file_name : opt.run.main_file_name);
         if (opt.run.output_format == 1)
-            write_patch_textures(main_file);
+            write_patch_textures(texture_file);
         else if (writes_pov37())
-            write_pov37_textures(main_file);
+            write_pov37_textures(texture_file);
         else
-            write_pov_textures(main_file);
-        main_file.close();
+            write_pov_textures(texture_file);
+        texture_file.close();
     }
     {
         OutputFile include_file(opt.run.include_file_name);

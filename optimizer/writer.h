@@ -23,6 +23,22 @@ void write_object_files();
 
 class OutputFile;
 
+// ------------------------------------------- named objects (writer_named.cpp)
+// The current object's identifier for opt_set_named: its name with "_" after
+// a POV-Ray keyword; a name declared before renames the object NAME_2,
+// NAME_3, ... (with a note on standard error). Appended to declared_objects.
+void declare_object_name();
+// "\n/* Object 'NAME' */\n", then for named objects "#declare ID =\n".
+void write_object_head(OutputFile &file);
+// "#ifndef (NAME_Ci)" and "#end" around a texture declaration, for named
+// objects in POV-Ray 3.7 syntax only; nothing otherwise.
+void open_texture_guard(OutputFile &file, uint32_t shade);
+void close_texture_guard(OutputFile &file);
+// The main file's "#include" line at its top, for named objects only.
+void write_named_include(OutputFile &file);
+// What the final wrapper holds: the include line, or each declared object.
+void write_wrapper_members(OutputFile &file);
+
 // Every writer below appends to the open file given first.
 
 // Texture declarations of the current object, main file: POV-Ray format

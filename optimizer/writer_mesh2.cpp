@@ -117,9 +117,8 @@ void write_index_triple(OutputFile &file, const uint32_t *index) {
 } // namespace
 
 void write_mesh2_object(OutputFile &file, uint32_t root) {
-    file.write("\n/* Object '");
-    file.write(opt.object.object_name);
-    file.write("' */\nmesh2 {\n");
+    write_object_head(file);
+    file.write("mesh2 {\n");
 
     std::vector<const TriRecord *> faces;
     faces.reserve(opt.object.bound_nodes[root].tri_count);

@@ -106,13 +106,16 @@ void write_pov37_textures(OutputFile &file) {
         file.write(opt.object.object_name);
         file.write("' */\n");
         for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
+            open_texture_guard(file, static_cast<uint32_t>(i));
             file.write("#declare ");
             write_generated_name(file, static_cast<uint32_t>(i));
             file.write(" = texture {\n    pigment { ");
             write_palette_colour(file, i);
             file.write(" }\n    ");
             file.write(finish_block);
-            file.write("\n}\n\n");
+            file.write("\n}\n");
+            close_texture_guard(file);
+            file.write("\n");
         }
     }
     for (std::size_t i = 0; i < opt.object.image_maps.size(); ++i)
@@ -169,11 +172,7 @@ void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
 }
 
 void write_pov37_node(OutputFile &file, uint32_t node, int depth) {
-    if (depth == 1) {
-        file.write("\n/* Object '");
-        file.write(opt.object.object_name);
-        file.write("' */\n");
-    }
+    if (depth == 1) write_object_head(file);
     const BoundNode &g = opt.object.bound_nodes[node];
     const uint32_t sentinel = g.first_child == no_ref ? g.axis_lists[0] : no_ref;
     if (sentinel != no_ref && list_first(sentinel) != sentinel &&
@@ -210,11 +209,10 @@ void write_pov37_node(OutputFile &file, uint32_t node, int depth) {
 void write_final_wrapper37(OutputFile &file) {
     // A union of one object draws a warning; with no object at all an empty
     // object block would not parse, so only a single object gets "object".
+    write_named_include(file);
     file.write(opt.run.objects_written == 1 ? "object {  /* All Objects */\n"
                                             : "union {  /* All Objects */\n");
-    file.write("    #include \"");
-    file.write(opt.run.include_file_name);
-    file.write("\"\n");
+    write_wrapper_members(file);
     if (opt.run.objects_written > 2) {
         file.write("\n    bounded_by {\n        box { <");
         write_vector37(file, opt.run.scene_min, 4);

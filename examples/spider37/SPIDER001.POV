@@ -1,2 +1,2 @@
 // Modeller export of frame 1: one object, the spider.
-/* object Spider */
+/* object SPIDER */

@@ -4,12 +4,14 @@
 // what the one before it wrote.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -129,7 +131,8 @@ TEST_F(Chain, KorvenWritesTheBundledAnimation) {
 }
 
 // The POV-Ray 3.7 forms of all three programs, end to end: the spider is
-// stripped, converted and animated, and POV-Ray renders a frame of it.
+// stripped, converted as one named object (which the frame-zero scene only
+// includes) and animated, and POV-Ray renders a frame of it.
 TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
     if (std::system("command -v povray > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "povray is not installed";
@@ -137,7 +140,8 @@ TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
     for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "spider37"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
     ASSERT_EQ(run_in(dir, std::string(PELVAR_BIN) + " --pov37 SPIDER.3DW < /dev/null").status, 0);
-    ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3").status, 0);
+    ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3 -n -1").status,
+              0);
     ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
 
     const ProgramRun render =
@@ -160,6 +164,149 @@ TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
         if (r > g + 15 && g > b + 5) ++brown;
     }
     EXPECT_GT(brown, 64 * 48 / 20) << "the spider hardly shows";
+}
+
+// Reads the RGB bytes of a binary PPM that POV-Ray wrote at width x height;
+// lit(x, y) when the red byte is above 100.
+class Picture {
+  public:
+    Picture(std::string bytes, size_t width, size_t height)
+        : bytes_(std::move(bytes)), width_(width), height_(height) {}
+    bool whole() const { return bytes_.size() > width_ * height_ * 3; }
+    bool lit(size_t x, size_t y) const {
+        const size_t p = bytes_.size() - width_ * height_ * 3 + (y * width_ + x) * 3;
+        return static_cast<unsigned char>(bytes_[p]) > 100;
+    }
+    // Lit pixels in each quarter: [top, bottom][left, right].
+    std::array<std::array<int, 2>, 2> quarters() const {
+        std::array<std::array<int, 2>, 2> q{};
+        for (size_t y = 0; y < height_; ++y)
+            for (size_t x = 0; x < width_; ++x)
+                if (lit(x, y)) ++q[y < height_ / 2 ? 0 : 1][x < width_ / 2 ? 0 : 1];
+        return q;
+    }
+
+  private:
+    std::string bytes_;
+    size_t width_, height_;
+};
+
+// The letter L of the import fixtures in each format, converted with
+// MERIVOX's camera and rendered: POV-Ray must show an upright L, unmirrored
+// left to right (the bar up on the left, the foot at the bottom to the
+// right), not one lying down or reversed. (A mirror in depth leaves a flat
+// letter as it is; the records of the import tests check its tab.)
+TEST_F(Chain, ImportedLetterRendersUprightAndUnmirrored) {
+    if (std::system("command -v povray > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "povray is not installed";
+    struct Case {
+        const char *file;
+        const char *options;
+    } cases[] = {
+        {"letter_l.obj", "-3 -c"},
+        {"letter_l.gltf", "-m -c"},
+        {"letter_l_zup.dae", "-3 -c"},
+        {"letter_l.stl", "-3 -c -x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.options);
+        fs::copy_file(fs::path(TEST_DATA_DIR) / "merivox" / "import" / c.file, dir / c.file,
+                      fs::copy_options::overwrite_existing);
+        ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " " + c.file + " letter.pov " + c.options +
+                                  " < /dev/null")
+                      .status,
+                  0);
+        const ProgramRun render =
+            run_in(dir, "povray +Iletter.pov +Oletter.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
+        ASSERT_EQ(render.status, 0) << render.console;
+        const Picture picture(file_bytes(dir / "letter.ppm"), 64, 48);
+        ASSERT_TRUE(picture.whole());
+        const auto q = picture.quarters();
+        EXPECT_GT(q[0][0], 20) << "the bar goes up on the left";
+        EXPECT_GT(q[1][1], 20) << "the foot goes to the right at the bottom";
+        EXPECT_LT(q[0][1], q[0][0] / 4) << "nothing up on the right";
+    }
+}
+
+// A scene of the user's own includes MERIVOX's named-objects file and places
+// the object where and as often as it likes, in both POV-Ray 3.7 forms: two
+// letters side by side, in the colour that the scene declared before
+// including the file (the file's own declaration is guarded and stands back).
+TEST_F(Chain, AnySceneIncludesTheNamedObjectsAndPlacesThemAsItLikes) {
+    if (std::system("command -v povray > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "povray is not installed";
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "merivox" / "import" / "letter_l.obj",
+                  dir / "letter_l.obj");
+    std::ofstream(dir / "mine.pov", std::ios::binary)
+        << "#version 3.7;\n"
+           "global_settings { assumed_gamma 1.0 }\n"
+           "#declare L_C1 = texture { pigment { color rgb <1, 0, 0> } finish { ambient 1 "
+           "diffuse 0 } }\n"
+           "#include \"letter_l.inc\"\n"
+           "camera { location <0, 2, -12> look_at <0, 2, 0> }\n"
+           "light_source { <0, 2, -30> color rgb <1, 1, 1> }\n"
+           "object { L translate <-3.5, 0, 0> }\n"
+           "object { L translate <0.5, 0, 0> }\n";
+    for (const char *form : {"-3", "-m"}) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(
+            run_in(dir, std::string(MERIVOX_BIN) + " letter_l.obj " + form + " -n < /dev/null")
+                .status,
+            0);
+        const ProgramRun render =
+            run_in(dir, "povray +Imine.pov +Omine.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
+        ASSERT_EQ(render.status, 0) << render.console;
+        EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
+        const std::string bytes = file_bytes(dir / "mine.ppm");
+        const size_t pixels = 64 * 48;
+        ASSERT_GT(bytes.size(), pixels * 3);
+        int red_left = 0, red_right = 0;
+        for (size_t i = 0; i < pixels; ++i) {
+            const size_t p = bytes.size() - pixels * 3 + i * 3;
+            const bool red = static_cast<unsigned char>(bytes[p]) > 150 &&
+                             static_cast<unsigned char>(bytes[p + 1]) < 80;
+            if (red) ++(i % 64 < 32 ? red_left : red_right);
+        }
+        EXPECT_GT(red_left, 20) << "the first letter, in the scene's own colour";
+        EXPECT_GT(red_right, 20) << "the second letter, in the scene's own colour";
+    }
+}
+
+// A mesh file animated by KORVEN with nothing written by hand but the
+// modeller's frames: the frame-zero scene only includes MERIVOX's
+// named-objects file, and KORVEN's frame places the object by its name.
+TEST_F(Chain, KorvenAnimatesAnImportedModelWhoseFrameZeroOnlyIncludesTheNamedObjects) {
+    if (std::system("command -v povray > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "povray is not installed";
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "merivox" / "import" / "letter_l.obj",
+                  dir / "letter_l.obj");
+    const auto write = [&](const std::string &name, const std::string &text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    };
+    write("LETTER000.POV", "#include \"letter_l.inc\"\n");
+    write("LETTER001.POV", "// Modeller export of frame 1\n/* object L */\n");
+    // KORVEN copies a camera block of nine lines, its seventh replaced.
+    const std::string camera_and_light =
+        "camera {\n  location <1.5, 2, -9>\n  up <0, 1, 0>\n  sky <0, 1, 0>\n  angle 40\n"
+        "  direction <0, 0, 1>\n  right <1.3333, 0, 0>\n  look_at <1.5, 2, 0>\n}\n"
+        "light_source { <1.5, 2, -20> color red 1 green 1 blue 1 }\n";
+    write("LETTER001.inc", "object { L\n  rotate <0, 0, 0>\n" + camera_and_light);
+    write("LETTER002.inc", "object { L\n  rotate <0, 20, 0>\n" + camera_and_light);
+    write("3dws.tex", "// The texture library the frames include: nothing needed here.\n");
+    write("answers.txt", "LETTER000.POV\n1\n2\nLetter\n");
+    ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " letter_l.obj -3 -n < /dev/null").status, 0);
+    ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
+    for (const char *frame : {"Lette001", "Lette002"}) {
+        SCOPED_TRACE(frame);
+        const ProgramRun render = run_in(dir, std::string("povray +I") + frame + ".POV +O" + frame +
+                                                  ".ppm +FP +W64 +H48 -D -V < /dev/null");
+        ASSERT_EQ(render.status, 0) << render.console;
+        EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
+        const Picture picture(file_bytes(dir / (std::string(frame) + ".ppm")), 64, 48);
+        ASSERT_TRUE(picture.whole());
+        const auto q = picture.quarters();
+        EXPECT_GT(q[0][0] + q[0][1] + q[1][0] + q[1][1], 100) << "the letter shows";
+    }
 }
 
 } // namespace

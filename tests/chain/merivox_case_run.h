@@ -157,7 +157,15 @@ inline void expect_case(const Case &c, const std::string &prefix) {
     EXPECT_EQ(status, c.status);
     ASSERT_TRUE(strip_banner(console)) << "no banner in:\n" << visible(console);
     EXPECT_EQ(visible(console), visible(sub(c.console)));
-    EXPECT_EQ(errors, "") << "standard error is not used";
+    // Standard error holds MERIVOX's notes and nothing else: every message
+    // of these tables stands on standard output.
+    for (size_t at = 0; at < errors.size();) {
+        const size_t end = errors.find('\n', at);
+        const std::string line = errors.substr(at, end == std::string::npos ? end : end - at);
+        EXPECT_EQ(line.rfind("Note: ", 0), 0u) << "standard error holds only notes: " << line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
 
     std::map<std::string, std::string> found;
     for (const auto &entry : fs::recursive_directory_iterator(box.work()))

@@ -22,6 +22,14 @@ struct Parsed {
     int format = 0;
 };
 
+// The options that came after the original ones, each with its value.
+struct ParsedMore {
+    std::vector<std::string> args;
+    int dec = 4;
+    bool named = false;
+    int syntax = 0;
+};
+
 } // namespace
 
 TEST(CommandLine, NamesAndOptions) {
@@ -63,6 +71,34 @@ TEST(CommandLine, NamesAndOptions) {
         EXPECT_EQ(run.exchange_yz, c.exchange) << where;
         EXPECT_EQ(run.camera, c.camera) << where;
         EXPECT_EQ(run.input_format, c.format) << where;
+    }
+}
+
+TEST(CommandLine, DecimalPlacesNamedObjectsAndPov37) {
+    const std::vector<ParsedMore> cases = {
+        {{"c"}, 4},
+        {{"c", "-p7"}, 7},
+        {{"c", "/P0"}, 0},
+        {{"c", "-p9x"}, 9},
+        {{"c", "-p6", "-p"}, 4},                 // -p alone: the default
+        {{"c", "-p6", "-pabc"}, 6},              // no number: the value before
+        {{"c", "-p12"}, 12},                     // opt_set_dec refuses it later
+        {{"c", "-p-1"}, -1},                     // so too
+        {{"c", "-p99999999999999999999"}, 1000}, // held, and refused as well
+        {{"c", "-n"}, 4, true},
+        {{"c", "/N"}, 4, true},
+        {{"c", "--pov37"}, 4, false, 1},
+        {{"--pov37", "c", "-m"}, 4, false, 2},
+        {{"c", "-m", "--pov37"}, 4, false, 2}, // a mesh2 is 3.7 syntax already
+        {{"c", "-3", "-n", "-p5"}, 5, true, 1},
+    };
+    for (const ParsedMore &c : cases) {
+        const RunSettings run = parse_command_line(c.args);
+        const std::string where = c.args.back();
+        EXPECT_EQ(run.input_name, "c.raw") << where;
+        EXPECT_EQ(run.decimal_places, c.dec) << where;
+        EXPECT_EQ(run.named_objects, c.named) << where;
+        EXPECT_EQ(run.scene_syntax, c.syntax) << where;
     }
 }
 
@@ -110,7 +146,9 @@ TEST(CommandLine, StoppingMessages) {
         {{"c", "-q"}, "\nInvalid option -q\n"},
         {{"-Q", "c"}, "\nInvalid option -Q\n"},
         {{"c", "-"}, std::string("\nInvalid option -\0\n", 19)},
-        {{"c", "/nonexistent"}, "\nInvalid option -n\n"},
+        {{"c", "/zebra"}, "\nInvalid option -z\n"},
+        {{"c", "---pov37"}, "\nInvalid option --\n"},
+        {{"c", "--POV37"}, "\nInvalid option --\n"},
         {{"a", "b", "c"}, "\nToo many file names specified.\n\n"},
         {{"a", "b", "c", "-q"}, "\nToo many file names specified.\n\n"},
         {{"-q", "a", "b", "c"}, "\nInvalid option -q\n"},

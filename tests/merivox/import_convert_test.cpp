@@ -1,7 +1,9 @@
 // MERIVOX on mesh files that assimp reads, run as a user runs it: a mesh file
 // and a RAW file of the same triangles and object names must give the same
-// scene byte for byte, a real third-party model converts whole, and a file
-// assimp cannot read stops before any output file is created.
+// scene byte for byte, a real third-party model converts whole (also at a
+// thousandth of its size, with more decimal places), a file assimp cannot
+// read stops before any output file is created, and what the scene does not
+// carry is noted on standard error.
 #include <gtest/gtest.h>
 
 #ifndef MERIVOX_HAVE_ASSIMP
@@ -12,6 +14,7 @@ TEST(ImportConvert, NeedsAssimp) {
 
 #else
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,10 @@ TEST(ImportConvert, NeedsAssimp) {
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "mesh_import.h"
 
 namespace fs = std::filesystem;
 
@@ -85,9 +92,12 @@ TEST_P(MeshFileGivesTheSceneOfItsRawFile, ByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Options, MeshFileGivesTheSceneOfItsRawFile,
     ::testing::Values(
-        SameScene{"plain_defaults", {"same_as_raw.obj"}, "same_as_raw.raw", "", ""},
-        SameScene{"plain_flat_unbounded", {"same_as_raw.obj"}, "same_as_raw.raw", "", "-s0 -u"},
-        SameScene{"plain_verbose_camera", {"same_as_raw.obj"}, "same_as_raw.raw", "", "-v -c"},
+        // Without -x a mesh is Y up: the RAW file holds its z negated.
+        SameScene{"plain_defaults", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", ""},
+        SameScene{"plain_flat_unbounded", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", "-s0 -u"},
+        SameScene{"plain_verbose_camera", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", "-v -c"},
+        SameScene{"plain_named_pov37", {"same_as_raw.obj"}, "same_as_raw_yup.raw", "", "-n -3"},
+        // -x swaps y and z in both: the RAW file as the mesh holds it.
         SameScene{"plain_exchanged_one_object",
                   {"same_as_raw.obj"},
                   "same_as_raw.raw",
@@ -95,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "-x -1 -s180"},
         SameScene{"materials_as_colours",
                   {"two_objects.obj", "two_objects.mtl"},
-                  "two_objects_c.raw",
+                  "two_objects_yup_c.raw",
                   "-fc",
                   "-s80"}),
     [](const ::testing::TestParamInfo<SameScene> &info) { return std::string(info.param.name); });
@@ -134,6 +144,92 @@ TEST(ImportConvert, ThirdPartyModelConvertsEveryObject) {
         ++objects;
     EXPECT_EQ(objects, 19);
     EXPECT_NE(include.find("/* Object 'HLeib01' */"), std::string::npos);
+}
+
+int count_of(const std::string &text, const std::string &what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Wuson of assimp's test models (3,732 triangles, about 3 units across) at a
+// thousandth of its size: at the default 4 decimal places most of its
+// corners meet, the triangles are dropped and a note says so and what keeps
+// them; 7 places keep every triangle, and no note is needed.
+TEST(ImportConvert, SmallModelKeepsEveryTriangleWithMoreDecimalPlaces) {
+    const std::string wuson = "/usr/share/assimp/models/STL/Wuson.stl";
+    if (!fs::exists(wuson)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("import_small_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        MeshImport import(wuson, false);
+        ASSERT_TRUE(import.is_open()) << import.error();
+        std::FILE *obj = std::fopen((dir / "small.obj").c_str(), "w");
+        ASSERT_NE(obj, nullptr);
+        RawRecord record;
+        int corners = 0;
+        for (RawResult kind; (kind = import.read_record(record)) != raw_end;) {
+            if (kind != raw_colour_triangle) continue;
+            for (int k = 0; k < 3; ++k)
+                std::fprintf(obj, "v %.9g %.9g %.9g\n", record.coords[3 * k] / 1000.0,
+                             record.coords[3 * k + 1] / 1000.0, record.coords[3 * k + 2] / 1000.0);
+            std::fprintf(obj, "f %d %d %d\n", corners + 1, corners + 2, corners + 3);
+            corners += 3;
+        }
+        std::fclose(obj);
+        ASSERT_EQ(corners, 3 * 3732);
+    }
+    const auto run = [&](const std::string &options) {
+        const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN +
+                                    " small.obj -3 " + options +
+                                    " > console.txt 2> notes.txt < /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << options;
+        return std::make_pair(file_bytes(dir / "notes.txt"), file_bytes(dir / "small.inc"));
+    };
+    const auto [notes4, scene4] = run("");
+    EXPECT_LT(count_of(scene4, "triangle {"), 1000);
+    EXPECT_NE(notes4.find("of 3732 triangles were dropped as degenerate"), std::string::npos)
+        << notes4;
+    EXPECT_NE(notes4.find("-p6 or a larger scale of the model keeps them."), std::string::npos)
+        << notes4;
+    const auto [notes7, scene7] = run("-p7");
+    EXPECT_EQ(count_of(scene7, "triangle {"), 3732);
+    EXPECT_EQ(notes7, "") << "nothing to note";
+    fs::remove_all(dir);
+}
+
+// The points and lines a mesh drops, -x against the file's own axes and the
+// POV-Ray 2 syntax are noted on standard error.
+TEST(ImportConvert, WhatTheSceneLeavesOutIsNoted) {
+    struct Case {
+        std::vector<std::string> fixtures;
+        std::string options;
+        std::vector<std::string> notes; // each a part of the notes
+    } cases[] = {
+        {{"no_object.obj"},
+         "-3",
+         {"Note: 1 point and 1 line of the file were dropped: only triangles are converted."}},
+        {{"letter_l.gltf"},
+         "-3 -x",
+         {"Note: -x is not applied: the glTF file gives its own axes, which set the model "
+          "upright."}},
+        {{"letter_l.obj"},
+         "",
+         {"Note: scene.pov is POV-Ray 2 syntax, which POV-Ray 3.7 refuses: -3 or -m writes "
+          "POV-Ray 3.7."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixtures[0] + " " + c.options);
+        const Converted run = convert("notes", c.fixtures, c.fixtures[0], c.options);
+        ASSERT_EQ(run.status, 0) << run.console;
+        for (const std::string &note : c.notes)
+            EXPECT_NE(run.console.find(note), std::string::npos) << run.console;
+    }
+    // A mesh without any of these gives no note at all in POV-Ray 3.7.
+    const Converted quiet = convert("quiet", {"letter_l.obj"}, "letter_l.obj", "-3");
+    EXPECT_EQ(quiet.console.find("Note:"), std::string::npos) << quiet.console;
 }
 
 } // namespace

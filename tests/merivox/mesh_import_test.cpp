@@ -167,10 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "two_objects.obj",
                     false,
                     {name("Box"), tri(red, {0, 0, 0, 1, 0, 0, 0, 1, 0}),
-                     tri(red, {0, 0, 0, 0, 1, 0, 0, 0, 1}), name("Roof"),
-                     tri(blue, {2, 0, -0.5f, 3, 0, -0.5f, 3, 2, -0.5f}),
-                     tri(blue, {2, 0, -0.5f, 3, 2, -0.5f, 2, 2, -0.5f})}},
-        // The point and the line between the faces are dropped.
+                     tri(red, {0, 0, 0, 0, 1, 0, 0, 0, -1}), name("Roof"),
+                     tri(blue, {2, 0, 0.5f, 3, 0, 0.5f, 3, 2, 0.5f}),
+                     tri(blue, {2, 0, 0.5f, 3, 2, 0.5f, 2, 2, 0.5f})}},
+        // The point and the line between the faces are dropped; x and y
+        // pass unchanged (-0 too), z is negated (a negated 0 is 0).
         FixtureCase{"ObjDefaultobjectTakesBaseNameGreyDefaultMaterialIsWhiteMinusZeroKept",
                     "no_object.obj",
                     false,
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "wedge.stl",
                     false,
                     {name("wedge"), tri(white, {0, 0, 0, 0, 1, 0, 1, 0, 0}),
-                     tri(white, {0, 0, 0, 1, 0, 0, 0, 0, 2.5f})}},
+                     tri(white, {0, 0, 0, 1, 0, 0, 0, 0, -2.5f})}},
         FixtureCase{"PlyUnnamedNodeAndMeshTakeBaseNameVertexColoursIgnored",
                     "coloured.ply",
                     false,
@@ -195,15 +196,114 @@ INSTANTIATE_TEST_SUITE_P(
                     {name("Base"), tri(violet, {10, 0, 0, 11, 0, 0, 10, 1, 0}), name("Top"),
                      tri(white, {10, 0, 0, 12, 0, 0, 10, 2, 0}), name("N3D_Wedge"),
                      tri(violet, {0, 0, 0, 1, 0, 0, 0, 1, 0})}},
-        FixtureCase{"GltfExchangeYzSwapsEachCornerAfterTheTransforms",
+        // glTF is Y up by definition: -x changes nothing.
+        FixtureCase{"GltfIsYUpWhateverExchangeYzSays",
                     "nodes.gltf",
                     true,
-                    {name("Base"), tri(violet, {10, 0, 0, 11, 0, 0, 10, 0, 1}), name("Top"),
-                     tri(white, {10, 0, 0, 12, 0, 0, 10, 0, 2}), name("N3D_Wedge"),
-                     tri(violet, {0, 0, 0, 1, 0, 0, 0, 0, 1})}}),
+                    {name("Base"), tri(violet, {10, 0, 0, 11, 0, 0, 10, 1, 0}), name("Top"),
+                     tri(white, {10, 0, 0, 12, 0, 0, 10, 2, 0}), name("N3D_Wedge"),
+                     tri(violet, {0, 0, 0, 1, 0, 0, 0, 1, 0})}}),
     [](const testing::TestParamInfo<FixtureCase> &param) {
         return std::string(param.param.label);
     });
+
+// ---------------------------------------------------------------- POV-Ray's frame
+
+// The letter L of the fixtures as it must stand in POV-Ray (x right, y up,
+// z into the picture): the bar up, the foot to the right, and the tab on top
+// pointing at the viewer, who looks along +z. A mirror would turn the tab
+// away from the viewer (z +2) or the foot to the left; a wrong up axis would
+// lay the bar along z.
+std::vector<Record> letter_l_upright() {
+    return {name("L"),
+            tri(white, {0, 0, 0, 1, 0, 0, 1, 4, 0}),
+            tri(white, {0, 0, 0, 1, 4, 0, 0, 4, 0}),
+            tri(white, {1, 0, 0, 3, 0, 0, 3, 1, 0}),
+            tri(white, {1, 0, 0, 3, 1, 0, 1, 1, 0}),
+            tri(white, {0, 4, 0, 1, 4, 0, 0.5f, 4, -2})};
+}
+
+TEST(MeshImport, LetterLStandsUprightAndUnmirroredInEveryFormat) {
+    struct Case {
+        const char *file;
+        bool exchange_yz;
+    } cases[] = {
+        {"letter_l.obj", false},     // Y up, as OBJ files mostly are
+        {"letter_l.gltf", false},    // Y up by definition
+        {"letter_l.gltf", true},     // ... and -x changes nothing
+        {"letter_l_zup.dae", false}, // Z_UP in the file: assimp stands it up
+        {"letter_l_zup.dae", true},  // ... and -x changes nothing
+        {"letter_l.stl", true},      // Z up, as STL files mostly are: -x
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.exchange_yz ? " -x" : ""));
+        const std::vector<Record> got = import_all(c.file, c.exchange_yz);
+        const std::vector<Record> want = letter_l_upright();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i], want[i]) << "record " << i;
+    }
+}
+
+TEST(MeshImport, TheUpAxisThatMinusXChoosesIsTheOneTaken) {
+    // A Z-up STL read as Y up lies on its back (the bar along -z); a Y-up OBJ
+    // read as Z up lies on its face (the bar along +z, the tab up). Neither
+    // is mirrored: the tab stays on the side a right-handed reading puts it.
+    const std::vector<Record> stl = import_all("letter_l.stl", false);
+    ASSERT_EQ(stl.size(), 6u);
+    EXPECT_EQ(stl[5], tri(white, {0, 0, -4, 1, 0, -4, 0.5f, -2, -4}));
+    const std::vector<Record> obj = import_all("letter_l.obj", true);
+    ASSERT_EQ(obj.size(), 6u);
+    EXPECT_EQ(obj[5], tri(white, {0, 0, 4, 1, 0, 4, 0.5f, 2, 4}));
+}
+
+TEST(PovFrame, DeclaredAxesWinAndEveryFrameIsARotation) {
+    struct Case {
+        const char *label;
+        DeclaredAxes axes;
+        bool exchange_yz;
+        std::array<float, 3> in, out;
+    } cases[] = {
+        {"Y up", {}, false, {1, 2, 3}, {1, 2, -3}},
+        {"Z up by -x", {}, true, {1, 2, 3}, {1, 3, 2}},
+        {"a zero negated is 0", {}, false, {-0.0f, 0, 0}, {-0.0f, 0, 0}},
+        {"declared Y up ignores -x", {true, 0, 1, 2, 1, 1, 1, "glTF"}, true, {1, 2, 3}, {1, 2, -3}},
+        // 3ds Max's FBX axes: up +Z, front -Y, right +X.
+        {"declared Z up", {true, 0, 2, 1, 1, 1, -1, "FBX"}, false, {1, 2, 3}, {1, 3, 2}},
+        // Right -X, up -Y, front -Z: a left-handed file (front is not right
+        // x up), which needs a rotation only, no change of hand.
+        {"declared signs", {true, 0, 1, 2, -1, -1, -1, "FBX"}, false, {1, 2, 3}, {-1, -2, 3}},
+        // Two directions on one axis say nothing: -x decides.
+        {"invalid axes", {true, 0, 0, 2, 1, 1, 1, "FBX"}, true, {1, 2, 3}, {1, 3, 2}},
+        {"invalid sign", {true, 0, 1, 2, 1, 2, 1, "FBX"}, false, {1, 2, 3}, {1, 2, -3}},
+    };
+    for (const Case &c : cases) {
+        const PovFrame frame = pov_frame(c.axes, c.exchange_yz);
+        float x = c.in[0], y = c.in[1], z = c.in[2];
+        frame.apply(x, y, z);
+        EXPECT_EQ(std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(c.out[0])) << c.label;
+        EXPECT_EQ(std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(c.out[1])) << c.label;
+        EXPECT_EQ(std::bit_cast<uint32_t>(z), std::bit_cast<uint32_t>(c.out[2])) << c.label;
+        // A right-handed file into the left-handed frame: the map itself has
+        // determinant -1 for a right-handed declaration, which is what keeps
+        // the picture unmirrored.
+        float m[3][3];
+        for (int col = 0; col < 3; ++col) {
+            float v[3] = {0, 0, 0};
+            v[col] = 1;
+            frame.apply(v[0], v[1], v[2]);
+            for (int row = 0; row < 3; ++row)
+                m[row][col] = v[row];
+        }
+        const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                          m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                          m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        const bool declared_left_handed = std::string(c.label) == "declared signs";
+        EXPECT_EQ(det, declared_left_handed ? 1.0f : -1.0f) << c.label;
+        EXPECT_EQ(frame.declared, c.axes.known && std::string(c.label).rfind("invalid", 0) != 0)
+            << c.label;
+    }
+}
 
 TEST(MeshImport, CountsTrianglesAndTheDroppedPointsAndLines) {
     struct Case {
@@ -276,9 +376,11 @@ TEST(MeshImport, ObjGivesTheRecordsOfTheSameRawFile) {
         int raw_format;
         bool exchange_yz;
     } cases[] = {
-        {"same_as_raw.obj", "same_as_raw.raw", 0, false},
+        // Y up: the RAW file holds z negated (a negated 0 is 0).
+        {"same_as_raw.obj", "same_as_raw_yup.raw", 0, false},
+        // -x: both swap y and z.
         {"same_as_raw.obj", "same_as_raw.raw", 0, true},
-        {"two_objects.obj", "two_objects_c.raw", 1, false}, // mtl colours as -fc colours
+        {"two_objects.obj", "two_objects_yup_c.raw", 1, false}, // mtl colours as -fc colours
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.obj) + " against " + c.raw + (c.exchange_yz ? " -x" : ""));

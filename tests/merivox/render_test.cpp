@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"roof_pov37_unbounded", 0}, Case{"roof_mesh2", 0},
                       Case{"three_objects_pov37_camera", 0}, Case{"three_objects_mesh2_camera", 0},
                       Case{"named_textures_pov37", 0}, Case{"named_textures_mesh2", 0},
+                      Case{"named_objects_pov37", 0}, Case{"named_objects_mesh2", 0},
                       Case{"help", 0}, Case{"help_after_a_name", 0}, Case{"version", 0},
                       Case{"version_before_help", 0}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
@@ -160,8 +161,16 @@ TEST(CommandLine37, SyntaxOptions) {
         int syntax;
     };
     const std::vector<Row> rows = {
-        {{"a"}, 0},       {{"a", "-3"}, 1},       {{"a", "/3"}, 1},       {{"a", "-m"}, 2},
-        {{"a", "-M"}, 2}, {{"a", "-3", "-m"}, 2}, {{"a", "-m", "-3"}, 2}, {{"-3x", "a"}, 1},
+        {{"a"}, 0},
+        {{"a", "-3"}, 1},
+        {{"a", "/3"}, 1},
+        {{"a", "-m"}, 2},
+        {{"a", "-M"}, 2},
+        {{"a", "-3", "-m"}, 2},
+        {{"a", "-m", "-3"}, 2},
+        {{"-3x", "a"}, 1},
+        {{"a", "--pov37"}, 1},
+        {{"--pov37", "a", "-m"}, 2},
     };
     for (const Row &row : rows) {
         const RunSettings run = parse_command_line(row.args);

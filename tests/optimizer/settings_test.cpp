@@ -94,6 +94,8 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
         {"threads 0", [] { opt_set_threads(0); }, "opt_set_threads"},
         {"threads -1", [] { opt_set_threads(-1); }, "opt_set_threads"},
         {"threads 4097", [] { opt_set_threads(4097); }, "opt_set_threads"},
+        {"named 2", [] { opt_set_named(2); }, "opt_set_named"},
+        {"named -1", [] { opt_set_named(-1); }, "opt_set_named"},
     };
     for (const RangeCase &c : cases) {
         EXPECT_EQ(exit_text(c.call),
@@ -107,6 +109,7 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
     EXPECT_EQ(opt.run.smooth_angle, 0.0f);
     EXPECT_EQ(opt.run.decimal_places, 4);
     EXPECT_EQ(thread_count(), usable_cores());
+    EXPECT_EQ(opt.run.named_objects, 0);
 }
 
 TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
@@ -115,6 +118,7 @@ TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
     opt_set_bound(2);
     opt_set_smooth(60.0f);
     opt_set_dec(2);
+    opt_set_named(1);
     opt_reserve_vertices(5);
     opt_set_threads(3);
     opt_set_outputs("a.pov", "a.inc");
@@ -136,6 +140,8 @@ TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
     EXPECT_EQ(opt.run.include_file_name, "vexlit.inc");
     EXPECT_EQ(opt.run.objects_written, 0u);
     EXPECT_EQ(thread_count(), usable_cores());
+    EXPECT_EQ(opt.run.named_objects, 0);
+    EXPECT_TRUE(opt.run.declared_objects.empty());
     float e[6];
     opt_get_extents(e[0], e[1], e[2], e[3], e[4], e[5]);
     EXPECT_EQ(std::vector<float>(e, e + 6),

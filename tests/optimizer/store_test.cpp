@@ -15,28 +15,7 @@
 #include "optimizer.h"
 #include "store.h"
 
-// Allocation failures on demand: the next operator new after arming throws.
-// The replacement allocates with malloc, so its delete frees with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-bool fail_next_allocation = false;
-}
-void *operator new(std::size_t size) {
-    if (fail_next_allocation) {
-        fail_next_allocation = false;
-        throw std::bad_alloc();
-    }
-    if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "failing_allocation.h"
 
 namespace {
 
@@ -204,13 +183,32 @@ TEST_F(Store, TheDegenerateTestRoundsToTheDecimalPlaces) {
     EXPECT_EQ(put({0, 0, 0, 100, 0, 0, 0, -1.5f, 0}), 0);
 }
 
-TEST_F(Store, TheDegenerateThresholdIsACrossProductOf1e8) {
-    // At dec 9 rounding changes nothing here: legs of 9e-5 give a cross
-    // product of 8.1e-9 (dropped), legs of 2e-4 give 4e-8 (kept).
-    opt.run.decimal_places = 9;
-    EXPECT_EQ(put({0, 0, 0, 9e-5f, 0, 0, 0, 9e-5f, 0}), -1);
-    EXPECT_EQ(put({0, 0, 0, 2e-4f, 0, 0, 0, 2e-4f, 0}), 0);
+TEST_F(Store, TheDegenerateThresholdIsTheSmallestCrossProductOfTheDecimalPlaces) {
+    // Corners on the grid of N places make a cross product of 0 or at least
+    // 10^-2N: that is the threshold, 1e-8 at the default of 4 places. Right
+    // triangles with two legs of the given length:
+    struct Case {
+        int dec;
+        float leg;
+        int result;
+    } cases[] = {
+        {4, 9e-5f, -1},  // rounds to 1e-4: a cross product a rounding below 1e-8
+        {4, 2e-4f, 0},   // 4e-8
+        {9, 9e-5f, 0},   // 8.1e-9, far above 1e-18: more places keep small models whole
+        {9, 2e-9f, 0},   // 4e-18
+        {9, 4e-10f, -1}, // rounds to 0
+        {7, 3e-7f, 0},   // 9e-14 against 1e-14
+        {7, 4e-8f, -1},  // rounds to 0
+        {0, 2.0f, 0},    // 4 against 1
+        {0, 0.4f, -1},   // rounds to 0
+    };
+    for (const Case &c : cases) {
+        opt.run.decimal_places = c.dec;
+        EXPECT_EQ(put({0, 0, 0, c.leg, 0, 0, 0, c.leg, 0}), c.result)
+            << "dec " << c.dec << " leg " << c.leg;
+    }
     // A long thin sliver: 1000 by 1e-9 is 1e-6, kept.
+    opt.run.decimal_places = 9;
     EXPECT_EQ(put({0, 0, 0, 1000, 0, 0, 0, 1e-9f, 0}), 0);
 }
 

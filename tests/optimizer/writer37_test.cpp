@@ -3,7 +3,7 @@
 // the roof, a bounded pair of squares, a two-colour object, a colour and a
 // named texture in one object, a one-triangle leaf, a smooth hinge, the
 // wrapper by object count, the version lines, in-line textures and the
-// setter's range.
+// setter's range; and named objects in every POV-Ray form.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -663,6 +663,138 @@ TEST_F(Writer37Test, SyntaxOutsideZeroToTwoIsRefused) {
         opt_set_syntax(syntax);
         EXPECT_EQ(opt.run.scene_syntax, syntax);
     }
+}
+
+// ------------------------------------------------------------ named objects
+
+std::string guarded(const std::string &name, const std::string &rgb) {
+    std::string text = declaration(name, rgb);
+    text.insert(text.size() - 1, "#end\n");
+    return "#ifndef (" + name + ")\n" + text;
+}
+
+TEST_F(Writer37Test, NamedObjectsStandAloneInTheIncludeFileAndTheMainFilePlacesThem) {
+    opt_set_bound(2);
+    opt_set_smooth(0.0f);
+    opt_set_named(1);
+    open_scene(1);
+    put_square(0, {1, 0, 0}, {0, 0, 1});
+    opt_end_object("Spider");
+    put_square(5);
+    opt_end_object("box"); // a keyword of POV-Ray: declared as box_
+    opt_close_scene();
+    EXPECT_EQ(include_text(),
+              "/* Texture declarations for object 'Spider' */\n" +
+                  guarded("Spider_C1", "1.000, 0.000, 0.000") +
+                  guarded("Spider_C2", "0.000, 0.000, 1.000") +
+                  "\n/* Object 'Spider' */\n"
+                  "#declare Spider =\n"
+                  "union {\n"
+                  "\tobject { triangle { <0.0000, 0.0000, 0.0000>, <1.0000, 0.0000, 0.0000>, "
+                  "<0.0000, 1.0000, 0.0000> } texture { Spider_C1 } }\n"
+                  "\tobject { triangle { <1.0000, 0.0000, 0.0000>, <1.0000, 1.0000, 0.0000>, "
+                  "<0.0000, 1.0000, 0.0000> } texture { Spider_C2 } }\n"
+                  "\n\tbounded_by { box { <0.00000, 0.00000, 0.00000>, <1.00000, 1.00000, "
+                  "0.00000> } }\n"
+                  "}\n"
+                  "/* Texture declarations for object 'box' */\n" +
+                  guarded("box_C1", "1.000, 1.000, 1.000") +
+                  "\n/* Object 'box' */\n"
+                  "#declare box_ =\n"
+                  "union {\n"
+                  "\ttriangle { <5.0000, 0.0000, 0.0000>, <6.0000, 0.0000, 0.0000>, <5.0000, "
+                  "1.0000, 0.0000> }\n"
+                  "\ttriangle { <6.0000, 0.0000, 0.0000>, <6.0000, 1.0000, 0.0000>, <5.0000, "
+                  "1.0000, 0.0000> }\n"
+                  "\n\ttexture { box_C1 }\n"
+                  "\n\tbounded_by { box { <5.00000, 0.00000, 0.00000>, <6.00000, 1.00000, "
+                  "0.00000> } }\n"
+                  "}\n");
+    EXPECT_EQ(main_text(), head + "#include \"" + include_name() +
+                               "\"\n\n"
+                               "union {  /* All Objects */\n"
+                               "    object { Spider }\n"
+                               "    object { box_ }\n"
+                               "\n    /*\n"
+                               "        Scene extents\n"
+                               "        X - Min:   0.0000  Max:   6.0000\n"
+                               "        Y - Min:   0.0000  Max:   1.0000\n"
+                               "        Z - Min:   0.0000  Max:   0.0000\n"
+                               "    */\n}\n\n");
+}
+
+TEST_F(Writer37Test, NamedObjectsInEachFormTakeTheirDeclarationHead) {
+    struct Case {
+        int syntax;
+        const char *head;          // the object's first lines after its comment
+        const char *first_texture; // the include file's first texture line
+        const char *wrapper;       // the main file's wrapper, up to the extents
+    } cases[] = {
+        {0, "#declare Spider =\ncomposite {\n", "#declare Spider_C1 = texture {\n",
+         "composite {  /* All Objects */\n    composite { Spider }\n"},
+        {1, "#declare Spider =\nunion {\n", "#ifndef (Spider_C1)\n",
+         "object {  /* All Objects */\n    Spider\n"},
+        {2, "#declare Spider =\nmesh2 {\n", "#ifndef (Spider_C1)\n",
+         "object {  /* All Objects */\n    Spider\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.syntax);
+        reset_state();
+        opt_set_named(1);
+        open_scene(c.syntax);
+        put_square(0);
+        opt_end_object("Spider");
+        opt_close_scene();
+        const std::string include = include_text();
+        EXPECT_EQ(include.find("/* Texture declarations for object 'Spider' */\n"), 0u);
+        EXPECT_NE(include.find(std::string("*/\n") + c.first_texture), std::string::npos);
+        EXPECT_NE(include.find(std::string("\n/* Object 'Spider' */\n") + c.head),
+                  std::string::npos)
+            << include;
+        const std::string main = main_text();
+        EXPECT_EQ(main.find("texture"), std::string::npos) << "no textures in the main file";
+        EXPECT_NE(main.find("#include \"" + include_name() + "\"\n\n" + c.wrapper),
+                  std::string::npos)
+            << main;
+    }
+}
+
+TEST_F(Writer37Test, ANamedObjectWhoseNameIsTakenIsRenamedWithANote) {
+    opt_set_bound(2);
+    opt_set_named(1);
+    open_scene(1);
+    testing::internal::CaptureStderr();
+    for (float x : {0.0f, 2.0f, 4.0f}) {
+        put_square(x);
+        opt_end_object("Leg");
+    }
+    put_square(6);
+    opt_end_object("Leg_2"); // taken by the second Leg by now
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Note: a second object named Leg is declared as Leg_2.\n"
+              "Note: a second object named Leg is declared as Leg_3.\n"
+              "Note: a second object named Leg_2 is declared as Leg_2_2.\n");
+    opt_close_scene();
+    EXPECT_EQ(opt.run.declared_objects,
+              (std::vector<std::string>{"Leg", "Leg_2", "Leg_3", "Leg_2_2"}));
+    const std::string include = include_text();
+    for (const char *name : {"Leg", "Leg_2", "Leg_3", "Leg_2_2"}) {
+        EXPECT_NE(include.find(std::string("#declare ") + name + " =\n"), std::string::npos)
+            << name;
+        EXPECT_NE(include.find(std::string("#declare ") + name + "_C1 = texture"),
+                  std::string::npos)
+            << name;
+    }
+}
+
+TEST_F(Writer37Test, WithoutNamedObjectsNothingIsDeclaredOrGuarded) {
+    open_scene(1);
+    put_square(0);
+    opt_end_object("Spider");
+    opt_close_scene();
+    EXPECT_EQ(include_text().find("#declare"), std::string::npos);
+    EXPECT_EQ(main_text().find("#ifndef"), std::string::npos);
+    EXPECT_TRUE(opt.run.declared_objects.empty());
 }
 
 // ------------------------------------------------------ pictures and corner colours

@@ -1,0 +1,7 @@
+// Whether a name is one of POV-Ray 3.7's reserved words (compared with
+// letter case: every keyword is lower case, so "Box" is free).
+#pragma once
+
+#include <string_view>
+
+bool is_pov_keyword(std::string_view name);
