@@ -5,69 +5,36 @@
 // 100,000 objects and names of 500 characters. Every row gives the exit
 // status and the console text the program must end with; none may crash,
 // hang, lose an input or report lost output as success.
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The user a run drops to when the tests run as root, so that a folder
-// without write permission stops the program as it stops everyone else.
-constexpr uid_t unprivileged = 65534;
+using support::read_file;
+using support::write_file;
 
 struct Result {
     int status = -1; // exit status; -1 when the program did not exit (a crash)
     std::string console;
 };
 
-// A fresh directory with the work directory the program runs in; standard
-// input and output are kept beside it, outside the work directory.
+// A fresh folder the program runs in, its files and the faults it meets.
 class Sandbox {
   public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "povtools-faults-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directory(work());
-        // Readable by the unprivileged user of the read-only rows.
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::permissions(work(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
+    // Readable by the unprivileged user of the read-only rows.
+    Sandbox() { dir_.open_to_all(); }
 
-    fs::path work() const { return root_ / "work"; }
+    fs::path work() const { return dir_.path(); }
     void put(const std::string &name, const std::string &text) const {
         write_file(work() / name, text);
     }
@@ -80,46 +47,25 @@ class Sandbox {
     void full_disk(const std::string &name) const {
         fs::create_symlink("/dev/full", work() / name);
     }
-    // No file can be created in the work directory any more.
+    // No file can be created in the folder any more; a run as root drops to
+    // an unprivileged user, so that it is stopped as everyone else is.
     void read_only() {
         fs::permissions(work(), fs::perms::owner_read | fs::perms::owner_exec |
                                     fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-        drop_privileges_ = geteuid() == 0;
+        drop_privileges_ = true;
     }
 
     Result run(const std::string &program, const std::vector<std::string> &args,
                const std::string &answers) const {
-        write_file(root_ / "stdin", answers);
-        const fs::path out = root_ / "stdout";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in_fd = open((root_ / "stdin").c_str(), O_RDONLY);
-            const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int null_fd = open("/dev/null", O_WRONLY);
-            if (in_fd < 0 || out_fd < 0 || null_fd < 0) _exit(127);
-            dup2(in_fd, 0);
-            dup2(out_fd, 1);
-            dup2(null_fd, 2);
-            if (chdir(work().c_str()) != 0) _exit(127);
-            if (drop_privileges_ && (setgid(unprivileged) != 0 || setuid(unprivileged) != 0))
-                _exit(127);
-            // A hung program is ended by the alarm and counts as a crash.
-            alarm(600);
-            std::vector<char *> argv{const_cast<char *>(program.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, read_file(out)};
+        support::RunOptions options = support::in_dir(work(), answers);
+        options.as_nobody = drop_privileges_;
+        const support::RunResult r = support::run_program(program, args, options);
+        return {r.status, r.out};
     }
 
   private:
-    fs::path root_;
+    support::TempDir dir_{"povtools-faults"};
     bool drop_privileges_ = false;
 };
 

@@ -2,6 +2,8 @@
 // hands out for small hand-written fixtures, record by record.
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 #ifndef MERIVOX_HAVE_ASSIMP
 
 TEST(MeshImport, NeedsAssimp) {
@@ -423,9 +425,8 @@ TEST(MeshImport, ReadsTheSpiderModelOfAssimpsTestModels) {
 // What a triangle carries beyond a RAW triangle: its material (colour,
 // picture, opacity), the first UV channel and the first vertex colour set.
 TEST(MeshImport, TrianglesCarryTheirMaterialUvsAndCornerColours) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("mesh_import_extras_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const support::TempDir temp("mesh-import-extras");
+    const std::filesystem::path &dir = temp.path();
     std::ofstream(dir / "sq.obj") << "mtllib sq.mtl\no sq\nv 0 0 0\nv 1 0 0\nv 1 1 0\n"
                                      "vt 0 0\nvt 1 0\nvt 0.5 1\nusemtl pic\nf 1/1 2/2 3/3\n";
     std::ofstream(dir / "sq.mtl") << "newmtl pic\nKd 1 0 1\nd 0.25\nmap_Kd pics/pic.png\n";
@@ -445,7 +446,6 @@ TEST(MeshImport, TrianglesCarryTheirMaterialUvsAndCornerColours) {
     EXPECT_TRUE(x.has_uvs);
     EXPECT_EQ(std::vector<float>(x.uvs, x.uvs + 6), (std::vector<float>{0, 0, 1, 0, 0.5f, 1}));
     EXPECT_FALSE(x.has_colours);
-    std::filesystem::remove_all(dir);
 
     MeshImport ply(import_dir + "coloured.ply", false);
     ASSERT_TRUE(ply.is_open()) << ply.error();
