@@ -7,71 +7,35 @@
 // wall of equal centroids and a soup of objects sharing vertices.
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <random>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string file_text(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // One run: its exit status, its console text and every file it leaves.
-struct RunResult {
+struct Conversion {
     int status = -1;
     std::string console;
-    std::map<std::string, std::string> files;
+    support::Files files;
 };
 
-// Runs MERIVOX in a fresh directory holding `input` as in.raw.
-RunResult run_merivox(const std::string &input, const std::vector<std::string> &args) {
-    char pattern[] = "/tmp/merivox_threads_XXXXXX";
-    const fs::path top = mkdtemp(pattern);
-    const fs::path work = top / "work";
-    fs::create_directory(work);
-    std::ofstream(work / "in.raw", std::ios::binary) << input;
-    const fs::path console = top / "console";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(work.c_str()) != 0) _exit(127);
-        const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null_in = open("/dev/null", O_RDONLY);
-        dup2(fd, 1);
-        dup2(null_in, 0);
-        close(fd);
-        close(null_in);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(MERIVOX_BIN));
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(MERIVOX_BIN, argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    RunResult run;
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    run.console = file_text(console);
-    for (const auto &entry : fs::directory_iterator(work))
-        run.files[entry.path().filename().string()] = file_text(entry.path());
-    fs::remove_all(top);
-    return run;
+// Runs MERIVOX in a fresh folder holding `input` as in.raw.
+Conversion convert(const std::string &input, const std::vector<std::string> &args) {
+    const support::TempDir dir("merivox-threads");
+    support::write_file(dir.path() / "in.raw", input);
+    const support::RunResult run =
+        support::run_program(MERIVOX_BIN, args, support::in_dir(dir.path()));
+    return {run.status, run.out, support::read_tree(dir.path())};
 }
 
 std::string number(double v) {
@@ -155,9 +119,9 @@ const std::vector<Input> &inputs() {
     static const std::vector<Input> all = [] {
         const fs::path real = fs::path(TEST_DATA_DIR) / "merivox" / "threads";
         return std::vector<Input>{
-            {"spider", file_text(real / "spider.raw"), {}},
-            {"house_colours", file_text(real / "house_c.raw"), {"-fc"}},
-            {"bunny_textures", file_text(real / "bunny_t.raw"), {"-ft"}},
+            {"spider", support::read_file(real / "spider.raw"), {}},
+            {"house_colours", support::read_file(real / "house_c.raw"), {"-fc"}},
+            {"bunny_textures", support::read_file(real / "bunny_t.raw"), {"-ft"}},
             {"rough_terrain", rough_terrain(200, 180, 7), {}},
             {"shuffled_wall", shuffled_wall(190, 8), {}},
             {"object_soup", object_soup(30, 2000, 9), {}},
@@ -203,11 +167,11 @@ TEST_P(ThreadCount, EveryFileAndTheConsoleEqualTheOneThreadRun) {
         args.insert(args.end(), options.args.begin(), options.args.end());
         return args;
     };
-    const RunResult one = run_merivox(input.text, args_with("-j1"));
+    const Conversion one = convert(input.text, args_with("-j1"));
     ASSERT_EQ(one.status, 0) << one.console;
     ASSERT_EQ(one.files.size(), 3u); // in.raw, out.pov and its include file
     for (const std::string threads : {"-j2", "-j8"}) {
-        const RunResult many = run_merivox(input.text, args_with(threads));
+        const Conversion many = convert(input.text, args_with(threads));
         EXPECT_EQ(many.status, one.status) << threads;
         EXPECT_EQ(many.console, one.console) << threads;
         ASSERT_EQ(many.files.size(), one.files.size()) << threads;
@@ -229,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(InputsAndOptions, ThreadCount, testing::ValuesIn(all_ca
 // setter's message before any object is read.
 TEST(ThreadCountOption, OutOfRangeStopsWithTheSettersMessage) {
     for (const std::string option : {"-j0", "-j4097", "-jx", "-j-2"}) {
-        const RunResult run = run_merivox("a\n0 0 0 1 0 0 0 1 0\n", {"in.raw", option});
+        const Conversion run = convert("a\n0 0 0 1 0 0 0 1 0\n", {"in.raw", option});
         EXPECT_EQ(run.status, 1) << option;
         EXPECT_EQ(run.files.size(), 1u) << option << ": only the input";
         const std::string message = "\nERROR: Invalid parameter passed to opt_set_threads.\n";
