@@ -43,6 +43,18 @@ void read_decimal_places(const std::string &arg, RunSettings &run) {
     run.decimal_places = static_cast<int>(places);
 }
 
+// The N of -jN as a whole decimal number; -1 (refused by opt_set_threads)
+// for anything else, 0 (every usable core) for a bare -j.
+long thread_option(const std::string &arg) {
+    if (arg.size() == 2) return 0;
+    long n = 0;
+    for (std::size_t k = 2; k < arg.size(); ++k) {
+        if (arg[k] < '0' || arg[k] > '9' || n > 100000) return -1;
+        n = n * 10 + (arg[k] - '0');
+    }
+    return n == 0 ? -1 : n;
+}
+
 void apply_option(const std::string &arg, RunSettings &run) {
     if (arg == "--pov37") { // the spelling KORVEN and PELVAR take
         if (run.scene_syntax == 0) run.scene_syntax = 1;
@@ -85,6 +97,9 @@ void apply_option(const std::string &arg, RunSettings &run) {
         break;
     case 'N':
         run.named_objects = true;
+        break;
+    case 'J':
+        run.threads = thread_option(arg);
         break;
     case 'F': {
         const char kind = arg.size() > 2 ? fold_upper(arg[2]) : '\0';
@@ -155,6 +170,7 @@ void print_help() {
                "         -n     - Named objects: the include file declares every object\n"
                "                  under its name, with its textures; the main file places them\n"
                "         -fr    - Read the input as a RAW file whatever its extension\n"
+               "         -jnnn  - Use nnn threads (default: every core)\n"
                "         --help    - This text\n"
                "         --version - The version line\n",
                stdout);

@@ -154,6 +154,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     opt_set_quiet(run.verbose ? 0 : 1);
     opt_set_syntax(run.scene_syntax);
     opt_set_named(run.named_objects ? 1 : 0);
+    if (run.threads != 0) opt_set_threads(run.threads);
     refuse_output_over_input(run.input_name, opened_name, run.output_name);
     // A run that fails or is interrupted leaves the scene of the run before.
     StagedOutputs outputs;

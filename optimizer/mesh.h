@@ -181,6 +181,16 @@ struct FaceNormal {
     float length;
 };
 
+// The corner normals computed ahead, a window of triangles at a time, in
+// the order the writer asks for them (smoothing.cpp).
+struct NormalWindow {
+    std::vector<uint32_t> order; // triangles in the writer's order; empty when not used
+    size_t next = 0;             // position in `order` of the request expected next
+    size_t begin = 0;            // position in `order` of normals[0]
+    size_t count = 0;            // triangles in the window
+    std::vector<Vec3> normals;   // three per triangle of the window
+};
+
 // The object being received: its store, its smoothing lists and its
 // bounding tree, a value of its own. The pools are released when the object
 // is finished; the store opens again with the next object's first triangle.
@@ -223,6 +233,7 @@ struct ObjectState {
     std::vector<NeighbourLink> neighbour_links;
     std::vector<FaceNormal> face_normals;
     bool face_normals_pending = false;
+    NormalWindow normal_window;
 
     // Set when the object is finished, for the writer.
     std::string object_name; // cleaned by make_identifier
