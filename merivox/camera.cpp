@@ -3,9 +3,8 @@
 // formed in double, and the light four times as far along the same line.
 #include "camera.h"
 
-#include "number_format.h"
 #include "optimizer.h"
-#include "output_file.h"
+#include "scene_text.h"
 
 namespace {
 

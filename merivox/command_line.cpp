@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "mesh.h"
 #include "optimizer.h"
+#include "scene_text.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "camera.h"
 #include "command_line.h"
-#include "mesh.h"
 #include "named_textures.h"
 #include "optimizer.h"
 #include "raw_reader.h"
 #include "run_notes.h"
+#include "scene_text.h"
 #ifdef MERIVOX_HAVE_ASSIMP
 #include "import_shading.h"
 #include "mesh_import.h"

@@ -3,7 +3,7 @@
 #include "mesh_import.h"
 
 #include "import_axes.h"
-#include "mesh.h"
+#include "scene_text.h"
 
 #include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>

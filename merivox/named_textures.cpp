@@ -4,7 +4,7 @@
 #include "named_textures.h"
 
 #include "optimizer.h"
-#include "output_file.h"
+#include "scene_text.h"
 
 void NamedTextures::enter(const std::string &name) {
     if (!names_.empty() && names_.back() == name) return;

@@ -10,8 +10,8 @@
 #include <limits>
 #include <utility>
 
-#include "mesh.h"
 #include "optimizer.h"
+#include "scene_text.h"
 
 namespace {
 

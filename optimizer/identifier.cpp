@@ -1,6 +1,6 @@
 // Name helpers: the identifier rule for object and texture names, and the
 // extension rule for file names.
-#include "mesh.h"
+#include "scene_text.h"
 
 namespace {
 

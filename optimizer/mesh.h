@@ -99,13 +99,6 @@ float vec_angle(const Vec3 &a, const Vec3 &b);
 float min_float(float a, float b);
 float max_float(float a, float b);
 
-// ------------------------------------------------------------------ helpers
-// The identifier rule, in place (quotes, blanks and unprintables trimmed, N
-// before a leading digit, every other non-alphanumeric to '_').
-void make_identifier(std::string &name);
-// The extension rule; looks at the last path component only.
-std::string default_extension(const std::string &name, const std::string &ext, bool replace);
-
 // ------------------------------------------------------------------ angle test
 // vec_angle(a, b) < angle, decided without an arccosine for almost every
 // pair. The angle vec_angle gives for a cosine c in (-1, 1) never increases

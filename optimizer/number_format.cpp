@@ -4,6 +4,7 @@
 // that fits 64 bits and can be rounded (half to even, as printf rounds the
 // exact binary value) without any floating-point arithmetic.
 #include "number_format.h"
+#include "scene_text.h"
 
 #include <bit>
 #include <charconv>

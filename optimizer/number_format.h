@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 // Longest text format_fixed can produce: sign, 39 integer digits of the
 // largest float (or up to 309 of a double), the point and 9 decimals.
@@ -17,7 +16,3 @@ char *format_fixed(char *first, char *last, double v, int decimals);
 // The same for a float promoted to double; small values take an exact
 // integer path that gives the same digits faster.
 char *format_fixed(char *first, char *last, float v, int decimals);
-
-// printf("%*.*f", width, decimals, v) as a string: right-aligned in a field
-// of at least `width` characters.
-std::string fixed_text(double v, int decimals, int width = 0);

@@ -9,6 +9,7 @@
 #include "mesh.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "scene_text.h"
 #include "smoothing.h"
 #include "store.h"
 #include "writer.h"
@@ -66,8 +67,7 @@ void close_object() {
     if (root.box_max.x > opt.run.scene_max.x) opt.run.scene_max.x = root.box_max.x;
     if (root.box_max.y > opt.run.scene_max.y) opt.run.scene_max.y = root.box_max.y;
     if (root.box_max.z > opt.run.scene_max.z) opt.run.scene_max.z = root.box_max.z;
-    free_bound_tree(opt.object.root_node);
-    release_store();
+    release_store(); // the tree goes with the object's pools
 }
 
 void opt_close_scene() {

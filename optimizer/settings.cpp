@@ -7,6 +7,7 @@
 #include "mesh.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "scene_text.h"
 #include "writer.h"
 
 void fatal_error(const std::string &message, int code) {

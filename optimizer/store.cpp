@@ -11,6 +11,7 @@
 #include "bounding.h"
 #include "mesh.h"
 #include "optimizer.h"
+#include "scene_text.h"
 #include "store.h"
 
 namespace {

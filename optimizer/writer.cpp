@@ -10,6 +10,7 @@
 #include "number_format.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "scene_text.h"
 #include "smoothing.h"
 #include "writer_parts.h"
 

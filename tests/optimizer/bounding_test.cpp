@@ -1,18 +1,20 @@
 // The bounding hierarchy on small literal meshes: the measures, the sort of
 // the axis lists, the cost scan and its tie rules, nested and flat
-// divisions, the progress line, and the release of the whole tree.
+// divisions, the progress line, the shape of whole trees and their release,
+// and the memory message of a build.
 #include "bounding.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "failing_allocation.h"
 #include "mesh_fixture.h"
+#include "optimizer.h"
+#include "store.h"
 
 namespace {
 
@@ -108,11 +110,14 @@ TEST_F(Bounding, TwoSquaresTenApartDivideOnceNested) {
     const float before = tree_cost(opt.object.root_node);
     EXPECT_EQ(before, 4.0f);
 
-    uint32_t node = no_ref;
-    EXPECT_NEAR(best_division(opt.object.root_node, 0, node), 8.0 / 22 + 3.2 - 4, 1e-5);
-    EXPECT_EQ(opt.object.tri_links[node].tri_ref, 2u); // the cut starts at the second square
-    EXPECT_NEAR(best_division(opt.object.root_node, 1, node), 3.2, 1e-5);
-    EXPECT_NEAR(best_division(opt.object.root_node, 2, node), 3.2, 1e-5);
+    {
+        const TreeBuild build(opt.object.root_node);
+        uint32_t cut = no_ref;
+        EXPECT_NEAR(build.best_division(opt.object.root_node, 0, cut), 8.0 / 22 + 3.2 - 4, 1e-5);
+        EXPECT_EQ(cut, 2u); // the cut starts at the second square
+        EXPECT_NEAR(build.best_division(opt.object.root_node, 1, cut), 3.2, 1e-5);
+        EXPECT_NEAR(build.best_division(opt.object.root_node, 2, cut), 3.2, 1e-5);
+    }
 
     EXPECT_EQ(build_tree(), "Adding bounds (3)\r");
     EXPECT_EQ(opt.object.box_counter, 3u);
@@ -125,7 +130,7 @@ TEST_F(Bounding, TwoSquaresTenApartDivideOnceNested) {
         EXPECT_EQ(opt.object.bound_nodes[part].parent, opt.object.root_node);
         EXPECT_EQ(opt.object.bound_nodes[part].area, 2.0f);
         uint32_t cut = no_ref;
-        EXPECT_NEAR(best_division(part, 0, cut), 1.6, 1e-5);
+        EXPECT_NEAR(TreeBuild(part).best_division(part, 0, cut), 1.6, 1e-5);
     }
     EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].axis_lists[0], no_ref);
     EXPECT_EQ(opt.object.bound_nodes[opt.object.root_node].child_count, 2);
@@ -226,12 +231,15 @@ TEST_F(Bounding, EqualDeltasOnXAndYChooseX) {
     add_square(10, 10);
     sort_axis_lists(opt.object.root_node);
     refresh_bounds(opt.object.root_node);
-    uint32_t node_x = no_ref;
-    uint32_t node_y = no_ref;
-    const float dx = best_division(opt.object.root_node, 0, node_x);
-    const float dy = best_division(opt.object.root_node, 1, node_y);
-    EXPECT_EQ(dx, dy);
-    EXPECT_LT(dx, 0.0f);
+    uint32_t cut_x = no_ref;
+    uint32_t cut_y = no_ref;
+    {
+        const TreeBuild build(opt.object.root_node);
+        const float dx = build.best_division(opt.object.root_node, 0, cut_x);
+        const float dy = build.best_division(opt.object.root_node, 1, cut_y);
+        EXPECT_EQ(dx, dy);
+        EXPECT_LT(dx, 0.0f);
+    }
     build_tree();
     const auto parts = children(opt.object.root_node);
     ASSERT_EQ(parts.size(), 2u);
@@ -248,9 +256,10 @@ TEST_F(Bounding, EqualCostPositionsChooseTheEarlier) {
     add_square(20);
     sort_axis_lists(opt.object.root_node);
     refresh_bounds(opt.object.root_node);
-    uint32_t node = no_ref;
-    EXPECT_NEAR(best_division(opt.object.root_node, 0, node), 92.0 / 42 + 3.2 - 6, 1e-5);
-    EXPECT_EQ(opt.object.tri_links[node].tri_ref, 2u);
+    uint32_t cut = no_ref;
+    const TreeBuild build(opt.object.root_node);
+    EXPECT_NEAR(build.best_division(opt.object.root_node, 0, cut), 92.0 / 42 + 3.2 - 6, 1e-5);
+    EXPECT_EQ(cut, 2u); // after the first square
 }
 
 TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup) {
@@ -260,25 +269,22 @@ TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup) {
     add_square(30);
     sort_axis_lists(opt.object.root_node);
     refresh_bounds(opt.object.root_node);
-    // Cuts by hand: the node at the given position of the group's X list.
-    const auto node_at = [](uint32_t group, int position) {
-        uint32_t link = list_first(opt.object.bound_nodes[group].axis_lists[0]);
-        for (int k = 1; k < position; ++k)
-            link = opt.object.tri_links[link].next_link;
-        return link;
-    };
+    // Cuts by hand, at positions of the X order S1 S1 S2 S2 S3 S3 S4 S4.
     opt.run.quiet_flag = 0;
     testing::internal::CaptureStdout();
     uint32_t first = no_ref;
     uint32_t rest = no_ref;
-    divide_node(opt.object.root_node, 0, node_at(opt.object.root_node, 3), first,
-                rest); // nested: S1 | S2 S3 S4
     uint32_t keeper = no_ref;
-    uint32_t s4 = no_ref;
-    divide_node(rest, 0, node_at(rest, 5), keeper, s4); // flat: S2 S3 | S4
-    EXPECT_EQ(keeper, rest);
     uint32_t s3 = no_ref;
-    divide_node(rest, 0, node_at(rest, 3), keeper, s3); // flat again: S2 | S3
+    uint32_t s4 = no_ref;
+    {
+        TreeBuild build(opt.object.root_node);
+        build.divide(opt.object.root_node, 0, 2, first, rest); // nested: S1 | S2 S3 S4
+        build.divide(rest, 0, 6, keeper, s4);                  // flat: S2 S3 | S4
+        EXPECT_EQ(keeper, rest);
+        build.divide(rest, 0, 4, keeper, s3); // flat again: S2 | S3
+        build.finish();
+    }
     std::fflush(stdout);
     opt.run.quiet_flag = 1;
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -297,52 +303,21 @@ TEST_F(Bounding, FlatDivisionsInsertTheNewSiblingDirectlyAfterTheGroup) {
     // A group with two flat divisions divides only nested from now on.
     uint32_t a = no_ref;
     uint32_t b = no_ref;
-    divide_node(rest, 0, node_at(rest, 2), a, b);
+    TreeBuild build(rest);
+    build.divide(rest, 0, 1, a, b);
+    build.finish();
     EXPECT_EQ(opt.object.bound_nodes[rest].first_child, a);
     EXPECT_EQ(opt.object.bound_nodes[a].parent, rest);
     EXPECT_EQ(opt.object.box_counter, 7u);
-}
-
-// Meshes big enough to divide many times: a row, a grid of squares with
-// gaps, and a ring of tilted squares.
-struct TreeMesh {
-    const char *name;
-    void (*build)();
-};
-
-void row_of_squares() {
-    const float xs[] = {0, 3, 4, 11, 12, 13, 30, 31, 32, 34, 50, 51, 70, 90, 91, 92};
-    for (const float x : xs)
-        add_square(x);
-}
-
-void grid_of_squares() {
-    for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 7; ++i)
-            add_square(static_cast<float>(i * 3 + (j % 2)), static_cast<float>(j * 2));
-}
-
-void ring_of_tiles() {
-    for (int k = 0; k < 48; ++k) {
-        const float a0 = static_cast<float>(k) * 0.1309f;
-        const float a1 = static_cast<float>(k + 1) * 0.1309f;
-        const Vec3 p0 = {10 * std::cos(a0), 10 * std::sin(a0), 0};
-        const Vec3 p1 = {10 * std::cos(a1), 10 * std::sin(a1), 0};
-        const Vec3 q0 = {p0.x, p0.y, 2};
-        const Vec3 q1 = {p1.x, p1.y, 2};
-        add_triangle(p0, p1, q0);
-        add_triangle(p1, q1, q0);
-    }
-}
-
-void PrintTo(const TreeMesh &m, std::ostream *os) {
-    *os << m.name;
+    EXPECT_EQ(leaf_triangles(a), (std::vector<uint32_t>{2}));
+    EXPECT_EQ(leaf_triangles(b), (std::vector<uint32_t>{3}));
 }
 
 class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> {
   protected:
     // Walks the tree, checking each group; returns the number of groups.
     uint32_t check_group(uint32_t group, std::vector<int> &seen, uint32_t &leaves) {
+        nodes_seen.resize(opt.object.tri_links.size());
         const BoundNode &g = opt.object.bound_nodes[group];
         const bool leaf = g.axis_lists[0] != no_ref;
         EXPECT_LE(g.child_count, 6);
@@ -363,7 +338,12 @@ class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> 
         ++leaves;
         EXPECT_EQ(g.first_child, no_ref);
         for (int axis = 0; axis < 3; ++axis) {
-            const auto refs = list_refs(g.axis_lists[axis]);
+            const uint32_t sentinel = g.axis_lists[axis];
+            ++nodes_seen[sentinel];
+            for (uint32_t l = list_first(sentinel); l != sentinel;
+                 l = opt.object.tri_links[l].next_link)
+                ++nodes_seen[l];
+            const auto refs = list_refs(sentinel);
             EXPECT_EQ(refs.size(), g.tri_count);
             for (size_t k = 1; k < refs.size(); ++k)
                 EXPECT_LE(tri_centre(opt.object.tri_records[refs[k - 1]], axis),
@@ -373,6 +353,8 @@ class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> 
         }
         return 1;
     }
+    // How often each list node (sentinels too) was met in the leaves' lists.
+    std::vector<int> nodes_seen;
 };
 
 TEST_P(TreeShape, GroupsAreWellFormedAndEveryRecordIsReleasedOnce) {
@@ -386,13 +368,15 @@ TEST_P(TreeShape, GroupsAreWellFormedAndEveryRecordIsReleasedOnce) {
     for (size_t k = 0; k < seen.size(); ++k)
         EXPECT_EQ(seen[k], 1) << "triangle " << k / 3 << " axis " << k % 3;
 
-    release_audit = true;
-    free_bound_tree(opt.object.root_node);
-    release_audit = false;
-    EXPECT_EQ(release_tally.groups, opt.object.box_counter);
-    EXPECT_EQ(release_tally.records, n);
-    EXPECT_EQ(release_tally.links, 3 * n + 3 * leaves);
-    EXPECT_EQ(release_tally.repeats, 0u);
+    // Every node is in one list only, so each record and node is released
+    // once, and release_store takes the whole tree with the pools.
+    uint32_t nodes = 0;
+    for (const int count : nodes_seen) {
+        EXPECT_LE(count, 1);
+        nodes += static_cast<uint32_t>(count);
+    }
+    EXPECT_EQ(nodes, 3 * n + 3 * leaves);
+    release_store();
     EXPECT_TRUE(opt.object.tri_records.empty());
     EXPECT_TRUE(opt.object.tri_links.empty());
     EXPECT_TRUE(opt.object.bound_nodes.empty());
@@ -404,27 +388,33 @@ INSTANTIATE_TEST_SUITE_P(Meshes, TreeShape,
                                          TreeMesh{"ring", ring_of_tiles}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Bounding, ReleaseOfASingleLeaf) {
-    add_square(0);
-    refresh_bounds(opt.object.root_node);
-    release_audit = true;
-    free_bound_tree(opt.object.root_node);
-    release_audit = false;
-    EXPECT_EQ(release_tally.groups, 1u);
-    EXPECT_EQ(release_tally.records, 2u);
-    EXPECT_EQ(release_tally.links, 2u * 3 + 3);
-    EXPECT_EQ(release_tally.repeats, 0u);
-}
-
-TEST_F(Bounding, ReleaseOfTheRootWithoutAuditEmptiesThePools) {
+TEST_F(Bounding, ReleaseOfASingleLeafEmptiesThePools) {
     add_square(0);
     add_square(1);
     refresh_bounds(opt.object.root_node);
-    free_bound_tree(opt.object.root_node);
-    EXPECT_EQ(release_tally.groups, 0u);
+    release_store();
     EXPECT_TRUE(opt.object.tri_records.empty());
     EXPECT_TRUE(opt.object.tri_links.empty());
     EXPECT_TRUE(opt.object.bound_nodes.empty());
+    EXPECT_EQ(opt.object.root_node, no_ref);
+}
+
+TEST_F(Bounding, BuildWithoutRoomForItsArraysEndsWithTheTreeMessage) {
+    for (const float x : {0.0f, 10.0f, 20.0f})
+        add_square(x);
+    sort_axis_lists(opt.object.root_node);
+    refresh_bounds(opt.object.root_node);
+    testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+        fail_next_allocation = true;
+        subdivide(opt.object.root_node);
+    } catch (const OptExit &e) {
+        code = e.code;
+    }
+    fail_next_allocation = false;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nInsufficient memory for tree.\n");
+    EXPECT_EQ(code, 1);
 }
 
 TEST_F(Bounding, WallPerpendicularToXKeepsItsStoredOrderOnX) {
@@ -457,113 +447,5 @@ TEST_F(Bounding, PartBoxesTakeTheZeroSignOfTheXListFold) {
     EXPECT_EQ(opt.object.bound_nodes[parts[0]].box_min.y, 0.0f);
     EXPECT_FALSE(std::signbit(opt.object.bound_nodes[parts[0]].box_min.y));
 }
-
-// The division rule written out on the public steps; called outside
-// subdivide, they work on the lists themselves.
-void subdivide_on_lists(uint32_t group) {
-    float best = 0.0f;
-    int chosen = -1;
-    uint32_t cut = no_ref;
-    for (int a = 0; a < 3; ++a) {
-        uint32_t node = no_ref;
-        const float delta = best_division(group, a, node);
-        if (node != no_ref && delta < best) {
-            best = delta;
-            chosen = a;
-            cut = node;
-        }
-    }
-    if (chosen < 0) return;
-    uint32_t first = no_ref;
-    uint32_t second = no_ref;
-    divide_node(group, chosen, cut, first, second);
-    subdivide_on_lists(first);
-    subdivide_on_lists(second);
-}
-
-// Everything the writer and the measures read of a tree, bit for bit.
-std::vector<uint32_t> snapshot(uint32_t group) {
-    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-    const BoundNode &g = opt.object.bound_nodes[group];
-    std::vector<uint32_t> out = {group,
-                                 bits(g.box_min.x),
-                                 bits(g.box_min.y),
-                                 bits(g.box_min.z),
-                                 bits(g.box_max.x),
-                                 bits(g.box_max.y),
-                                 bits(g.box_max.z),
-                                 bits(g.area),
-                                 g.tri_count,
-                                 static_cast<uint32_t>(g.child_count),
-                                 static_cast<uint32_t>(g.flat_divisions)};
-    if (g.axis_lists[0] != no_ref)
-        for (int a = 0; a < 3; ++a) {
-            const uint32_t s = g.axis_lists[a];
-            // The triangle order of every list (subdivide may rebuild the
-            // lists on other nodes).
-            for (uint32_t l = list_first(s); l != s; l = opt.object.tri_links[l].next_link)
-                out.push_back(opt.object.tri_links[l].tri_ref);
-            out.push_back(no_ref);
-        }
-    for (const uint32_t c : children(group)) {
-        const auto sub = snapshot(c);
-        out.insert(out.end(), sub.begin(), sub.end());
-    }
-    return out;
-}
-
-// Random small triangles on a coarse lattice, with 0 and -0 both present.
-void lattice_triangles() {
-    std::mt19937 rng(99);
-    std::uniform_int_distribution<int> cell(-6, 6);
-    std::uniform_int_distribution<int> sign(0, 1);
-    const auto coordinate = [&] {
-        const int c = cell(rng);
-        return c == 0 && sign(rng) ? -0.0f : static_cast<float>(c) * 0.5f;
-    };
-    for (int k = 0; k < 300; ++k) {
-        const Vec3 a = {coordinate(), coordinate(), coordinate()};
-        const Vec3 b = {a.x + 0.5f, a.y, coordinate()};
-        const Vec3 c = {a.x, a.y + 0.5f, a.z};
-        add_triangle(a, b, c);
-    }
-}
-
-class SameTree : public Bounding, public testing::WithParamInterface<TreeMesh> {};
-
-TEST_P(SameTree, SubdivideBuildsTheTreeTheListStepsBuild) {
-    GetParam().build();
-    sort_axis_lists(opt.object.root_node);
-    refresh_bounds(opt.object.root_node);
-    const auto tri_links_sorted = opt.object.tri_links;
-    const auto bound_nodes_sorted = opt.object.bound_nodes;
-    const auto records_sorted = opt.object.tri_records;
-
-    subdivide_on_lists(opt.object.root_node);
-    const auto expected = snapshot(opt.object.root_node);
-    const uint32_t expected_boxes = opt.object.box_counter;
-    std::vector<int8_t> expected_marks;
-    for (const TriRecord &t : opt.object.tri_records)
-        expected_marks.push_back(t.side_mark);
-
-    opt.object.tri_links = tri_links_sorted;
-    opt.object.bound_nodes = bound_nodes_sorted;
-    opt.object.tri_records = records_sorted;
-    opt.object.box_counter = 1;
-    subdivide(opt.object.root_node);
-    EXPECT_EQ(snapshot(opt.object.root_node), expected);
-    EXPECT_EQ(opt.object.box_counter, expected_boxes);
-    std::vector<int8_t> marks;
-    for (const TriRecord &t : opt.object.tri_records)
-        marks.push_back(t.side_mark);
-    EXPECT_EQ(marks, expected_marks);
-}
-
-INSTANTIATE_TEST_SUITE_P(Meshes, SameTree,
-                         testing::Values(TreeMesh{"row", row_of_squares},
-                                         TreeMesh{"grid", grid_of_squares},
-                                         TreeMesh{"ring", ring_of_tiles},
-                                         TreeMesh{"lattice", lattice_triangles}),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,8 +1,9 @@
 // The fast paths of the optimizer against plain transcriptions of the rules
 // they stand for, kept here: the angle test against the arccosine, corner
 // normals against a list walk with vec_angle per neighbour, the partition
-// sort against the procedure run literally, the tree against the list steps,
-// and fixed-point text against snprintf. Random small meshes with shared
+// sort against the procedure run literally, the tree against the division
+// procedure run literally on the lists, and fixed-point text against
+// snprintf. Random small meshes with shared
 // vertices, duplicates, degenerate and coplanar triangles; every comparison
 // is bit for bit or byte for byte.
 #include <gtest/gtest.h>
@@ -221,6 +222,172 @@ TEST(Differential, CornerNormalsAreThePlainListWalk) {
         }
         free_neighbour_lists();
     }
+}
+
+// ------------------------------------------------------------ tree
+// The division procedure run literally on the lists: the scan and its
+// refinement walk the group's list of the axis, and a division distributes
+// the list nodes, in order, into the lists of the two new groups. The delta
+// and the linking of the parts are the optimizer's own.
+float plain_best_division(uint32_t group, int axis, uint32_t &node) {
+    const BoundNode &g = opt.object.bound_nodes[group];
+    const auto along = [](const Vec3 &v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; };
+    const int a1 = (axis + 1) % 3;
+    const int a2 = (axis + 2) % 3;
+    const float d1 = along(g.box_max, a1) - along(g.box_min, a1);
+    const float d2 = along(g.box_max, a2) - along(g.box_min, a2);
+    const float lo = along(g.box_min, axis);
+    const float hi = along(g.box_max, axis);
+    const uint32_t n = g.tri_count;
+    std::vector<uint32_t> links;
+    const uint32_t sentinel = g.axis_lists[axis];
+    for (uint32_t l = list_first(sentinel); l != sentinel; l = opt.object.tri_links[l].next_link)
+        links.push_back(l);
+    const auto tri = [&](size_t k) -> const TriRecord & {
+        return opt.object.tri_records[opt.object.tri_links[links[k]].tri_ref];
+    };
+    float best = 1e37f;
+    uint32_t kb = 0;
+    node = no_ref;
+    for (uint32_t k = 1; k < links.size(); ++k) {
+        const float left = box_area(d1, d2, tri_max(tri(k - 1), axis) - lo);
+        const float right = box_area(d1, d2, hi - tri_min(tri(k), axis));
+        const float cost = static_cast<float>(k) * left + static_cast<float>(n - k) * right;
+        if (cost < best) {
+            best = cost;
+            node = links[k];
+            kb = k;
+        }
+    }
+    if (node != no_ref) {
+        float max_left = -1e37f;
+        for (uint32_t k = 0; k < kb; ++k)
+            max_left = max_float(max_left, tri_max(tri(k), axis));
+        float min_right = 1e37f;
+        for (uint32_t k = kb; k < links.size(); ++k)
+            min_right = min_float(min_right, tri_min(tri(k), axis));
+        best = static_cast<float>(kb) * box_area(d1, d2, max_left - lo) +
+               static_cast<float>(n - kb) * box_area(d1, d2, hi - min_right);
+    }
+    return division_delta(group, best);
+}
+
+void plain_divide(uint32_t group, int axis, uint32_t node, uint32_t &first, uint32_t &second) {
+    std::vector<TriLink> &links = opt.object.tri_links;
+    int8_t mark = 0;
+    const uint32_t cut_list = opt.object.bound_nodes[group].axis_lists[axis];
+    for (uint32_t l = list_first(cut_list); l != cut_list; l = links[l].next_link) {
+        if (l == node) mark = 1;
+        opt.object.tri_records[links[l].tri_ref].side_mark = mark;
+    }
+    const uint32_t left = new_bound_node();
+    const uint32_t right = new_bound_node();
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t sentinel = opt.object.bound_nodes[group].axis_lists[i];
+        for (uint32_t l = list_first(sentinel); l != sentinel;) {
+            const uint32_t next = links[l].next_link;
+            const bool to_left = opt.object.tri_records[links[l].tri_ref].side_mark == 0;
+            list_unlink(l);
+            list_append(opt.object.bound_nodes[to_left ? left : right].axis_lists[i], l);
+            l = next;
+        }
+    }
+    attach_parts(group, left, right, first, second);
+    refresh_bounds(first);
+    refresh_bounds(second);
+    if (opt.object.bound_nodes[first].parent != no_ref)
+        refresh_bounds(opt.object.bound_nodes[first].parent);
+}
+
+void plain_subdivide(uint32_t group) {
+    float best = 0.0f;
+    int chosen = -1;
+    uint32_t cut = no_ref;
+    for (int a = 0; a < 3; ++a) {
+        uint32_t node = no_ref;
+        const float delta = plain_best_division(group, a, node);
+        if (node != no_ref && delta < best) {
+            best = delta;
+            chosen = a;
+            cut = node;
+        }
+    }
+    if (chosen < 0) return;
+    uint32_t first = no_ref;
+    uint32_t second = no_ref;
+    plain_divide(group, chosen, cut, first, second);
+    plain_subdivide(first);
+    plain_subdivide(second);
+}
+
+// Everything the writer and the measures read of a tree, bit for bit: each
+// group's fields and, for a leaf, the triangle order of its three lists (the
+// build may link the lists on other nodes).
+std::vector<uint32_t> tree_snapshot(uint32_t group) {
+    const BoundNode &g = opt.object.bound_nodes[group];
+    std::vector<uint32_t> out = {group,
+                                 bits(g.box_min.x),
+                                 bits(g.box_min.y),
+                                 bits(g.box_min.z),
+                                 bits(g.box_max.x),
+                                 bits(g.box_max.y),
+                                 bits(g.box_max.z),
+                                 bits(g.area),
+                                 g.tri_count,
+                                 static_cast<uint32_t>(g.child_count),
+                                 static_cast<uint32_t>(g.flat_divisions)};
+    if (g.axis_lists[0] != no_ref)
+        for (const uint32_t sentinel : g.axis_lists) {
+            const auto refs = list_refs(sentinel);
+            out.insert(out.end(), refs.begin(), refs.end());
+            out.push_back(no_ref);
+        }
+    for (const uint32_t c : children(group)) {
+        const auto sub = tree_snapshot(c);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+std::vector<int8_t> division_marks() {
+    std::vector<int8_t> marks;
+    for (const TriRecord &t : opt.object.tri_records)
+        marks.push_back(t.side_mark);
+    return marks;
+}
+
+// Builds the tree both ways from the same sorted root and compares.
+void expect_same_tree(const std::string &what) {
+    sort_axis_lists(opt.object.root_node);
+    refresh_bounds(opt.object.root_node);
+    const ObjectState sorted = opt.object;
+    plain_subdivide(opt.object.root_node);
+    const auto expected = tree_snapshot(opt.object.root_node);
+    const uint32_t expected_boxes = opt.object.box_counter;
+    const auto expected_marks = division_marks();
+
+    opt.object = sorted;
+    subdivide(opt.object.root_node);
+    EXPECT_EQ(tree_snapshot(opt.object.root_node), expected) << what;
+    EXPECT_EQ(opt.object.box_counter, expected_boxes) << what;
+    EXPECT_EQ(division_marks(), expected_marks) << what;
+}
+
+TEST(Differential, TreeIsTheOneTheListStepsBuild) {
+    for (const TreeMesh &mesh :
+         {TreeMesh{"row", row_of_squares}, TreeMesh{"grid", grid_of_squares},
+          TreeMesh{"ring", ring_of_tiles}, TreeMesh{"lattice", lattice_triangles}}) {
+        reset_mesh();
+        mesh.build();
+        expect_same_tree(mesh.name);
+    }
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 60; ++round) {
+        reset_mesh();
+        random_mesh(rng, 4 + round * 7);
+        expect_same_tree("random " + std::to_string(round));
+    }
+    reset_mesh();
 }
 
 // ------------------------------------------------------------ fixed-point text

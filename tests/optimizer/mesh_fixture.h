@@ -3,7 +3,10 @@
 // tail of the root's three lists, in the order given.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <ostream>
+#include <random>
 #include <vector>
 
 #include "bounding.h"
@@ -59,4 +62,57 @@ inline std::vector<uint32_t> children(uint32_t group) {
          c = opt.object.bound_nodes[c].next_link)
         result.push_back(c);
     return result;
+}
+
+// Meshes big enough to divide many times: a row, a grid of squares with
+// gaps, a ring of tilted squares, and random small triangles on a lattice.
+struct TreeMesh {
+    const char *name;
+    void (*build)();
+};
+
+inline void row_of_squares() {
+    const float xs[] = {0, 3, 4, 11, 12, 13, 30, 31, 32, 34, 50, 51, 70, 90, 91, 92};
+    for (const float x : xs)
+        add_square(x);
+}
+
+inline void grid_of_squares() {
+    for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 7; ++i)
+            add_square(static_cast<float>(i * 3 + (j % 2)), static_cast<float>(j * 2));
+}
+
+inline void ring_of_tiles() {
+    for (int k = 0; k < 48; ++k) {
+        const float a0 = static_cast<float>(k) * 0.1309f;
+        const float a1 = static_cast<float>(k + 1) * 0.1309f;
+        const Vec3 p0 = {10 * std::cos(a0), 10 * std::sin(a0), 0};
+        const Vec3 p1 = {10 * std::cos(a1), 10 * std::sin(a1), 0};
+        const Vec3 q0 = {p0.x, p0.y, 2};
+        const Vec3 q1 = {p1.x, p1.y, 2};
+        add_triangle(p0, p1, q0);
+        add_triangle(p1, q1, q0);
+    }
+}
+
+// Random small triangles on a coarse lattice, with 0 and -0 both present.
+inline void lattice_triangles() {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> cell(-6, 6);
+    std::uniform_int_distribution<int> sign(0, 1);
+    const auto coordinate = [&] {
+        const int c = cell(rng);
+        return c == 0 && sign(rng) ? -0.0f : static_cast<float>(c) * 0.5f;
+    };
+    for (int k = 0; k < 300; ++k) {
+        const Vec3 a = {coordinate(), coordinate(), coordinate()};
+        const Vec3 b = {a.x + 0.5f, a.y, coordinate()};
+        const Vec3 c = {a.x, a.y + 0.5f, a.z};
+        add_triangle(a, b, c);
+    }
+}
+
+inline void PrintTo(const TreeMesh &m, std::ostream *os) {
+    *os << m.name;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "number_format.h"
+#include "scene_text.h"
 
 namespace {
 

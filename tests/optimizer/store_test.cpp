@@ -15,28 +15,7 @@
 #include "optimizer.h"
 #include "store.h"
 
-// Allocation failures on demand: the next operator new after arming throws.
-// The replacement allocates with malloc, so its delete frees with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-bool fail_next_allocation = false;
-}
-void *operator new(std::size_t size) {
-    if (fail_next_allocation) {
-        fail_next_allocation = false;
-        throw std::bad_alloc();
-    }
-    if (void *p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "failing_allocation.h"
 
 namespace {
 
