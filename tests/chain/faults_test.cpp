@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@ using support::write_file;
 struct Result {
     int status = -1; // exit status; -1 when the program did not exit (a crash)
     std::string console;
+    std::string errors; // standard error
 };
 
 // A fresh folder the program runs in, its files and the faults it meets.
@@ -61,7 +63,7 @@ class Sandbox {
         support::RunOptions options = support::in_dir(work(), answers);
         options.as_nobody = drop_privileges_;
         const support::RunResult r = support::run_program(program, args, options);
-        return {r.status, r.out};
+        return {r.status, r.out, r.err};
     }
 
   private:
@@ -153,6 +155,20 @@ auto holds(const std::string &name, const std::string &text) {
 auto console_holds(const std::string &text) {
     return [=](const Sandbox &, const Result &r) {
         EXPECT_NE(r.console.find(text), std::string::npos) << "console lacks " << text;
+    };
+}
+
+auto errors_hold(const std::string &text) {
+    return [=](const Sandbox &, const Result &r) {
+        EXPECT_NE(r.errors.find(text), std::string::npos) << "standard error lacks " << text;
+    };
+}
+
+// Every check in turn.
+auto all_of(std::vector<std::function<void(const Sandbox &, const Result &)>> checks) {
+    return [=](const Sandbox &s, const Result &r) {
+        for (const auto &check : checks)
+            check(s, r);
     };
 }
 
@@ -305,6 +321,167 @@ std::vector<FaultCase> merivox_cases() {
          "\n",
          holds("out.pov", "declare T" + long_name.substr(0, 126))},
     };
+}
+
+// ------------------------------------------------------------------ mesh imports
+
+// Small limits for the child process that reads a mesh file: 512 MB, and
+// 3 s for the rows that hang (so that they end in seconds), else 60 s.
+template <class Setup> auto with_small_import_limits(Setup setup, bool hangs) {
+    return [setup, hangs](Sandbox &s) {
+        setenv("MERIVOX_IMPORT_SECONDS", hangs ? "3" : "60", 1);
+        setenv("MERIVOX_IMPORT_MEMORY_MB", "512", 1);
+        setup(s);
+    };
+}
+
+const std::string ply_head = "ply\nformat ascii 1.0\nelement vertex 3\n";
+// Three vertices, then the face lines `faces`, `count` of them.
+std::string ply_triangle(const std::string &faces, int count = 1) {
+    return ply_head + "property float x\nproperty float y\nproperty float z\nelement face " +
+           std::to_string(count) +
+           "\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n" + faces +
+           "\n";
+}
+
+std::string nested_collada(int depth) {
+    std::string nodes;
+    for (int i = 0; i < depth; ++i)
+        nodes += "<node>";
+    for (int i = 0; i < depth; ++i)
+        nodes += "</node>";
+    return "<?xml version=\"1.0\"?>\n<COLLADA "
+           "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+           "<library_visual_scenes><visual_scene id=\"s\">\n" +
+           nodes +
+           "\n</visual_scene></library_visual_scenes>\n"
+           "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
+}
+
+// A glTF file whose one buffer (a triangle's 36 bytes) is named by `uri`.
+std::string gltf_with_buffer(const std::string &uri) {
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+           R"("nodes":[{"mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+           R"("buffers":[{"uri":")" +
+           uri +
+           R"(","byteLength":36}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],)"
+           R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+           R"("min":[0,0,0],"max":[1,1,0]}]})";
+}
+
+// The import's reason line after the opening message, and no output files.
+// An empty reason pins only the opening message.
+FaultCase import_refused(const std::string &name, const std::string &file,
+                         std::function<void(Sandbox &)> setup, const std::string &reason) {
+    const std::string base = file.substr(0, file.find('.'));
+    const std::string opening = "Error opening input file " + file + "\n";
+    return {name,
+            MERIVOX_BIN,
+            with_small_import_limits(setup, reason.find("time limit") != std::string::npos),
+            {file},
+            "",
+            1,
+            reason.empty() ? "" : opening + reason,
+            all_of({console_holds(opening), absent(base + ".pov"), absent(base + ".inc")})};
+}
+
+std::vector<FaultCase> merivox_import_cases() {
+    const auto put = [](const std::string &file, const std::string &text) {
+        return [=](Sandbox &s) { s.put(file, text); };
+    };
+    // assimp hangs or blows up on these.
+    const std::string time_limit = "the import did not finish within its time limit of 3 s "
+                                   "(MERIVOX_IMPORT_SECONDS sets it)\n";
+    const std::string memory_limit = "the import ran out of memory: it needed more than its "
+                                     "limit of 512 MB (MERIVOX_IMPORT_MEMORY_MB sets it)\n";
+    std::vector<FaultCase> cases = {
+        import_refused("MerivoxImportFaceIndexPastTheVertices", "bad.ply",
+                       put("bad.ply", ply_triangle("3 0 1 7")),
+                       "face 0 of mesh 0 uses vertex index 7, but the mesh has only 3 vertices\n"),
+        import_refused(
+            "MerivoxImportFaceIndex65535", "bad.ply", put("bad.ply", ply_triangle("3 0 1 65535")),
+            "face 0 of mesh 0 uses vertex index 65535, but the mesh has only 3 vertices\n"),
+        import_refused("MerivoxImportFaceWithoutCorners", "bad.ply",
+                       put("bad.ply", ply_triangle("3 0 1 2\n0", 2)),
+                       "face 1 of mesh 0 has no corners\n"),
+        import_refused("MerivoxImportTenThousandNestedColladaNodes", "nested.dae",
+                       // It crashes where the stack is 8 MB; how deep it
+                       // gets depends on the stack limit.
+                       put("nested.dae", nested_collada(10000)), ""),
+        import_refused("MerivoxImportPlyWithoutEndHeader", "cut.ply", put("cut.ply", ply_head),
+                       time_limit),
+        import_refused("MerivoxImportTruncatedPlyHeader", "cut.ply",
+                       put("cut.ply", ply_head + "property flo"), time_limit),
+        import_refused("MerivoxImportTruncatedSmd", "cut.smd", put("cut.smd", "version 1\n\nnodes"),
+                       time_limit),
+        import_refused("MerivoxImportPlyDeclaringTwoBillionVertices", "huge.ply",
+                       put("huge.ply", "ply\nformat ascii 1.0\nelement vertex 2000000000\n"
+                                       "property float x\nproperty float y\nproperty float z\n"
+                                       "element face 1\nproperty list uchar int vertex_indices\n"
+                                       "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+                       memory_limit),
+        import_refused(
+            "MerivoxImportOutOfMemoryOffOfTheTestModels", "oom.off",
+            [](Sandbox &s) {
+                const fs::path model = "/usr/share/assimp/models/invalid/OutOfMemory.off";
+                if (!fs::exists(model)) GTEST_SKIP() << "assimp-testmodels is not installed";
+                fs::copy_file(model, s.work() / "oom.off");
+            },
+            memory_limit),
+        // As a folder named like a RAW file is: the message alone.
+        {"MerivoxImportFolderNamedLikeAMesh",
+         MERIVOX_BIN,
+         [](Sandbox &s) { fs::create_directory(s.work() / "x.obj"); },
+         {"x.obj"},
+         "",
+         1,
+         "\nError opening input file x.obj\n",
+         absent("x.pov")},
+        import_refused("MerivoxImportRawFileNamedObj", "a.obj", put("a.obj", roof_raw),
+                       "no triangles in the file; the file looks like a RAW triangle file: -fr "
+                       "reads it as one\n"),
+        import_refused("MerivoxImportPointsOnlyPly", "pts.ply",
+                       put("pts.ply", ply_head +
+                                          "property float x\nproperty float y\n"
+                                          "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n"),
+                       "no triangles in the file\n"),
+        import_refused("MerivoxImportLinesOnlyObj", "lines.obj",
+                       put("lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\np 1\n"),
+                       "no triangles in the file (it holds 1 point(s) and 1 line(s), which are not "
+                       "converted)\n"),
+    };
+    // A buffer outside the model's folder looks missing: its bytes never
+    // become vertices.
+    for (const auto &[name, uri, named] : std::vector<std::array<std::string, 3>>{
+             {"MerivoxImportGltfBufferNamingEtcPasswd", "/etc/passwd", "/etc/passwd"},
+             {"MerivoxImportGltfBufferOutOfTheFolder", "../secret.bin", "../secret.bin"}}) {
+        FaultCase c = import_refused(
+            name, "m.gltf",
+            [uri = uri](Sandbox &s) {
+                s.put("m.gltf", gltf_with_buffer(uri));
+                write_file(s.work() / ".." / "secret.bin", std::string(36, '\0'));
+            },
+            "GLTF: could not open referenced file \"" + uri + "\"\n");
+        c.check =
+            all_of({c.check, errors_hold(named + ": it lies outside the folder of the model\n")});
+        cases.push_back(c);
+    }
+    // The RAW reader for a mesh name: asked for with -fr, and by -fc and -ft,
+    // whose forms only RAW has.
+    const std::vector<std::array<std::string, 3>> raw_forms = {
+        {"-fr", "roof\n0 0 0 1 0 0 0 1 1\n", "RawReaderAskedForAMeshName"},
+        {"-fc", "roof\n1 0 0 0 0 0 1 0 0 0 1 1\n", "ColourFormatReadsAMeshNameAsRaw"},
+        {"-ft", "roof\n0 0 0 1 0 0 0 1 1 Red\n", "TextureFormatReadsAMeshNameAsRaw"}};
+    for (const auto &[option, text, name] : raw_forms)
+        cases.push_back({"Merivox" + name,
+                         MERIVOX_BIN,
+                         put("a.obj", text),
+                         {"a.obj", option},
+                         "",
+                         0,
+                         "\n",
+                         holds("a.inc", "roof")});
+    return cases;
 }
 
 std::vector<FaultCase> pelvar_cases() {
@@ -635,7 +812,7 @@ std::vector<FaultCase> korven_cases() {
 
 std::vector<FaultCase> all_cases() {
     std::vector<FaultCase> cases = merivox_cases();
-    for (auto &&more : {pelvar_cases(), korven_cases()})
+    for (auto &&more : {merivox_import_cases(), pelvar_cases(), korven_cases()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -646,6 +823,7 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
     const FaultCase &c = GetParam();
     Sandbox sandbox;
     c.setup(sandbox);
+    if (testing::Test::IsSkipped()) return;
     const Result result = sandbox.run(c.program, c.args, c.answers);
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(ends_with(result.console, c.console_end))
