@@ -835,8 +835,8 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultTable, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<FaultCase> &info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<FaultCase> &row) {
+                             std::string name = row.param.name;
                              for (char &c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
