@@ -10,6 +10,7 @@
 #include "number_format.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "pov_keywords.h"
 #include "scene_text.h"
 #include "smoothing.h"
 #include "writer_parts.h"
@@ -45,6 +46,11 @@ void write_extents_line(OutputFile &file, std::string_view indent, std::string_v
 }
 
 } // namespace
+
+void write_identifier(OutputFile &file, const std::string &name) {
+    file.write(name);
+    if (is_pov_keyword(name)) file.write('_');
+}
 
 void write_generated_name(OutputFile &file, uint32_t shade) {
     file.write(opt.object.object_name);
@@ -130,7 +136,7 @@ void write_pov_textures(OutputFile &file) {
     if (opt.object.colour_array.size() >= inline_palette_size) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
-        file.write(opt.object.object_name);
+        write_identifier(file, opt.object.object_name);
         file.write(" = texture {\n");
         write_base_texture_body(file);
         file.write("}\n\n");
@@ -172,9 +178,9 @@ void write_patch_textures(OutputFile &file) {
 void write_texture_ref(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
-        file.write(opt.object.texture_names[t.shade]);
+        write_identifier(file, opt.object.texture_names[t.shade]);
     } else if (opt.object.colour_array.size() >= inline_palette_size) {
-        file.write(opt.object.object_name);
+        write_identifier(file, opt.object.object_name);
         file.write(" color red ");
         write_colour(file, opt.object.colour_array[t.shade], " green ", " blue ");
     } else {
@@ -186,7 +192,7 @@ void write_texture_ref(OutputFile &file, const TriRecord &t) {
 void write_texture_switch(OutputFile &file, const TriRecord &t) {
     file.write('\n');
     if (t.shade_kind == 1)
-        file.write(opt.object.texture_names[t.shade]);
+        write_identifier(file, opt.object.texture_names[t.shade]);
     else
         write_generated_name(file, t.shade);
     file.write(" /* New texture */\n\n");

@@ -97,7 +97,7 @@ void write_pov37_textures(OutputFile &file) {
     if (writes_inline_colours()) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
-        file.write(opt.object.object_name);
+        write_identifier(file, opt.object.object_name);
         file.write(" = texture {\n    ");
         file.write(finish_block);
         file.write("\n}\n\n");
@@ -125,11 +125,11 @@ void write_pov37_textures(OutputFile &file) {
 void write_texture_ref37(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
-        file.write(opt.object.texture_names[t.shade]);
+        write_identifier(file, opt.object.texture_names[t.shade]);
     } else if (t.shade_kind == 2) {
         write_image_map_name(file, t.shade);
     } else if (writes_inline_colours()) {
-        file.write(opt.object.object_name);
+        write_identifier(file, opt.object.object_name);
         file.write(" pigment { ");
         write_palette_colour(file, t.shade);
         file.write(" }");
