@@ -1153,8 +1153,8 @@ TEST_P(MerivoxInterrupted, KeepsTheEarlierSceneAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MerivoxInterrupted, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         [](const testing::TestParamInfo<int> &row) {
+                             return std::string(row.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
 
 } // namespace
