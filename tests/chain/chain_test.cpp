@@ -115,9 +115,9 @@ TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     // ones (at four decimals) are the only ones dropped.
     int stored = 0;
     const std::string stats = "Triangles: ";
-    for (size_t at = convert.out.find(stats); at != std::string::npos;
-         at = convert.out.find(stats, at + 1))
-        stored += std::stoi(convert.out.substr(at + stats.size()));
+    for (size_t from = convert.out.find(stats); from != std::string::npos;
+         from = convert.out.find(stats, from + 1))
+        stored += std::stoi(convert.out.substr(from + stats.size()));
     EXPECT_EQ(count_of(scene, "triangle {"), 1368);
     EXPECT_EQ(stored, 1368 - 56);
     EXPECT_EQ(count_of(include, "triangle { <"), stored);

@@ -1129,8 +1129,8 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultTable, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<FaultCase> &info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<FaultCase> &row) {
+                             std::string name = row.param.name;
                              for (char &c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
@@ -1199,8 +1199,8 @@ TEST_P(MerivoxInterrupted, KeepsTheEarlierSceneAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MerivoxInterrupted, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         [](const testing::TestParamInfo<int> &row) {
+                             return std::string(row.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
 
 } // namespace

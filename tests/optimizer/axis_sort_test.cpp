@@ -127,7 +127,7 @@ TEST_P(PartitionOrder, EqualsTheLiteralProcedure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PartitionOrder, testing::ValuesIn(sort_cases()),
-                         [](const auto &info) { return info.param.name; });
+                         [](const auto &row) { return row.param.name; });
 
 TEST(PartitionOrderSweep, ThousandsOfRandomSmallIntegerKeyLists) {
     std::mt19937 rng(2024);
