@@ -184,9 +184,9 @@ TEST_P(ThreadCount, EveryFileAndTheConsoleEqualTheOneThreadRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InputsAndOptions, ThreadCount, testing::ValuesIn(all_cases()),
-                         [](const auto &info) {
-                             return inputs()[info.param.input].name + "_" +
-                                    option_sets[info.param.options].name;
+                         [](const auto &row) {
+                             return inputs()[row.param.input].name + "_" +
+                                    option_sets[row.param.options].name;
                          });
 
 // A thread count outside 1..4096, or not a number, stops the run with the
