@@ -386,6 +386,7 @@ TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents) {
 
 TEST_F(WriterTest, PatchFinalWrapperHasNoCompositeEvenForManyObjects) {
     opt.run.output_format = 1;
+    opt.run.form = &scene_form_for(1, syntax_pov2);
     opt.run.include_file_name = "x.vo";
     opt.run.objects_written = 5;
     opt.run.scene_min = {-0.0f, 0.5f, -12.25f};
