@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: bench/fuzz.sh SECONDS [TARGET ...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(merivox_fuzz pelvar_fuzz korven_fuzz number_answer_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(merivox_fuzz import_fuzz pelvar_fuzz korven_fuzz number_answer_fuzz)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 work=${FUZZ_WORK_DIR:-$(mktemp -d /tmp/povtools-fuzz-run-XXXXXX)}
 mkdir -p "$work"
@@ -29,9 +29,14 @@ for t in "${targets[@]}"; do
     cp -r "$root/tests/fuzz/corpus/$t/." "$work/$t/corpus/"
     # A target whose one input runs 10 s is hung; libFuzzer reports it as a
     # timeout finding. Leaks are findings too.
+    # import_fuzz runs each import in a limited child process; libFuzzer's
+    # allocation limit, inherited by the child, would report the child's
+    # runaway allocations as findings.
+    rss=4096
+    [ "$t" = import_fuzz ] && rss=0
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/bin/$t" "$work/$t/corpus" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/$t/artifacts/" \
+        -rss_limit_mb=$rss -print_final_stats=1 -artifact_prefix="$work/$t/artifacts/" \
         >"$work/$t/log" 2>&1 &
     pids+=($!)
 done

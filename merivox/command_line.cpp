@@ -91,6 +91,8 @@ void apply_option(const std::string &arg, RunSettings &run) {
             run.input_format = 1;
         else if (kind == 'T')
             run.input_format = 2;
+        else if (kind == 'R')
+            run.raw_reader = true;
         break;
     }
     default:
@@ -128,7 +130,8 @@ void print_help() {
                "         -pN    - N decimal places (0-9, default 4) of the coordinates and\n"
                "                  of the degenerate-triangle test\n"
                "         -n     - Named objects: the include file declares every object\n"
-               "                  under its name, with its textures; the main file places them\n",
+               "                  under its name, with its textures; the main file places them\n"
+               "         -fr    - Read the input as a RAW file whatever its extension\n",
                stdout);
     std::fputs(usage_example, stdout);
     std::fputs("POV-Ray 3.7 refuses the default POV-Ray 2 syntax: use -3 or -m for it, e.g.\n"
@@ -143,7 +146,12 @@ void print_help() {
                "Notes on standard error tell what the scene may lack: triangles dropped as\n"
                "degenerate (and, past one in a hundred, the -p or scale that keeps them),\n"
                "points and lines of a mesh, looks of a mesh that the form leaves out\n"
-               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n",
+               "(pictures, vertex colours), and the POV-Ray 2 syntax.\n\n"
+               "Mesh files are read by assimp in a separate process, limited to 1024 MB\n"
+               "plus 40 bytes per byte of the file and to 20 s plus 1 s per 4 MB of it;\n"
+               "MERIVOX_IMPORT_MEMORY_MB and MERIVOX_IMPORT_SECONDS (whole numbers) set\n"
+               "other limits. A crash, an abort or a limit of the import ends the run with\n"
+               "its reason; files outside the model's folder are not read.\n\n",
                stdout);
 }
 

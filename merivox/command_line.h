@@ -13,7 +13,8 @@ struct RunSettings {
     bool one_object = false;
     bool exchange_yz = false;
     bool camera = false;
-    int input_format = 0; // 0 plain, 1 colour (-fc), 2 texture (-ft)
+    int input_format = 0;    // 0 plain, 1 colour (-fc), 2 texture (-ft)
+    bool raw_reader = false; // -fr: the RAW reader whatever the extension
     int scene_syntax =
         0; // opt_set_syntax: 0 POV-Ray 2, 1 POV-Ray 3.7 (-3 or --pov37), 2 mesh2 (-m)
     int decimal_places = 4;     // -pN, for opt_set_dec (which checks the range)

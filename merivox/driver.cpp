@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <functional>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 #include "camera.h"
@@ -203,6 +204,51 @@ void note_pov2_leaves_out(const MeshImport &import) {
                    "3.7 forms (-3, -m); the material colours are used\n",
                    stderr);
 }
+
+// A mesh extension goes to assimp unless -fr, -fc or -ft ask for the RAW
+// reader (only RAW has the colour and texture forms).
+bool reads_as_mesh(const RunSettings &run) {
+    return !run.raw_reader && run.input_format == 0 && imports_with_assimp(run.input_name);
+}
+
+// "Error opening input file NAME" and the reason on the next line; a file
+// that reads as RAW text is pointed to -fr.
+int refuse_mesh(const RunSettings &run, const std::string &opened_name, std::string reason) {
+    if (looks_like_raw_text(opened_name))
+        reason += "; the file looks like a RAW triangle file: -fr reads it as one";
+    std::printf("Error opening input file %s\n%s\n", run.input_name.c_str(), reason.c_str());
+    return 1;
+}
+
+int convert_mesh(const RunSettings &run, const std::string &opened_name) {
+    MeshImport import(opened_name, run.exchange_yz);
+    if (!import.is_open()) return refuse_mesh(run, opened_name, import.error());
+    // An empty scene and a camera at nonsense would pass for a conversion.
+    if (import.triangle_count() == 0) {
+        std::string reason = "no triangles in the file";
+        if (import.points_dropped() != 0 || import.lines_dropped() != 0)
+            reason += " (it holds " + std::to_string(import.points_dropped()) + " point(s) and " +
+                      std::to_string(import.lines_dropped()) + " line(s), which are not converted)";
+        return refuse_mesh(run, opened_name, reason);
+    }
+    RunFacts facts;
+    facts.points_dropped = import.points_dropped();
+    facts.lines_dropped = import.lines_dropped();
+    if (import.frame().declared) facts.declared_axes = import.frame().source;
+    if (run.scene_syntax == 0) {
+        // The POV-Ray 2 form has no UV mapping: material colours only.
+        note_pov2_leaves_out(import);
+        auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
+        return convert(
+            import, run, opened_name, colour, [] {}, facts);
+    }
+    ImportShading shading(import, opened_name, run.output_name, run.scene_syntax == 2);
+    auto shade = [&](const RawRecord &r) { shading.select(r); };
+    const int status = convert(
+        import, run, opened_name, shade, [] {}, facts);
+    shading.commit();
+    return status;
+}
 #endif
 
 } // namespace
@@ -225,32 +271,15 @@ int run_merivox(const std::vector<std::string> &args) {
     const RunSettings run = parse_command_line(args);
     const std::string opened_name = resolve_input_name(run.input_name);
 
-#ifdef MERIVOX_HAVE_ASSIMP
-    if (imports_with_assimp(run.input_name)) {
-        MeshImport import(opened_name, run.exchange_yz);
-        if (!import.is_open()) {
-            std::printf("Error opening input file %s\n%s\n", run.input_name.c_str(),
-                        import.error().c_str());
-            return 1;
-        }
-        RunFacts facts;
-        facts.points_dropped = import.points_dropped();
-        facts.lines_dropped = import.lines_dropped();
-        if (import.frame().declared) facts.declared_axes = import.frame().source;
-        if (run.scene_syntax == 0) {
-            // The POV-Ray 2 form has no UV mapping: material colours only.
-            note_pov2_leaves_out(import);
-            auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
-            return convert(
-                import, run, opened_name, colour, [] {}, facts);
-        }
-        ImportShading shading(import, opened_name, run.output_name, run.scene_syntax == 2);
-        auto shade = [&](const RawRecord &r) { shading.select(r); };
-        const int status = convert(
-            import, run, opened_name, shade, [] {}, facts);
-        shading.commit();
-        return status;
+    // A folder is no input, whatever its name says.
+    struct stat named;
+    if (stat(opened_name.c_str(), &named) == 0 && S_ISDIR(named.st_mode)) {
+        std::printf("Error opening input file %s\n", run.input_name.c_str());
+        return 1;
     }
+
+#ifdef MERIVOX_HAVE_ASSIMP
+    if (reads_as_mesh(run)) return convert_mesh(run, opened_name);
 #endif
 
     InputFile input(std::fopen(opened_name.c_str(), "r"));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "import_axes.h"
+#include "import_record.h"
 #include "raw_reader.h"
 
 #include <array>
@@ -11,27 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// A mesh material as far as the scene can show it.
-struct ImportMaterial {
-    std::string name;
-    std::array<float, 3> colour{1.0f, 1.0f, 1.0f}; // the record colour (see read_record)
-    float opacity = 1.0f;                          // 1 opaque
-    // The diffuse (base colour) texture: the path as the file names it,
-    // empty for none; embedded >= 0 when it is a picture held in the file.
-    std::string texture;
-    int embedded = -1;
-    // The base colour factor that multiplies the texture (white when the
-    // format has none).
-    std::array<float, 3> factor{1.0f, 1.0f, 1.0f};
-};
-
-// A picture held inside the model file (glb, some fbx), as the bytes of an
-// image file: compressed ones as stored, uncompressed texels as a TGA.
-struct EmbeddedTexture {
-    std::string extension; // "png", "jpg", "tga", ...
-    std::vector<unsigned char> bytes;
-};
 
 // What a triangle record carries beyond a RAW triangle.
 struct TriangleExtras {
@@ -49,7 +29,21 @@ struct TriangleExtras {
 // stay with the RAW reader.
 bool imports_with_assimp(const std::string &name);
 
-// One imported file. The whole scene is read when the object is made; the
+// Reads `path` with assimp in this process, without limits: the work that
+// MeshImport runs in its child process (and that a fuzz target calls
+// directly). Files are opened only in the model's folder and below it;
+// every face is checked against its mesh before the scene is triangulated
+// and flattened into objects (see MeshImport for their order, names and
+// frame). A file of zero bytes gives ok with no objects.
+ImportResult import_mesh_file(const std::string &path, bool exchange_yz);
+
+// True when the start of the file reads as a RAW triangle file (text; object
+// names, then at least nine numbers): the hint for a mesh name whose import
+// failed or found no triangle.
+bool looks_like_raw_text(const std::string &path);
+
+// One imported file. The whole scene is read when the object is made, in a
+// child process under the limits of import_limits (import_sandbox.h); the
 // records are then handed out one per call, like RawReader::read_record:
 //   - per scene node that holds at least one triangle, in depth-first order
 //     (parent before children, children in order): one raw_object_name
@@ -81,10 +75,11 @@ class MeshImport {
     MeshImport(const MeshImport &) = delete;
     MeshImport &operator=(const MeshImport &) = delete;
 
-    // False when assimp could not read the file; error() then says why, in
-    // assimp's words (the caller prints "Error opening input file NAME" and
-    // this reason on the next line, and exits with status 1). A file that
-    // did not open has no records: read_record returns raw_end.
+    // False when assimp could not read the file, when a face did not check
+    // out, or when the import crashed, aborted, ran out of memory or time;
+    // error() then says why, in assimp's words or ours (the caller prints "Error opening input file
+    // NAME" and this reason on the next line, and exits with status 1). A file that did not open
+    // has no records: read_record returns raw_end.
     bool is_open() const;
     const std::string &error() const;
 

@@ -2,15 +2,17 @@
 // scene, MERIVOX converts PELVAR's RAW file with the command line PELVAR
 // prints, KORVEN writes the bundled cart animation. Each program must accept
 // what the one before it wrote.
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -18,40 +20,58 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string file_bytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+using support::read_file;
+
+// The words of a command line: apart by blanks, a word in single quotes
+// kept whole.
+std::vector<std::string> words_of(const std::string &line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false, quoted = false;
+    for (const char c : line) {
+        if (c == '\'') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (c == ' ' && !quoted) {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(word);
+    return words;
 }
 
-struct ProgramRun {
-    int status;
-    std::string console;
-};
-
-// Runs a shell command in `dir`, standard input from /dev/null or a file.
-ProgramRun run_in(const fs::path &dir, const std::string &command) {
-    const fs::path out = dir.string() + ".console";
-    const std::string line =
-        "cd '" + dir.string() + "' && " + command + " > '" + out.string() + "' 2>&1";
-    const int raw = std::system(line.c_str());
-    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(out)};
-    fs::remove(out);
-    return run;
+// Runs a command line in `dir` as a user types it, without a shell: its
+// words, and "< FILE" (a file of `dir`, an absolute path or /dev/null) for
+// standard input. The console is both output streams.
+support::RunResult run_in(const fs::path &dir, const std::string &command) {
+    std::vector<std::string> words = words_of(command);
+    std::string input;
+    for (size_t i = 0; i + 1 < words.size();) {
+        if (words[i] == "<") {
+            input = words[i + 1] == "/dev/null" ? "" : read_file(dir / words[i + 1]);
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                        words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        } else {
+            ++i;
+        }
+    }
+    if (words.empty()) return {};
+    support::RunOptions options = support::in_dir(dir, input);
+    options.stderr_to_stdout = true;
+    const std::string program = words.front();
+    words.erase(words.begin());
+    return support::run_program(program, words, options);
 }
 
 class Chain : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("chain_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const support::TempDir temp{"chain"};
+    const fs::path dir = temp.path();
 };
 
 int count_of(const std::string &text, const std::string &what) {
@@ -63,26 +83,27 @@ int count_of(const std::string &text, const std::string &what) {
 
 TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     fs::copy_file(fs::path(EXAMPLES_DIR) / "spider" / "SPIDER.3DW", dir / "SPIDER.3DW");
-    const ProgramRun strip = run_in(dir, std::string(PELVAR_BIN) + " SPIDER.3DW < /dev/null");
-    ASSERT_EQ(strip.status, 0) << strip.console;
+    const support::RunResult strip =
+        run_in(dir, std::string(PELVAR_BIN) + " SPIDER.3DW < /dev/null");
+    ASSERT_EQ(strip.status, 0) << strip.out;
 
     // The last closing line is the converter's command line; run it as printed
     // (the names are in capitals, the files are not: inputs are found ignoring case).
-    const size_t at = strip.console.rfind("MERIVOX ");
-    ASSERT_NE(at, std::string::npos) << strip.console;
-    const std::string suggested = strip.console.substr(at, strip.console.find('\n', at) - at);
+    const size_t at = strip.out.rfind("MERIVOX ");
+    ASSERT_NE(at, std::string::npos) << strip.out;
+    const std::string suggested = strip.out.substr(at, strip.out.find('\n', at) - at);
     EXPECT_EQ(suggested, "MERIVOX SPIDER.RAW SPIDER.PV -s80");
-    const ProgramRun convert =
+    const support::RunResult convert =
         run_in(dir, std::string(MERIVOX_BIN) + suggested.substr(7) + " -v < /dev/null");
-    ASSERT_EQ(convert.status, 0) << convert.console;
+    ASSERT_EQ(convert.status, 0) << convert.out;
 
     // Every marker line of the scene names an object twice over: the word
     // "object" (an object without triangles) and then the object's name.
-    const std::string scene = file_bytes(dir / "SPIDER.3DW");
-    const std::string include = file_bytes(dir / "SPIDER.inc");
+    const std::string scene = read_file(dir / "SPIDER.3DW");
+    const std::string include = read_file(dir / "SPIDER.inc");
     const int markers = count_of(scene, "/* object ");
     EXPECT_EQ(markers, 19);
-    EXPECT_EQ(count_of(convert.console, "Working on: object\n"), markers);
+    EXPECT_EQ(count_of(convert.out, "Working on: object\n"), markers);
     EXPECT_EQ(count_of(include, "\n/* Object '"), markers);
     EXPECT_EQ(count_of(include, "/* Object 'HLeib01' */"), 1);
     EXPECT_EQ(count_of(include, "/* Object 'object' */"), 0);
@@ -91,15 +112,15 @@ TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     // ones (at four decimals) are the only ones dropped.
     int stored = 0;
     const std::string stats = "Triangles: ";
-    for (size_t at = convert.console.find(stats); at != std::string::npos;
-         at = convert.console.find(stats, at + 1))
-        stored += std::stoi(convert.console.substr(at + stats.size()));
+    for (size_t at = convert.out.find(stats); at != std::string::npos;
+         at = convert.out.find(stats, at + 1))
+        stored += std::stoi(convert.out.substr(at + stats.size()));
     EXPECT_EQ(count_of(scene, "triangle {"), 1368);
     EXPECT_EQ(stored, 1368 - 56);
     EXPECT_EQ(count_of(include, "triangle { <"), stored);
 
     // The main file ends with the wrapper that includes the geometry.
-    const std::string main_file = file_bytes(dir / "SPIDER.PV");
+    const std::string main_file = read_file(dir / "SPIDER.PV");
     EXPECT_NE(main_file.find("composite {  /* All Objects */\n    #include \"SPIDER.inc\"\n"),
               std::string::npos);
     EXPECT_NE(main_file.find("#declare HLeib01_C1 = texture {"), std::string::npos);
@@ -109,20 +130,20 @@ TEST_F(Chain, KorvenWritesTheBundledAnimation) {
     for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "korven"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
     const std::string answers = (fs::path(EXAMPLES_DIR) / "korven_answers.txt").string();
-    const ProgramRun run = run_in(dir, std::string(KORVEN_BIN) + " < '" + answers + "'");
-    ASSERT_EQ(run.status, 0) << run.console;
+    const support::RunResult run = run_in(dir, std::string(KORVEN_BIN) + " < '" + answers + "'");
+    ASSERT_EQ(run.status, 0) << run.out;
     for (const char *name : {"Cart001.POV", "Cart002.POV", "Cart003.POV", "Cart004.POV", "Anim.bat",
                              "povray.def", "Mesh.tex"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     for (const char *work : {"@Temp.lst", "@Obj.lst", "@Tex.lst"})
         EXPECT_FALSE(fs::exists(dir / work)) << work;
-    EXPECT_EQ(file_bytes(dir / "Anim.bat"), "CALL POVRAY -iCart001.pov -oCart001.tga\r\n"
-                                            "CALL POVRAY -iCart002.pov -oCart002.tga\r\n"
-                                            "CALL POVRAY -iCart003.pov -oCart003.tga\r\n"
-                                            "CALL POVRAY -iCart004.pov -oCart004.tga\r\n");
+    EXPECT_EQ(read_file(dir / "Anim.bat"), "CALL POVRAY -iCart001.pov -oCart001.tga\r\n"
+                                           "CALL POVRAY -iCart002.pov -oCart002.tga\r\n"
+                                           "CALL POVRAY -iCart003.pov -oCart003.tga\r\n"
+                                           "CALL POVRAY -iCart004.pov -oCart004.tga\r\n");
     // Every frame places each object of the first frame's scan.
     for (const char *frame : {"Cart001.POV", "Cart004.POV"}) {
-        const std::string text = file_bytes(dir / frame);
+        const std::string text = read_file(dir / frame);
         EXPECT_NE(text.find("composite { \r\nBody\r\n"), std::string::npos) << frame;
         EXPECT_NE(text.find("#declare Wheel2 = composite { Wheel1 }\r\n"), std::string::npos)
             << frame;
@@ -134,8 +155,7 @@ TEST_F(Chain, KorvenWritesTheBundledAnimation) {
 // stripped, converted as one named object (which the frame-zero scene only
 // includes) and animated, and POV-Ray renders a frame of it.
 TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
-    if (std::system("command -v povray > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "povray is not installed";
+    if (!support::on_path("povray")) GTEST_SKIP() << "povray is not installed";
     fs::copy_file(fs::path(EXAMPLES_DIR) / "spider" / "SPIDER.3DW", dir / "SPIDER.3DW");
     for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "spider37"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
@@ -144,15 +164,15 @@ TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
               0);
     ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
 
-    const ProgramRun render =
+    const support::RunResult render =
         run_in(dir, "povray +ISpidy002.POV +OSpidy002.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
-    ASSERT_EQ(render.status, 0) << render.console;
-    EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
+    ASSERT_EQ(render.status, 0) << render.out;
+    EXPECT_EQ(render.out.find("Parse Error"), std::string::npos) << render.out;
 
     // A binary PPM: a "P6" header (with POV-Ray's comment line), then the RGB
     // bytes. The spider (brown) must cover a good part of the picture, not
     // only floor and sky.
-    const std::string picture = file_bytes(dir / "Spidy002.ppm");
+    const std::string picture = read_file(dir / "Spidy002.ppm");
     const size_t pixels = 64 * 48 * 3;
     ASSERT_EQ(picture.compare(0, 3, "P6\n"), 0);
     ASSERT_GT(picture.size(), pixels);
@@ -197,8 +217,7 @@ class Picture {
 // right), not one lying down or reversed. (A mirror in depth leaves a flat
 // letter as it is; the records of the import tests check its tab.)
 TEST_F(Chain, ImportedLetterRendersUprightAndUnmirrored) {
-    if (std::system("command -v povray > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "povray is not installed";
+    if (!support::on_path("povray")) GTEST_SKIP() << "povray is not installed";
     struct Case {
         const char *file;
         const char *options;
@@ -216,10 +235,10 @@ TEST_F(Chain, ImportedLetterRendersUprightAndUnmirrored) {
                                   " < /dev/null")
                       .status,
                   0);
-        const ProgramRun render =
+        const support::RunResult render =
             run_in(dir, "povray +Iletter.pov +Oletter.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
-        ASSERT_EQ(render.status, 0) << render.console;
-        const Picture picture(file_bytes(dir / "letter.ppm"), 64, 48);
+        ASSERT_EQ(render.status, 0) << render.out;
+        const Picture picture(read_file(dir / "letter.ppm"), 64, 48);
         ASSERT_TRUE(picture.whole());
         const auto q = picture.quarters();
         EXPECT_GT(q[0][0], 20) << "the bar goes up on the left";
@@ -233,8 +252,7 @@ TEST_F(Chain, ImportedLetterRendersUprightAndUnmirrored) {
 // letters side by side, in the colour that the scene declared before
 // including the file (the file's own declaration is guarded and stands back).
 TEST_F(Chain, AnySceneIncludesTheNamedObjectsAndPlacesThemAsItLikes) {
-    if (std::system("command -v povray > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "povray is not installed";
+    if (!support::on_path("povray")) GTEST_SKIP() << "povray is not installed";
     fs::copy_file(fs::path(TEST_DATA_DIR) / "merivox" / "import" / "letter_l.obj",
                   dir / "letter_l.obj");
     std::ofstream(dir / "mine.pov", std::ios::binary)
@@ -253,11 +271,11 @@ TEST_F(Chain, AnySceneIncludesTheNamedObjectsAndPlacesThemAsItLikes) {
             run_in(dir, std::string(MERIVOX_BIN) + " letter_l.obj " + form + " -n < /dev/null")
                 .status,
             0);
-        const ProgramRun render =
+        const support::RunResult render =
             run_in(dir, "povray +Imine.pov +Omine.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
-        ASSERT_EQ(render.status, 0) << render.console;
-        EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
-        const std::string bytes = file_bytes(dir / "mine.ppm");
+        ASSERT_EQ(render.status, 0) << render.out;
+        EXPECT_EQ(render.out.find("Parse Error"), std::string::npos) << render.out;
+        const std::string bytes = read_file(dir / "mine.ppm");
         const size_t pixels = 64 * 48;
         ASSERT_GT(bytes.size(), pixels * 3);
         int red_left = 0, red_right = 0;
@@ -276,8 +294,7 @@ TEST_F(Chain, AnySceneIncludesTheNamedObjectsAndPlacesThemAsItLikes) {
 // modeller's frames: the frame-zero scene only includes MERIVOX's
 // named-objects file, and KORVEN's frame places the object by its name.
 TEST_F(Chain, KorvenAnimatesAnImportedModelWhoseFrameZeroOnlyIncludesTheNamedObjects) {
-    if (std::system("command -v povray > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "povray is not installed";
+    if (!support::on_path("povray")) GTEST_SKIP() << "povray is not installed";
     fs::copy_file(fs::path(TEST_DATA_DIR) / "merivox" / "import" / "letter_l.obj",
                   dir / "letter_l.obj");
     const auto write = [&](const std::string &name, const std::string &text) {
@@ -298,11 +315,12 @@ TEST_F(Chain, KorvenAnimatesAnImportedModelWhoseFrameZeroOnlyIncludesTheNamedObj
     ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
     for (const char *frame : {"Lette001", "Lette002"}) {
         SCOPED_TRACE(frame);
-        const ProgramRun render = run_in(dir, std::string("povray +I") + frame + ".POV +O" + frame +
-                                                  ".ppm +FP +W64 +H48 -D -V < /dev/null");
-        ASSERT_EQ(render.status, 0) << render.console;
-        EXPECT_EQ(render.console.find("Parse Error"), std::string::npos) << render.console;
-        const Picture picture(file_bytes(dir / (std::string(frame) + ".ppm")), 64, 48);
+        const support::RunResult render =
+            run_in(dir, std::string("povray +I") + frame + ".POV +O" + frame +
+                            ".ppm +FP +W64 +H48 -D -V < /dev/null");
+        ASSERT_EQ(render.status, 0) << render.out;
+        EXPECT_EQ(render.out.find("Parse Error"), std::string::npos) << render.out;
+        const Picture picture(read_file(dir / (std::string(frame) + ".ppm")), 64, 48);
         ASSERT_TRUE(picture.whole());
         const auto q = picture.quarters();
         EXPECT_GT(q[0][0] + q[0][1] + q[1][0] + q[1][1], 100) << "the letter shows";

@@ -5,69 +5,38 @@
 // 100,000 objects and names of 500 characters. Every row gives the exit
 // status and the console text the program must end with; none may crash,
 // hang, lose an input or report lost output as success.
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <array>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The user a run drops to when the tests run as root, so that a folder
-// without write permission stops the program as it stops everyone else.
-constexpr uid_t unprivileged = 65534;
+using support::read_file;
+using support::write_file;
 
 struct Result {
     int status = -1; // exit status; -1 when the program did not exit (a crash)
     std::string console;
+    std::string errors; // standard error
 };
 
-// A fresh directory with the work directory the program runs in; standard
-// input and output are kept beside it, outside the work directory.
+// A fresh folder the program runs in, its files and the faults it meets.
 class Sandbox {
   public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "povtools-faults-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directory(work());
-        // Readable by the unprivileged user of the read-only rows.
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
-    }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::permissions(work(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
+    // Readable by the unprivileged user of the read-only rows.
+    Sandbox() { dir_.open_to_all(); }
 
-    fs::path work() const { return root_ / "work"; }
+    fs::path work() const { return dir_.path(); }
     void put(const std::string &name, const std::string &text) const {
         write_file(work() / name, text);
     }
@@ -80,46 +49,25 @@ class Sandbox {
     void full_disk(const std::string &name) const {
         fs::create_symlink("/dev/full", work() / name);
     }
-    // No file can be created in the work directory any more.
+    // No file can be created in the folder any more; a run as root drops to
+    // an unprivileged user, so that it is stopped as everyone else is.
     void read_only() {
         fs::permissions(work(), fs::perms::owner_read | fs::perms::owner_exec |
                                     fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-        drop_privileges_ = geteuid() == 0;
+        drop_privileges_ = true;
     }
 
     Result run(const std::string &program, const std::vector<std::string> &args,
                const std::string &answers) const {
-        write_file(root_ / "stdin", answers);
-        const fs::path out = root_ / "stdout";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in_fd = open((root_ / "stdin").c_str(), O_RDONLY);
-            const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int null_fd = open("/dev/null", O_WRONLY);
-            if (in_fd < 0 || out_fd < 0 || null_fd < 0) _exit(127);
-            dup2(in_fd, 0);
-            dup2(out_fd, 1);
-            dup2(null_fd, 2);
-            if (chdir(work().c_str()) != 0) _exit(127);
-            if (drop_privileges_ && (setgid(unprivileged) != 0 || setuid(unprivileged) != 0))
-                _exit(127);
-            // A hung program is ended by the alarm and counts as a crash.
-            alarm(600);
-            std::vector<char *> argv{const_cast<char *>(program.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, read_file(out)};
+        support::RunOptions options = support::in_dir(work(), answers);
+        options.as_nobody = drop_privileges_;
+        const support::RunResult r = support::run_program(program, args, options);
+        return {r.status, r.out, r.err};
     }
 
   private:
-    fs::path root_;
+    support::TempDir dir_{"povtools-faults"};
     bool drop_privileges_ = false;
 };
 
@@ -207,6 +155,20 @@ auto holds(const std::string &name, const std::string &text) {
 auto console_holds(const std::string &text) {
     return [=](const Sandbox &, const Result &r) {
         EXPECT_NE(r.console.find(text), std::string::npos) << "console lacks " << text;
+    };
+}
+
+auto errors_hold(const std::string &text) {
+    return [=](const Sandbox &, const Result &r) {
+        EXPECT_NE(r.errors.find(text), std::string::npos) << "standard error lacks " << text;
+    };
+}
+
+// Every check in turn.
+auto all_of(std::vector<std::function<void(const Sandbox &, const Result &)>> checks) {
+    return [=](const Sandbox &s, const Result &r) {
+        for (const auto &check : checks)
+            check(s, r);
     };
 }
 
@@ -359,6 +321,167 @@ std::vector<FaultCase> merivox_cases() {
          "\n",
          holds("out.pov", "declare T" + long_name.substr(0, 126))},
     };
+}
+
+// ------------------------------------------------------------------ mesh imports
+
+// Small limits for the child process that reads a mesh file: 512 MB, and
+// 3 s for the rows that hang (so that they end in seconds), else 60 s.
+template <class Setup> auto with_small_import_limits(Setup setup, bool hangs) {
+    return [setup, hangs](Sandbox &s) {
+        setenv("MERIVOX_IMPORT_SECONDS", hangs ? "3" : "60", 1);
+        setenv("MERIVOX_IMPORT_MEMORY_MB", "512", 1);
+        setup(s);
+    };
+}
+
+const std::string ply_head = "ply\nformat ascii 1.0\nelement vertex 3\n";
+// Three vertices, then the face lines `faces`, `count` of them.
+std::string ply_triangle(const std::string &faces, int count = 1) {
+    return ply_head + "property float x\nproperty float y\nproperty float z\nelement face " +
+           std::to_string(count) +
+           "\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n" + faces +
+           "\n";
+}
+
+std::string nested_collada(int depth) {
+    std::string nodes;
+    for (int i = 0; i < depth; ++i)
+        nodes += "<node>";
+    for (int i = 0; i < depth; ++i)
+        nodes += "</node>";
+    return "<?xml version=\"1.0\"?>\n<COLLADA "
+           "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+           "<library_visual_scenes><visual_scene id=\"s\">\n" +
+           nodes +
+           "\n</visual_scene></library_visual_scenes>\n"
+           "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
+}
+
+// A glTF file whose one buffer (a triangle's 36 bytes) is named by `uri`.
+std::string gltf_with_buffer(const std::string &uri) {
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+           R"("nodes":[{"mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+           R"("buffers":[{"uri":")" +
+           uri +
+           R"(","byteLength":36}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],)"
+           R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+           R"("min":[0,0,0],"max":[1,1,0]}]})";
+}
+
+// The import's reason line after the opening message, and no output files.
+// An empty reason pins only the opening message.
+FaultCase import_refused(const std::string &name, const std::string &file,
+                         std::function<void(Sandbox &)> setup, const std::string &reason) {
+    const std::string base = file.substr(0, file.find('.'));
+    const std::string opening = "Error opening input file " + file + "\n";
+    return {name,
+            MERIVOX_BIN,
+            with_small_import_limits(setup, reason.find("time limit") != std::string::npos),
+            {file},
+            "",
+            1,
+            reason.empty() ? "" : opening + reason,
+            all_of({console_holds(opening), absent(base + ".pov"), absent(base + ".inc")})};
+}
+
+std::vector<FaultCase> merivox_import_cases() {
+    const auto put = [](const std::string &file, const std::string &text) {
+        return [=](Sandbox &s) { s.put(file, text); };
+    };
+    // assimp hangs or blows up on these.
+    const std::string time_limit = "the import did not finish within its time limit of 3 s "
+                                   "(MERIVOX_IMPORT_SECONDS sets it)\n";
+    const std::string memory_limit = "the import ran out of memory: it needed more than its "
+                                     "limit of 512 MB (MERIVOX_IMPORT_MEMORY_MB sets it)\n";
+    std::vector<FaultCase> cases = {
+        import_refused("MerivoxImportFaceIndexPastTheVertices", "bad.ply",
+                       put("bad.ply", ply_triangle("3 0 1 7")),
+                       "face 0 of mesh 0 uses vertex index 7, but the mesh has only 3 vertices\n"),
+        import_refused(
+            "MerivoxImportFaceIndex65535", "bad.ply", put("bad.ply", ply_triangle("3 0 1 65535")),
+            "face 0 of mesh 0 uses vertex index 65535, but the mesh has only 3 vertices\n"),
+        import_refused("MerivoxImportFaceWithoutCorners", "bad.ply",
+                       put("bad.ply", ply_triangle("3 0 1 2\n0", 2)),
+                       "face 1 of mesh 0 has no corners\n"),
+        import_refused("MerivoxImportTenThousandNestedColladaNodes", "nested.dae",
+                       // It crashes where the stack is 8 MB; how deep it
+                       // gets depends on the stack limit.
+                       put("nested.dae", nested_collada(10000)), ""),
+        import_refused("MerivoxImportPlyWithoutEndHeader", "cut.ply", put("cut.ply", ply_head),
+                       time_limit),
+        import_refused("MerivoxImportTruncatedPlyHeader", "cut.ply",
+                       put("cut.ply", ply_head + "property flo"), time_limit),
+        import_refused("MerivoxImportTruncatedSmd", "cut.smd", put("cut.smd", "version 1\n\nnodes"),
+                       time_limit),
+        import_refused("MerivoxImportPlyDeclaringTwoBillionVertices", "huge.ply",
+                       put("huge.ply", "ply\nformat ascii 1.0\nelement vertex 2000000000\n"
+                                       "property float x\nproperty float y\nproperty float z\n"
+                                       "element face 1\nproperty list uchar int vertex_indices\n"
+                                       "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+                       memory_limit),
+        import_refused(
+            "MerivoxImportOutOfMemoryOffOfTheTestModels", "oom.off",
+            [](Sandbox &s) {
+                const fs::path model = "/usr/share/assimp/models/invalid/OutOfMemory.off";
+                if (!fs::exists(model)) GTEST_SKIP() << "assimp-testmodels is not installed";
+                fs::copy_file(model, s.work() / "oom.off");
+            },
+            memory_limit),
+        // As a folder named like a RAW file is: the message alone.
+        {"MerivoxImportFolderNamedLikeAMesh",
+         MERIVOX_BIN,
+         [](Sandbox &s) { fs::create_directory(s.work() / "x.obj"); },
+         {"x.obj"},
+         "",
+         1,
+         "\nError opening input file x.obj\n",
+         absent("x.pov")},
+        import_refused("MerivoxImportRawFileNamedObj", "a.obj", put("a.obj", roof_raw),
+                       "no triangles in the file; the file looks like a RAW triangle file: -fr "
+                       "reads it as one\n"),
+        import_refused("MerivoxImportPointsOnlyPly", "pts.ply",
+                       put("pts.ply", ply_head +
+                                          "property float x\nproperty float y\n"
+                                          "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n"),
+                       "no triangles in the file\n"),
+        import_refused("MerivoxImportLinesOnlyObj", "lines.obj",
+                       put("lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\np 1\n"),
+                       "no triangles in the file (it holds 1 point(s) and 1 line(s), which are not "
+                       "converted)\n"),
+    };
+    // A buffer outside the model's folder looks missing: its bytes never
+    // become vertices.
+    for (const auto &[name, uri, named] : std::vector<std::array<std::string, 3>>{
+             {"MerivoxImportGltfBufferNamingEtcPasswd", "/etc/passwd", "/etc/passwd"},
+             {"MerivoxImportGltfBufferOutOfTheFolder", "../secret.bin", "../secret.bin"}}) {
+        FaultCase c = import_refused(
+            name, "m.gltf",
+            [uri = uri](Sandbox &s) {
+                s.put("m.gltf", gltf_with_buffer(uri));
+                write_file(s.work() / ".." / "secret.bin", std::string(36, '\0'));
+            },
+            "GLTF: could not open referenced file \"" + uri + "\"\n");
+        c.check =
+            all_of({c.check, errors_hold(named + ": it lies outside the folder of the model\n")});
+        cases.push_back(c);
+    }
+    // The RAW reader for a mesh name: asked for with -fr, and by -fc and -ft,
+    // whose forms only RAW has.
+    const std::vector<std::array<std::string, 3>> raw_forms = {
+        {"-fr", "roof\n0 0 0 1 0 0 0 1 1\n", "RawReaderAskedForAMeshName"},
+        {"-fc", "roof\n1 0 0 0 0 0 1 0 0 0 1 1\n", "ColourFormatReadsAMeshNameAsRaw"},
+        {"-ft", "roof\n0 0 0 1 0 0 0 1 1 Red\n", "TextureFormatReadsAMeshNameAsRaw"}};
+    for (const auto &[option, text, name] : raw_forms)
+        cases.push_back({"Merivox" + name,
+                         MERIVOX_BIN,
+                         put("a.obj", text),
+                         {"a.obj", option},
+                         "",
+                         0,
+                         "\n",
+                         holds("a.inc", "roof")});
+    return cases;
 }
 
 std::vector<FaultCase> pelvar_cases() {
@@ -689,7 +812,7 @@ std::vector<FaultCase> korven_cases() {
 
 std::vector<FaultCase> all_cases() {
     std::vector<FaultCase> cases = merivox_cases();
-    for (auto &&more : {pelvar_cases(), korven_cases()})
+    for (auto &&more : {merivox_import_cases(), pelvar_cases(), korven_cases()})
         cases.insert(cases.end(), more.begin(), more.end());
     return cases;
 }
@@ -700,6 +823,7 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
     const FaultCase &c = GetParam();
     Sandbox sandbox;
     c.setup(sandbox);
+    if (testing::Test::IsSkipped()) return;
     const Result result = sandbox.run(c.program, c.args, c.answers);
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(ends_with(result.console, c.console_end))

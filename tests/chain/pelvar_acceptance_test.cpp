@@ -1,32 +1,26 @@
 // Acceptance table for PELVAR: scripted runs of the built program in fresh
-// directories over small hand-written modeller scenes. Each row gives the
+// folders over small hand-written modeller scenes. Each row gives the
 // command line and the answers on standard input (not a terminal, so no
 // screen codes, no progress lines and no echo), and the exact console text,
-// exit status and every file the directory holds afterwards, byte for byte.
-#include "program_sandbox.h"
+// exit status and every file the folder holds afterwards, byte for byte.
+// The rows stand in groups: how the input name is read and the output
+// names are made, the line rules of the three passes, failures with the
+// fresh start that follows, and the end of standard input.
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+#include "tree_expect.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-using namespace program_sandbox;
-
-struct Sandbox : ProgramSandbox {
-    Sandbox() : ProgramSandbox("pelvar-accept", PELVAR_BIN, false) {}
-};
+using namespace support;
 
 // ---------------------------------------------------------------- texts
 
@@ -206,6 +200,47 @@ const std::string bad_scene =
 const std::string good_scene =
     crlf({"/* object G */", " object { triangle { <1 1 1> <2 2 2> <3 3 3> } }"});
 
+// A marker with two blanks (no "/* o": kept, no object), a smooth triangle
+// whose first vector holds a nested "<" and whose line goes on after the
+// sixth ">", markers named with 9, 10 and 11 characters, lines of 17 and 18
+// characters ending in "{", a light indented by TAB and blank, a spotlight
+// closed by its falloff line, a flat triangle and a last line without end.
+const std::string two_dot_scene =
+    "/*  object X */\r\n"
+    " smooth_triangle { <1 <2 3> <0 0 1> <4 5 6> <0 0 1> <7 8 9> <0 0 1> } extra > text\r\n"
+    "/* object ABCDEFGHI */\r\n"
+    "/* object ABCDEFGHIJ */\r\n"
+    "/* object ABCDEFGHIJK */\r\n"
+    "\tlook_at <0 0 0>\r\n"
+    "abcdefghijklmnop{\r\n"
+    "abcdefghijklmnopq{\r\n"
+    "\t light_source { <1 1 1> color red }\r\n"
+    "falloff 5\r\n"
+    "  spotlight\r\n"
+    " object { triangle { <1 1 1> <2 2 2> <3 3 3> } }\r\n"
+    "last line";
+
+const Lines two_dot_camera = {"/*  object X */",
+                              "\tlook_at <0 0 0>",
+                              "}",
+                              "",
+                              "abcdefghijklmnop{",
+                              "\t light_source { <1 1 1> color red }",
+                              "\tfalloff 5",
+                              "\t}",
+                              "}",
+                              "",
+                              "\tspotlight",
+                              "last line"};
+
+const std::string two_dot_raw =
+    crlf({"1 <2 3 4 5 6 7 8 9", " object ABCDEFGHI", " object ABCDEFGHIJ", " object ABCDEFGHIJK",
+          "1 1 1 2 2 2 3 3 3"});
+
+const std::string two_dot_textures =
+    crlf(texture_block("ABCDEFGHI") + texture_block("ABCDEFGHIJ") + texture_block("ABCDEFGHIJ") +
+         Lines{"", "// Total of 3 textxures"});
+
 struct Case {
     std::string name;
     Files inputs;
@@ -220,7 +255,11 @@ std::ostream &operator<<(std::ostream &os, const Case &c) {
     return os << c.name;
 }
 
-std::vector<Case> all_cases() {
+// ---------------------------------------------------------------- input names
+
+// The name answered or given on the command line, and the output names made
+// from it.
+std::vector<Case> name_cases() {
     std::vector<Case> cases;
     {
         Case c;
@@ -256,22 +295,6 @@ std::vector<Case> all_cases() {
         cases.push_back(c);
     }
     {
-        // "smo" is tested before "/* o": a marker named smooth is read as a
-        // smooth triangle without brackets.
-        Case c;
-        c.name = "MarkerHoldingSmoIsReadAsASmoothTriangle";
-        c.inputs = {{"odd.3dw", crlf({"/* object smooth */"})}};
-        c.answers = "odd.3dw\n\n";
-        c.console = ask + screen("ODD.POV", "ODD") + not_there("ODD.3DW") + ask + "\n";
-        c.status = 1;
-        c.outputs = {
-            {"DumpFile", crlf(head("odd"))},
-            {"odd.pov", crlf(head("odd"))},
-            {"odd.raw", ""},
-            {"odd.tex", crlf(texture_block("smooth") + Lines{"", "// Total of 1 textxures"})}};
-        cases.push_back(c);
-    }
-    {
         Case c;
         c.name = "AnswerWithCarriageReturnLineEnd";
         c.inputs = {{"robot.3dw", robot_scene}};
@@ -280,21 +303,6 @@ std::vector<Case> all_cases() {
         c.outputs = {{"robot.raw", robot_raw},
                      {"robot.pov", crlf(head("robot") + robot_camera_lines)},
                      {"robot.tex", robot_textures}};
-        cases.push_back(c);
-    }
-    {
-        // Two blanks after "object": the ten characters from position 8 start
-        // with the second blank.
-        Case c;
-        c.name = "MarkerWithTwoBlanksBeforeTheName";
-        c.inputs = {{"two.3dw", crlf({"/* object  Body */",
-                                      " object { triangle { <1 2 3> <4 5 6> <7 8 9> } }"})}};
-        c.answers = "two.3dw\n";
-        c.console = ask + screen("TWO.POV", "TWO") + closing("TWO.RAW", "TWO.POV", "TWO", "1", "1");
-        c.outputs = {
-            {"two.raw", crlf({" object  Body", "1 2 3 4 5 6 7 8 9"})},
-            {"two.pov", crlf(head("two"))},
-            {"two.tex", crlf(texture_block(" Body") + Lines{"", "// Total of 1 textxures"})}};
         cases.push_back(c);
     }
     {
@@ -314,6 +322,82 @@ std::vector<Case> all_cases() {
     }
     {
         Case c;
+        c.name = "NameWithTwoDotsSplitsAtTheFirst";
+        c.inputs = {{"A.B.3DW", two_dot_scene}};
+        c.args = {"A.B.3DW"};
+        c.console = screen("A.POV", "A") + closing("A.RAW", "A.POV", "A", "3", "2");
+        c.outputs = {{"A.pov", crlf(head("A") + two_dot_camera)},
+                     {"A.raw", two_dot_raw},
+                     {"A.tex", two_dot_textures}};
+        cases.push_back(c);
+    }
+    {
+        // The answer is the name exactly as typed: with blanks around it the
+        // textures file is named after "  A" and the input is not found; the
+        // fresh start asks again.
+        Case c;
+        c.name = "AnswerWithBlanksAroundTheNameIsTakenAsTyped";
+        c.inputs = {{"A.B.3DW", two_dot_scene}};
+        c.answers = "  A.B.3DW  \n\nA.B.3DW\n";
+        c.console = ask + "The File   A.B.3DW   does not exist or is corrupt.\n" + hit_key + ask +
+                    screen("A.POV", "A") + closing("A.RAW", "A.POV", "A", "3", "2");
+        c.outputs = {{"  A.tex", ""},
+                     {"A.pov", crlf(head("A") + two_dot_camera)},
+                     {"A.raw", two_dot_raw},
+                     {"A.tex", two_dot_textures}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "TwoWordCommandLineNamesOneFile";
+        c.args = {"a", "b"};
+        c.answers = "\n";
+        c.console = not_there("A B") + ask + "\n";
+        c.status = 1;
+        c.outputs = {{"DumpFile", crlf(head("A B"))}, {"A B.tex", ""}};
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// ---------------------------------------------------------------- line rules
+
+// What each pass keeps, drops, cuts and reads, line by line.
+std::vector<Case> line_rule_cases() {
+    std::vector<Case> cases;
+    {
+        // "smo" is tested before "/* o": a marker named smooth is read as a
+        // smooth triangle without brackets.
+        Case c;
+        c.name = "MarkerHoldingSmoIsReadAsASmoothTriangle";
+        c.inputs = {{"odd.3dw", crlf({"/* object smooth */"})}};
+        c.answers = "odd.3dw\n\n";
+        c.console = ask + screen("ODD.POV", "ODD") + not_there("ODD.3DW") + ask + "\n";
+        c.status = 1;
+        c.outputs = {
+            {"DumpFile", crlf(head("odd"))},
+            {"odd.pov", crlf(head("odd"))},
+            {"odd.raw", ""},
+            {"odd.tex", crlf(texture_block("smooth") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        // Two blanks after "object": the ten characters from position 8 start
+        // with the second blank.
+        Case c;
+        c.name = "MarkerWithTwoBlanksBeforeTheName";
+        c.inputs = {{"two.3dw", crlf({"/* object  Body */",
+                                      " object { triangle { <1 2 3> <4 5 6> <7 8 9> } }"})}};
+        c.answers = "two.3dw\n";
+        c.console = ask + screen("TWO.POV", "TWO") + closing("TWO.RAW", "TWO.POV", "TWO", "1", "1");
+        c.outputs = {
+            {"two.raw", crlf({" object  Body", "1 2 3 4 5 6 7 8 9"})},
+            {"two.pov", crlf(head("two"))},
+            {"two.tex", crlf(texture_block(" Body") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
         c.name = "SceneWithoutMarkersCountsNoTextures";
         c.inputs = {{"empty.3dw", crlf({"camera {", "}"})}};
         c.answers = "empty.3dw\n";
@@ -324,6 +408,71 @@ std::vector<Case> all_cases() {
                      {"empty.tex", crlf({"", "// Total of 0 textxures"})}};
         cases.push_back(c);
     }
+    {
+        // A marker behind a TAB: the name is cut at the fixed positions of
+        // the TAB-prefixed text. TAB + "obj", TAB + "  }" and TAB + "}" are
+        // dropped, TAB + " }" is kept; a stripped line with "{" at 18 or "o"
+        // as 9th character is dropped; "lig" with "red", "lig", "col", "poi",
+        // "tig", "rad" get a TAB; two TABs before "look" do not close a block;
+        // a TAB-indented smooth triangle is read.
+        Case c;
+        c.name = "TabPrefixesInEachPass";
+        c.inputs = {{"s.3dw", "\t/* object A */\n\tobject { x\n\t  }\n\t}\n\t }\n"
+                              "  abcdefghijklmnopq{  \n\tabcdefghijklmnop{\n}x\n12345678o\n"
+                              "  12345678o\n\tsmooth_triangle { <1 2 3> <0 0 1> <4 5 6> <0 0 1> "
+                              "<7 8 9> <0 0 1> }\n lightx red\n lig\n col 1\n poi\n tig\n rad\n"
+                              "\t\tlook\n"}};
+        c.args = {"s.3dw"};
+        c.console = screen("S.POV", "S") + closing("S.RAW", "S.POV", "S", "1", "1");
+        c.outputs = {{"S.pov", crlf(head("S") + Lines{"\t }", "\tlightx red }", "\tlig", "\tcol 1",
+                                                      "\tpoi", "\ttig", "\trad", "\t\tlook"})},
+                     {"S.raw", crlf({"* object A", "1 2 3 4 5 6 7 8 9"})},
+                     {"S.tex", crlf(texture_block("t A") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        // A marker with text after its "*/" is cut at the fixed columns; the
+        // blanks inside "<" and ">" stay except the leading ones; a flat
+        // triangle needs the blank in front after the leading blanks are
+        // stripped (a TAB or a stripped blank does not count); an upper-case
+        // marker is an ordinary line; a one-line light keeps its text.
+        Case c;
+        c.name = "MarkerCutAtFixedColumnsAndVectorBlanks";
+        c.inputs = {
+            {"t.3dw",
+             crlf({"/* object A */ extra",
+                   " smooth_triangle {<  1 2 3 ><0 0 1>< 4 5 6><0 0 1><7 8 9  ><0 0 1>}",
+                   "object{triangle{<1 2 3><4 5 6><7 8 9>}}", "/* OBJECT B */",
+                   "\ttriangle { <1 1 1> <2 2 2> <3 3 3> }", " triangle{<1,1,1>,<2,2,2>,<3,3,3>}",
+                   "light_source{<1 1 1> color red 1}   "})}};
+        c.args = {"t.3dw"};
+        c.console = screen("T.POV", "T") + closing("T.RAW", "T.POV", "T", "1", "1");
+        c.outputs = {
+            {"T.pov",
+             crlf(head("T") + Lines{"/* OBJECT B */", "\tlight_source{<1 1 1> color red 1} }"})},
+            {"T.raw", crlf({" object A */ ex", "1 2 3  4 5 6 7 8 9  "})},
+            {"T.tex", crlf(texture_block("A */ ex") + Lines{"", "// Total of 1 textxures"})}};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "MarkerShorterThanFiveCharactersFailsTheFirstPass";
+        c.inputs = {{"short.3dw", crlf({"keep me", "/* o"})}};
+        c.answers = "short.3dw\n\n";
+        c.console = ask + not_there("SHORT.3DW") + ask + "\n";
+        c.status = 1;
+        c.outputs = {{"DumpFile", crlf(head("short") + Lines{"keep me"})}, {"short.tex", ""}};
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// ---------------------------------------------------------------- failures
+
+// A failing pass, a missing input and an input that an output would replace:
+// the files left behind and the fresh start.
+std::vector<Case> failure_cases() {
+    std::vector<Case> cases;
     {
         // The failing attempt leaves its files; the fresh start asks again,
         // with every count back at zero.
@@ -364,26 +513,6 @@ std::vector<Case> all_cases() {
         c.outputs = {{"DumpFile", crlf(head("NOPE"))}, {"NOPE.tex", ""}};
         cases.push_back(c);
     }
-    {
-        Case c;
-        c.name = "TwoWordCommandLineNamesOneFile";
-        c.args = {"a", "b"};
-        c.answers = "\n";
-        c.console = not_there("A B") + ask + "\n";
-        c.status = 1;
-        c.outputs = {{"DumpFile", crlf(head("A B"))}, {"A B.tex", ""}};
-        cases.push_back(c);
-    }
-    {
-        Case c;
-        c.name = "MarkerShorterThanFiveCharactersFailsTheFirstPass";
-        c.inputs = {{"short.3dw", crlf({"keep me", "/* o"})}};
-        c.answers = "short.3dw\n\n";
-        c.console = ask + not_there("SHORT.3DW") + ask + "\n";
-        c.status = 1;
-        c.outputs = {{"DumpFile", crlf(head("short") + Lines{"keep me"})}, {"short.tex", ""}};
-        cases.push_back(c);
-    }
     for (const auto &[name, typed, caps] :
          std::vector<std::tuple<std::string, std::string, std::string>>{
              {"InputNamedLikeTheCameraFileIsRefused", "robot.pov", "ROBOT.POV"},
@@ -409,6 +538,12 @@ std::vector<Case> all_cases() {
         c.status = 1;
         cases.push_back(c);
     }
+    return cases;
+}
+
+// Standard input ends while the program waits.
+std::vector<Case> end_of_input_cases() {
+    std::vector<Case> cases;
     {
         Case c;
         c.name = "EndOfInputAtTheQuestion";
@@ -428,23 +563,25 @@ std::vector<Case> all_cases() {
     }
     return cases;
 }
+class PelvarRun : public testing::TestWithParam<Case> {};
 
-class PelvarAcceptance : public testing::TestWithParam<Case> {};
-
-TEST_P(PelvarAcceptance, ConsoleFilesAndStatusAreExact) {
+TEST_P(PelvarRun, ConsoleFilesAndStatusAreExact) {
     const Case &c = GetParam();
-    Sandbox box;
-    box.put(c.inputs);
-    Result r = box.run(c.args, c.answers);
-    EXPECT_EQ(c.console, r.console);
+    const TempDir dir("pelvar-accept");
+    write_files(dir.path(), c.inputs);
+    const RunResult r = run_program(PELVAR_BIN, c.args, in_dir(dir.path(), c.answers));
+    EXPECT_EQ(c.console, r.out);
     EXPECT_EQ(c.status, r.status);
-    Files expected = c.inputs;
-    for (const auto &[n, t] : c.outputs)
-        expected[n] = t;
-    expect_same_files(expected, box.snapshot());
+    expect_same_tree(c.inputs + c.outputs, read_tree(dir.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PelvarAcceptance, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+std::string case_name(const testing::TestParamInfo<Case> &info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(InputNames, PelvarRun, testing::ValuesIn(name_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(LineRules, PelvarRun, testing::ValuesIn(line_rule_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Failures, PelvarRun, testing::ValuesIn(failure_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(EndOfInput, PelvarRun, testing::ValuesIn(end_of_input_cases()), case_name);
 
 } // namespace

@@ -1,13 +1,9 @@
 #include "consoletext.h"
 
+#include "program_run.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace consoletext;
@@ -47,43 +43,42 @@ struct ProbeRun {
 };
 
 // Runs the probe with `input` as standard input (a file, not a terminal).
-ProbeRun run_probe(const std::string &steps, const std::string &input) {
-    const std::string base = std::filesystem::temp_directory_path() /
-                             ("consoletext-probe-" + std::to_string(::getpid()));
-    std::ofstream(base + ".in", std::ios::binary) << input;
-    const std::string command =
-        std::string(CONSOLE_PROBE) + " " + steps + " < " + base + ".in > " + base + ".out";
-    const int raw = std::system(command.c_str());
-    std::ifstream out(base + ".out", std::ios::binary);
-    std::ostringstream all;
-    all << out.rdbuf();
-    std::remove((base + ".in").c_str());
-    std::remove((base + ".out").c_str());
-    return {all.str(), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+ProbeRun run_probe(const std::vector<std::string> &steps, const std::string &input) {
+    support::RunOptions options;
+    options.input = input;
+    const support::RunResult r = support::run_program(CONSOLE_PROBE, steps, options);
+    return {r.out, r.status};
 }
 
 struct DialogueCase {
     const char *what;
-    std::string steps, input, output;
+    std::vector<std::string> steps;
+    std::string input, output;
     int status;
 };
 
 TEST(ConsoleTextDialogue, ScriptedAnswers) {
     const std::vector<DialogueCase> cases = {
-        {"text answer kept exactly, no echo, no line end", "'t:Name '", " a, \"b\" \r\n",
-         "Name ? [ a, \"b\" ]\n", 0},
-        {"LF alone ends a line", "'t:A ' 't:B '", "x\ny\n", "A ? [x]\nB ? [y]\n", 0},
-        {"last answer without line end", "'t:A '", "last", "A ? [last]\n", 0},
-        {"number after retries", "'n:First '", "1.5\nabc\n 12 \n",
-         "First ? Redo from start\nFirst ? Redo from start\nFirst ? <12>\n", 0},
-        {"empty number answer is 0", "'n:N '", "\n", "N ? <0>\n", 0},
-        {"end of input at a question", "'t:A ' 't:B '", "x\n", "A ? [x]\nB ? \n", 1},
-        {"end of input at a number retry", "'n:N '", "x\n", "N ? Redo from start\nN ? \n", 1},
-        {"end of input at once", "'n:N '", "", "N ? \n", 1},
-        {"key wait discards one line", "k 't:A '", "any key text\nnext\n", "K\nA ? [next]\n", 0},
-        {"key wait at end of input", "k", "", "\n", 1},
-        {"key wait takes a last line without line end", "k", "x", "K\n", 0},
-        {"no screen control off a terminal", "screen", "", "shown\n", 0},
+        {"text answer kept exactly, no echo, no line end",
+         {"t:Name "},
+         " a, \"b\" \r\n",
+         "Name ? [ a, \"b\" ]\n",
+         0},
+        {"LF alone ends a line", {"t:A ", "t:B "}, "x\ny\n", "A ? [x]\nB ? [y]\n", 0},
+        {"last answer without line end", {"t:A "}, "last", "A ? [last]\n", 0},
+        {"number after retries",
+         {"n:First "},
+         "1.5\nabc\n 12 \n",
+         "First ? Redo from start\nFirst ? Redo from start\nFirst ? <12>\n",
+         0},
+        {"empty number answer is 0", {"n:N "}, "\n", "N ? <0>\n", 0},
+        {"end of input at a question", {"t:A ", "t:B "}, "x\n", "A ? [x]\nB ? \n", 1},
+        {"end of input at a number retry", {"n:N "}, "x\n", "N ? Redo from start\nN ? \n", 1},
+        {"end of input at once", {"n:N "}, "", "N ? \n", 1},
+        {"key wait discards one line", {"k", "t:A "}, "any key text\nnext\n", "K\nA ? [next]\n", 0},
+        {"key wait at end of input", {"k"}, "", "\n", 1},
+        {"key wait takes a last line without line end", {"k"}, "x", "K\n", 0},
+        {"no screen control off a terminal", {"screen"}, "", "shown\n", 0},
     };
     for (const auto &c : cases) {
         const ProbeRun run = run_probe(c.steps, c.input);

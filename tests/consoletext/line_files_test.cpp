@@ -1,5 +1,8 @@
 #include "consoletext.h"
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,25 +18,10 @@ namespace {
 // A fresh directory per test, made the current directory for its length.
 class ConsoleTextFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        char pattern[] = "/tmp/consoletext-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
     static void put(const std::string &name, const std::string &bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+        support::write_file(name, bytes);
     }
-    static std::string get(const std::string &name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    static std::string get(const std::string &name) { return support::read_file(name); }
     static std::vector<std::string> read_all(const std::string &name) {
         LineReader reader(name);
         std::vector<std::string> lines;
@@ -41,8 +29,11 @@ class ConsoleTextFiles : public ::testing::Test {
             lines.push_back(reader.read_line());
         return lines;
     }
-    fs::path old_;
-    fs::path dir_;
+    const support::TempDir temp_{"consoletext"};
+    const fs::path dir_ = temp_.path();
+
+  private:
+    const support::InDir here_{dir_};
 };
 
 struct ReadCase {

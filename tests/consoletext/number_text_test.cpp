@@ -19,7 +19,7 @@ struct NumberCase {
     const char *text;
 };
 
-TEST(ConsoleTextNumberText, DocumentedTable) {
+TEST(ConsoleTextNumberText, SevenDigitsWithoutLeadingZeroOrInExponentForm) {
     const std::vector<NumberCase> cases = {
         {0.5f, ".5"},
         {0.05f, ".05"},

@@ -4,6 +4,8 @@
 // since the targets write and read small files thousands of times a second.
 #pragma once
 
+#include "../support/temp_dir.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,32 +21,25 @@ namespace fuzz {
 class WorkDir {
   public:
     WorkDir() {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::path base = "/dev/shm";
-        if (!fs::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
-            base = fs::temp_directory_path();
-        std::string pattern = (base / "povtools-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        if (chdir(path_.c_str()) != 0) std::abort();
+        if (chdir(dir_.path().c_str()) != 0) std::abort();
     }
-    ~WorkDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    WorkDir(const WorkDir &) = delete;
-    WorkDir &operator=(const WorkDir &) = delete;
 
     // Removes everything the last input left behind.
     void empty() const {
         std::error_code ec;
-        for (const auto &entry : std::filesystem::directory_iterator(path_, ec))
+        for (const auto &entry : std::filesystem::directory_iterator(dir_.path(), ec))
             std::filesystem::remove_all(entry.path(), ec);
     }
 
   private:
-    std::filesystem::path path_;
+    static std::filesystem::path base() {
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        if (std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0) return shm;
+        return {};
+    }
+    // A folder that cannot be made ends the target (an uncaught exception).
+    const support::TempDir dir_{"povtools-fuzz", base()};
 };
 
 inline void write_file(const std::string &name, std::string_view text) {

@@ -1,30 +1,25 @@
-// A fresh temporary directory as the current directory of a test, with
-// helpers for CR LF fixture files.
+// A fresh temporary folder as the current folder of a test, with the file
+// helpers of the support library at hand.
 #pragma once
+
+#include "file_tree.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace korven_test {
 
-// The lines, each ended by CR LF.
-std::string crlf(const std::vector<std::string> &lines);
-
-void put_file(const std::string &name, const std::string &bytes);
-std::string file_bytes(const std::string &name);
-// Every regular file of the directory, by name.
-std::map<std::string, std::string> directory_files(const std::filesystem::path &dir);
+using namespace support;
 
 class KorvenFiles : public ::testing::Test {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::filesystem::path old_;
-    std::filesystem::path dir_;
+    const TempDir temp_{"korven-test"};
+    const std::filesystem::path dir_ = temp_.path();
+
+  private:
+    const InDir here_{dir_};
 };
 
 } // namespace korven_test

@@ -120,14 +120,14 @@ TEST_F(KorvenFiles, CopyFromPerFrameInclude) {
           "c8", "c9", ""}},
     };
     for (const auto &c : cases) {
-        put_file("SCENE001.inc", crlf(c.include));
+        write_file("SCENE001.inc", crlf(c.include));
         {
             LineReader include("SCENE001.inc");
             LineWriter scene("out.POV", LineWriter::Mode::create);
             copy_include_lines(include, scene, object_pass(c.entry, c.closing));
             scene.close();
         }
-        EXPECT_EQ(file_bytes("out.POV"), crlf(c.copied)) << c.what;
+        EXPECT_EQ(read_file("out.POV"), crlf(c.copied)) << c.what;
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(KorvenFiles, BlocksRunningPastTheEndFail) {
         {{"/* spotlight", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, true},
     };
     for (const auto &[lines, closing] : cases) {
-        put_file("SCENE001.inc", crlf(lines));
+        write_file("SCENE001.inc", crlf(lines));
         LineReader include("SCENE001.inc");
         LineWriter scene("out.POV", LineWriter::Mode::create);
         EXPECT_THROW(

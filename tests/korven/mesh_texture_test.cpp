@@ -60,11 +60,11 @@ TEST_F(KorvenFiles, MeshTexturePairsNamesAndTexturesByOrder) {
         {"no markers", {"texture { A }", "camera {"}, {}},
     };
     for (const auto &c : cases) {
-        put_file("SCENE000.POV", crlf(c.scene));
+        write_file("SCENE000.POV", crlf(c.scene));
         write_mesh_texture("SCENE000.POV");
         std::vector<std::string> expected = mesh_texture_head();
         expected.insert(expected.end(), c.declarations.begin(), c.declarations.end());
-        EXPECT_EQ(file_bytes("Mesh.tex"), crlf(expected)) << c.what;
+        EXPECT_EQ(read_file("Mesh.tex"), crlf(expected)) << c.what;
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(KorvenFiles, MeshTextureFailures) {
         {"/* object Body*/", "texture { A }"},
     };
     for (const auto &scene : cases) {
-        put_file("SCENE000.POV", crlf(scene));
+        write_file("SCENE000.POV", crlf(scene));
         EXPECT_THROW(write_mesh_texture("SCENE000.POV"), TextFailure) << scene.back();
     }
     EXPECT_THROW(write_mesh_texture("ABSENT.POV"), TextFailure);

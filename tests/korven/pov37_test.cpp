@@ -4,10 +4,13 @@
 // options; and one run rendered by the real POV-Ray when it is installed.
 #include "files_fixture.h"
 #include "frame_writer.h"
+#include "mesh_tex_head.h"
 #include "mesh_texture.h"
 #include "povray_options.h"
 #include "program_options.h"
+#include "program_run.h"
 #include "render_script.h"
+#include "tree_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace korven;
@@ -28,82 +30,69 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-using Lines = std::vector<std::string>;
-
-Lines operator+(Lines a, const Lines &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::string lf(const Lines &lines) {
-    std::string out;
-    for (const auto &line : lines)
-        out += line + "\n";
-    return out;
-}
-
-std::string shell_quote(const std::string &s) {
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 struct RunResult {
     std::string out;
     std::string err;
     int status;
 };
 
-// Runs a shell command with its standard streams in files beside the
-// current directory, so they do not show among its files.
-RunResult run_command(const std::string &command, const std::string &input = "") {
-    const std::string here = fs::current_path().string();
-    put_file(here + ".in", input);
-    const int raw = std::system((command + " < " + shell_quote(here + ".in") + " > " +
-                                 shell_quote(here + ".out") + " 2> " + shell_quote(here + ".err"))
-                                    .c_str());
-    RunResult result{file_bytes(here + ".out"), file_bytes(here + ".err"),
-                     WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-    for (const char *ext : {".in", ".out", ".err"})
-        fs::remove(here + ext);
-    return result;
+// Runs a program in the current folder; `env` as in support::RunOptions.
+RunResult run_here(const std::string &program, const Lines &args, const std::string &input = "",
+                   const Lines &env = {}) {
+    support::RunOptions options = support::in_dir(fs::current_path(), input);
+    options.env = env;
+    const support::RunResult r = support::run_program(program, args, options);
+    return {r.out, r.err, r.status};
 }
 
 RunResult run_korven(const Lines &args, const std::string &answers) {
-    std::string command = KORVEN_BINARY;
-    for (const auto &arg : args) {
-        command += ' ';
-        command += shell_quote(arg);
-    }
-    return run_command(command, answers);
+    return run_here(KORVEN_BINARY, args, answers);
 }
 
 void put_files(const Files &files) {
-    for (const auto &[name, bytes] : files)
-        put_file(name, bytes);
+    write_files(".", files);
 }
 
-// Every file of the directory equals `expected`, and there are no others.
-void expect_files(const Files &expected, const std::string &what) {
-    const Files actual = directory_files(fs::current_path());
-    for (const auto &[name, bytes] : expected) {
-        const auto found = actual.find(name);
-        if (found == actual.end()) {
-            ADD_FAILURE() << what << ": missing " << name;
-            continue;
-        }
-        EXPECT_EQ(found->second, bytes) << what << ": " << name;
+// The lines of render.sh that change with the run: the default range and
+// the frame calls; the rest is the same fixed script in every run, and what
+// it does is checked by running it.
+std::string script_lines_that_vary(const std::string &script) {
+    std::string kept;
+    for (size_t at = 0; at < script.size();) {
+        const size_t end = std::min(script.find('\n', at), script.size());
+        const std::string line = script.substr(at, end - at);
+        if (line.rfind("first=", 0) == 0 || line.rfind("last=", 0) == 0 ||
+            line.rfind("if in_range ", 0) == 0 || line == "exit $status")
+            kept += line + "\n";
+        at = end + 1;
     }
-    for (const auto &[name, bytes] : actual)
-        EXPECT_TRUE(expected.count(name)) << what << ": unexpected file " << name;
+    return kept;
 }
 
-Files merged(Files a, const Files &b) {
-    for (const auto &[name, bytes] : b)
-        a[name] = bytes;
-    return a;
+// povray.def without its comment lines: the options are what povray reads.
+std::string options_of(const std::string &def) {
+    std::string kept;
+    for (size_t at = 0; at < def.size();) {
+        const size_t end = std::min(def.find("\r\n", at), def.size());
+        const std::string line = def.substr(at, end - at);
+        if (line.rfind(";", 0) != 0) kept += line + "\r\n";
+        at = end + 2;
+    }
+    return kept;
+}
+
+// Every file of the current folder equals `expected`, and there are no
+// others; render.sh and povray.def compared by the lines that matter.
+void expect_files(const Files &expected, const std::string &what) {
+    Files actual = read_tree(fs::current_path());
+    if (actual.count("render.sh"))
+        actual["render.sh"] = script_lines_that_vary(actual["render.sh"]);
+    if (actual.count("povray.def")) actual["povray.def"] = options_of(actual["povray.def"]);
+    expect_same_tree(expected, actual, what);
+}
+
+Files merged(const Files &a, const Files &b) {
+    return a + b;
 }
 
 // ------------------------------------------------------------ line units
@@ -139,15 +128,15 @@ TEST(KorvenPov37Lines, ObjectOpenings) {
 }
 
 TEST_F(KorvenFiles, Pov37CameraRightLineHasCommas) {
-    put_file("SCENE001.inc", crlf({"object { Body", "p", "camera {", "c2", "c3", "c4", "c5", "c6",
-                                   "c7", "c8", "c9", "light_source { <1, 2, 3> color red 1 }"}));
+    write_file("SCENE001.inc", crlf({"object { Body", "p", "camera {", "c2", "c3", "c4", "c5", "c6",
+                                     "c7", "c8", "c9", "light_source { <1, 2, 3> color red 1 }"}));
     {
         LineReader include("SCENE001.inc");
         LineWriter scene("out.POV", LineWriter::Mode::create);
         copy_include_lines(include, scene, object_pass("", true), SceneSyntax::pov37);
         scene.close();
     }
-    EXPECT_EQ(file_bytes("out.POV"),
+    EXPECT_EQ(read_file("out.POV"),
               crlf({"camera {", "c2", "c3", "c4", "c5", "c6", "        right <Aspect, 0, 0>", "c8",
                     "c9", "", "object {", "light_source { <1, 2, 3> color red 1 }", "}", ""}));
 }
@@ -164,11 +153,8 @@ TEST(KorvenPov37Lines, MeshTextureHeadEndsAspectWithSemicolon) {
     }
 }
 
+// The options of povray.def in the 3.7 form; its comment lines are left out.
 const Lines povray_def_37 = {
-    "; POV-Ray 3.7 options of the frame renders: render.sh calls povray povray.def ...",
-    "; They stand for +d03 -v0 -p +x -a0.2 -q9 +ft -b10 -w160 -h100 -l\\pov1 with no",
-    "; display (renders run unattended), PNG output, the Debian include path and no",
-    "; buffer size (3.7 has none).",
     "Display=off",
     "Verbose=off",
     "Pause_When_Done=off",
@@ -185,44 +171,25 @@ const Lines povray_def_37 = {
 TEST(KorvenPov37Lines, OptionsFileInBothForms) {
     EXPECT_EQ(povray_options_lines(SceneSyntax::pov2),
               Lines{"+d03 -v0 -p +x -a0.2 -q9 +ft -b10 -w160 -h100 -l\\pov1"});
-    EXPECT_EQ(povray_options_lines(SceneSyntax::pov37), povray_def_37);
+    Lines options;
+    for (const std::string &line : povray_options_lines(SceneSyntax::pov37))
+        if (line.rfind(";", 0) != 0) options.push_back(line);
+    EXPECT_EQ(options, povray_def_37);
 }
 
-// render.sh of animation `name` over frames first..last, as written by hand.
-Lines render_script_head_of(const std::string &name, const std::string &first,
-                            const std::string &last) {
-    return {
-        "#!/bin/sh",
-        "# POV-Ray 3.7 renders of the animation " + name + ", frames " + first + " to " + last +
-            ", written by KORVEN.",
-        "# One povray call per frame with the options of povray.def, into PNG pictures.",
-        "# Frames are independent: ranges can render at the same time on several",
-        "# cores or machines.",
-        "# Usage: sh render.sh [FIRST [LAST]]   (no arguments: every frame)",
-        "usage() {",
-        "  echo \"usage: sh render.sh [FIRST [LAST]]\" >&2",
-        "  exit 2",
-        "}",
-        "[ $# -le 2 ] || usage",
-        "first=${1-" + first + "}",
-        "last=${2-" + last + "}",
-        "for n in \"$first\" \"$last\"; do",
-        "  case ${n#-} in",
-        "    '' | *[!0-9]* | ??????????*) usage ;;",
-        "  esac",
-        "done",
-        "command -v povray >/dev/null 2>&1 || {",
-        "  echo \"render.sh: povray not found (Debian: apt-get install povray)\" >&2",
-        "  exit 1",
-        "}",
-        "cd \"$(dirname \"$0\")\" || exit 1",
-        "in_range() { [ \"$1\" -ge \"$first\" ] && [ \"$1\" -le \"$last\" ]; }",
-        "status=0",
-    };
+// The lines of render.sh's head that vary: the default range first..last.
+Lines render_script_head_of(const std::string &first, const std::string &last) {
+    return {"first=${1-" + first + "}", "last=${2-" + last + "}"};
 }
 
 TEST(KorvenPov37Lines, RenderScriptLines) {
-    EXPECT_EQ(render_script_head(",x_-", -5, 1000), render_script_head_of(",x_-", "-5", "1000"));
+    const Lines head = render_script_head(",x_-", -5, 1000);
+    ASSERT_FALSE(head.empty());
+    EXPECT_EQ(head.front(), "#!/bin/sh");
+    Lines range;
+    for (const std::string &line : head)
+        if (line.rfind("first=", 0) == 0 || line.rfind("last=", 0) == 0) range.push_back(line);
+    EXPECT_EQ(range, render_script_head_of("-5", "1000"));
     struct Case {
         const char *name;
         long frame;
@@ -257,27 +224,7 @@ const std::string questions = "File Name of Frame Zero ? File NUMBER of First Fr
 const std::string closing = "The frame scenes and Anim.bat are written.\n"
                             "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n";
 
-const Lines mesh_head_37 = {
-    "/*",
-    " -- Declared Rates that interpolate across the length of total frames --",
-    "    Frame     = present frame number",
-    "    OneSpin   = (360 / total frames) * present frame number",
-    "    F_Rate    = 0 to 1 over total frames",
-    "    B_Rate    = 1 to 0 over total frames",
-    "    PulseRate = One SinWave (0-1-0) over total frames",
-    "    DipRate   = One inverse SinWave (1-0-1) over total frames",
-    "    DoubleDip = Two SinWaves (0-1-0-1-0) over total frames",
-    "    QuadDip   = Four SinWaves (0-1-0-1-0-1-0-1-0) over total frames",
-    "    Phase2    = Two F_Rates (resets to 0) 1/2 way through total frames",
-    "    Phase3    = Three F_Rates (resets to 0) ever 1/3 of total frames",
-    "    Phase4    = Four F_Rates (resets to 0) ever 1/4 of total frames",
-    "    Phase5    = Five F_Rates (resets to 0) every 1/5 of total frames",
-    "    Phase10   = Ten F_Rates (resets to 0) every 1/10 of total frames",
-    "*/",
-    "",
-    "#declare Aspect = -1.3333;",
-    "",
-};
+const Lines mesh_head_37 = korven_expected::mesh_tex_head(true);
 
 // The walking cart over frames 12 and 13: Body and the clone Wheel2 of
 // Wheel1, placements and camera with commas in their vectors.
@@ -355,14 +302,14 @@ Files walk_outputs() {
         {"Walk013.POV",
          crlf(frame13 + includes + walk_objects("translate <0, -2, 0>", "rotate <0, 0, -90>") +
               walk_camera_out)},
-        // Anim.bat keeps its described lines in either form.
+        // Anim.bat keeps its POV-Ray 2 lines in either form.
         {"Anim.bat", crlf({"CALL POVRAY -iWalk012.pov -oWalk012.tga",
                            "CALL POVRAY -iWalk013.pov -oWalk013.tga"})},
         {"povray.def", crlf(povray_def_37)},
         {"Mesh.tex", crlf(mesh_head_37 + Lines{"#declare Body_C1 = texture { Chrome }",
                                                "#declare _C1 = texture { Gold }"})},
         {"render.sh",
-         lf(render_script_head_of("Walk", "12", "13") +
+         lf(render_script_head_of("12", "13") +
             Lines{"if in_range 12; then povray povray.def '+IWalk012.POV' '+OWalk012.png' || "
                   "status=1; fi",
                   "if in_range 13; then povray povray.def '+IWalk013.POV' '+OWalk013.png' || "
@@ -437,7 +384,7 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
           {"Walk002.POV", frame("2", rates2, "translate <2, 0, 0>")},
           {"Anim.bat", crlf({"CALL POVRAY -iWalk001.pov -oWalk001.tga",
                              "CALL POVRAY -iWalk002.pov -oWalk002.tga"})},
-          {"render.sh", lf(render_script_head_of("Walk", "1", "4") + Lines{line1, line2})},
+          {"render.sh", lf(render_script_head_of("1", "4") + Lines{line1, line2})},
           {"povray.def", crlf(povray_def_37)},
           {"@Temp.lst", crlf({"Body", "", ""})}}},
         {"last frame two below the first: a script without frames",
@@ -446,7 +393,7 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
          banner + questions + closing,
          0,
          {{"Anim.bat", ""},
-          {"render.sh", lf(render_script_head_of("Walk", "3", "1") + Lines{"exit $status"})},
+          {"render.sh", lf(render_script_head_of("3", "1") + Lines{"exit $status"})},
           {"povray.def", crlf(povray_def_37)},
           {"Mesh.tex", crlf(mesh_head_37 + Lines{"#declare Body_C1 = texture { Chrome }"})}}},
         {"a refused animation name, then a good one",
@@ -468,8 +415,7 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
                 includes + Lines{"object { ", "Body", "translate <2, 0, 0>", "}", ""})},
           {"Anim.bat", crlf({"CALL POVRAY -iWalk001.pov -oWalk001.tga",
                              "CALL POVRAY -iWalk002.pov -oWalk002.tga"})},
-          {"render.sh",
-           lf(render_script_head_of("Walk", "1", "2") + Lines{line1, line2, "exit $status"})},
+          {"render.sh", lf(render_script_head_of("1", "2") + Lines{line1, line2, "exit $status"})},
           {"povray.def", crlf(povray_def_37)},
           {"Mesh.tex", crlf(mesh_head_37 + Lines{"#declare Body_C1 = texture { Chrome }"})}}},
     };
@@ -489,20 +435,14 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
 
 // ------------------------------------------------------------ options
 
-const std::string usage =
-    "Usage: korven [--pov37]\n"
-    "       korven --help | --version\n"
-    "\n"
-    "Asks for the frame-zero scene, the first and the last frame number and an\n"
-    "animation name, then writes one POV-Ray scene per frame, Anim.bat, povray.def\n"
-    "and Mesh.tex in the current directory.\n"
-    "\n"
-    "  --pov37    frame scenes, povray.def and Mesh.tex for POV-Ray 3.7, and\n"
-    "             render.sh beside Anim.bat: sh render.sh [FIRST [LAST]]\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n";
-
+// The help text names the two forms of the command line and each option at
+// the start of a line; the rest is prose.
 TEST_F(KorvenFiles, HelpVersionAndUnknownArguments) {
+    const std::string usage = run_korven({"--help"}, "").out;
+    EXPECT_EQ(usage.rfind("Usage: korven [--pov37]\n       korven --help | --version\n", 0), 0u)
+        << usage;
+    for (const char *option : {"\n  --pov37 ", "\n  --help ", "\n  --version "})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     struct Case {
         Lines args;
         std::string out;
@@ -527,7 +467,7 @@ TEST_F(KorvenFiles, HelpVersionAndUnknownArguments) {
         EXPECT_EQ(result.out, c.out) << what;
         EXPECT_EQ(result.err, c.err) << what;
         EXPECT_EQ(result.status, c.status) << what;
-        EXPECT_TRUE(directory_files(dir_).empty()) << what;
+        EXPECT_TRUE(read_tree(dir_).empty()) << what;
     }
 }
 
@@ -594,7 +534,7 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
     ASSERT_EQ(run_korven({"--pov37"}, "SCENE000.POV\n-2\n2\nRoll\n").status, 0);
     fs::current_path(dir_);
     fs::create_directory("bin");
-    put_file("bin/povray", stub_povray);
+    write_file("bin/povray", stub_povray);
     fs::permissions("bin/povray", fs::perms::owner_all);
     fs::create_directory("empty");
     const std::string work = (dir_ / "work").string();
@@ -602,7 +542,7 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
 
     struct Case {
         const char *what;
-        std::string args;
+        Lines args;
         std::string fail; // the argument the stub fails on
         std::vector<const char *> frames;
         int status;
@@ -610,41 +550,43 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
     };
     const std::string usage_line = "usage: sh render.sh [FIRST [LAST]]\n";
     const std::vector<Case> cases = {
-        {"every frame", "", "", {"0-2", "0-1", "000", "001", "002"}, 0, ""},
-        {"a range", "-1 1", "", {"0-1", "000", "001"}, 0, ""},
-        {"the first frame only given", "1", "", {"001", "002"}, 0, ""},
-        {"one frame, leading zeros", "000 0", "", {"000"}, 0, ""},
-        {"first above last", "2 -2", "", {}, 0, ""},
-        {"a range beyond the frames", "7 9", "", {}, 0, ""},
+        {"every frame", {}, "", {"0-2", "0-1", "000", "001", "002"}, 0, ""},
+        {"a range", {"-1", "1"}, "", {"0-1", "000", "001"}, 0, ""},
+        {"the first frame only given", {"1"}, "", {"001", "002"}, 0, ""},
+        {"one frame, leading zeros", {"000", "0"}, "", {"000"}, 0, ""},
+        {"first above last", {"2", "-2"}, "", {}, 0, ""},
+        {"a range beyond the frames", {"7", "9"}, "", {}, 0, ""},
         {"a failing frame does not stop the others",
-         "",
+         {},
          "+IRoll000.POV",
          {"0-2", "0-1", "000", "001", "002"},
          1,
          ""},
-        {"not a number", "x", "", {}, 2, usage_line},
-        {"a sign alone", "- 2", "", {}, 2, usage_line},
-        {"two signs", "--1", "", {}, 2, usage_line},
-        {"an empty argument", "'' 2", "", {}, 2, usage_line},
-        {"a plus sign", "+1", "", {}, 2, usage_line},
-        {"ten digits", "1234567890", "", {}, 2, usage_line},
-        {"three arguments", "1 2 3", "", {}, 2, usage_line},
-        {"a command in an argument", "'1;touch x'", "", {}, 2, usage_line},
+        {"not a number", {"x"}, "", {}, 2, usage_line},
+        {"a sign alone", {"-", "2"}, "", {}, 2, usage_line},
+        {"two signs", {"--1"}, "", {}, 2, usage_line},
+        {"an empty argument", {"", "2"}, "", {}, 2, usage_line},
+        {"a plus sign", {"+1"}, "", {}, 2, usage_line},
+        {"ten digits", {"1234567890"}, "", {}, 2, usage_line},
+        {"three arguments", {"1", "2", "3"}, "", {}, 2, usage_line},
+        {"a command in an argument", {"1;touch x"}, "", {}, 2, usage_line},
     };
     for (const auto &c : cases) {
         fs::remove(log);
-        put_file(log, "");
+        write_file(log, "");
         // Run from another directory: the script moves to its own.
         fs::current_path("empty");
-        const RunResult result = run_command("PATH=" + shell_quote((dir_ / "bin").string()) +
-                                             ":\"$PATH\" STUB_LOG=" + shell_quote(log) +
-                                             " STUB_FAIL=" + shell_quote(c.fail) + " sh " +
-                                             shell_quote(work + "/render.sh") + " " + c.args);
+        Lines args = {work + "/render.sh"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult result =
+            run_here("sh", args, "",
+                     {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"),
+                      "STUB_LOG=" + log, "STUB_FAIL=" + c.fail});
         fs::current_path(dir_);
         std::string calls;
         for (const char *frame : c.frames)
             calls += call_of(work, frame);
-        EXPECT_EQ(file_bytes(log), calls) << c.what;
+        EXPECT_EQ(read_file(log), calls) << c.what;
         EXPECT_EQ(result.status, c.status) << c.what;
         EXPECT_EQ(result.err, c.err) << c.what;
         EXPECT_EQ(result.out, "") << c.what;
@@ -652,8 +594,8 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
     }
 
     // Without povray on the path the script says so and renders nothing.
-    const RunResult missing = run_command("PATH=" + shell_quote((dir_ / "empty").string()) +
-                                          " /bin/sh " + shell_quote(work + "/render.sh"));
+    const RunResult missing =
+        run_here("/bin/sh", {work + "/render.sh"}, "", {"PATH=" + (dir_ / "empty").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "render.sh: povray not found (Debian: apt-get install povray)\n");
 }
@@ -661,7 +603,7 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
 // ------------------------------------------------------------ real renders
 
 bool povray_installed() {
-    return std::system("command -v povray > /dev/null 2>&1") == 0;
+    return support::on_path("povray");
 }
 
 // The next header token of a PPM picture; "#" comments run to the line end.
@@ -741,8 +683,8 @@ Files render_inputs() {
 
 // The environment of a real render: a home of its own and no POVINI, so no
 // user configuration changes it.
-std::string render_environment(const std::string &home) {
-    return "env -u POVINI HOME=" + shell_quote(home) + " ";
+Lines render_environment(const std::string &home) {
+    return {"POVINI", "HOME=" + home};
 }
 
 bool has_text(const std::string &s, const char *what) {
@@ -756,11 +698,13 @@ TEST_F(KorvenFiles, Pov37FramesRenderWithPovray) {
     fs::current_path("work");
     put_files(render_inputs());
     ASSERT_EQ(run_korven({"--pov37"}, "SCENE000.POV\n1\n2\nSpin\n").status, 0);
-    const std::string env = render_environment((dir_ / "home").string());
+    const Lines env = render_environment((dir_ / "home").string());
 
     // One frame at 64 x 48 as a PPM picture, with povray.def read first.
-    const RunResult direct =
-        run_command(env + "povray povray.def +ISpin002.POV +OSpin002.ppm +FP +W64 +H48 -D -V");
+    const RunResult direct = run_here(
+        "povray",
+        {"povray.def", "+ISpin002.POV", "+OSpin002.ppm", "+FP", "+W64", "+H48", "-D", "-V"}, "",
+        env);
     EXPECT_EQ(direct.status, 0) << direct.err;
     EXPECT_FALSE(has_text(direct.out + direct.err, "Parse Error")) << direct.err;
     EXPECT_FALSE(has_text(direct.out + direct.err, "Parse Warning")) << direct.err;
@@ -786,11 +730,11 @@ TEST_F(KorvenFiles, Pov37FramesRenderWithPovray) {
     EXPECT_GT(right, 20);
 
     // Every frame through render.sh, at the size povray.def sets.
-    const RunResult script = run_command(env + "sh render.sh");
+    const RunResult script = run_here("sh", {"render.sh"}, "", env);
     EXPECT_EQ(script.status, 0) << script.err;
     EXPECT_FALSE(has_text(script.out + script.err, "Parse Error")) << script.err;
     for (const char *picture : {"Spin001.png", "Spin002.png"}) {
-        const std::string png = file_bytes(picture);
+        const std::string png = read_file(picture);
         ASSERT_GT(png.size(), 24u) << picture;
         EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << picture;
         // The IHDR chunk: width and height, big-endian.

@@ -152,23 +152,23 @@ TEST(KorvenObjectScan, NegativeLengthsFail) {
 }
 
 TEST_F(KorvenFiles, ScanWritesObjectListWithTwoEmptyLines) {
-    put_file("SCENE001.POV", crlf({"// exported", "/* object Body */", "triangle { }",
-                                   "/*C object Wheel2 CLONEOF Wheel1 */", "camera {"}));
-    put_file("EMPTY001.POV", crlf({"camera {", "}"}));
+    write_file("SCENE001.POV", crlf({"// exported", "/* object Body */", "triangle { }",
+                                     "/*C object Wheel2 CLONEOF Wheel1 */", "camera {"}));
+    write_file("EMPTY001.POV", crlf({"camera {", "}"}));
     {
         consoletext::LineReader scene("SCENE001.POV");
         consoletext::LineWriter list("@Temp.lst", consoletext::LineWriter::Mode::create);
         EXPECT_EQ(scan_objects(scene, list), 2);
         list.close();
     }
-    EXPECT_EQ(file_bytes("@Temp.lst"), crlf({"Body", "Wheel2!Wheel1", "", ""}));
+    EXPECT_EQ(read_file("@Temp.lst"), crlf({"Body", "Wheel2!Wheel1", "", ""}));
     {
         consoletext::LineReader scene("EMPTY001.POV");
         consoletext::LineWriter list("@Temp.lst", consoletext::LineWriter::Mode::create);
         EXPECT_EQ(scan_objects(scene, list), 0);
         list.close();
     }
-    EXPECT_EQ(file_bytes("@Temp.lst"), crlf({"", ""}));
+    EXPECT_EQ(read_file("@Temp.lst"), crlf({"", ""}));
 }
 
 } // namespace

@@ -2,13 +2,14 @@
 // terminal), a fresh directory of small fixture scenes, and every file of
 // the directory compared byte for byte with files written by hand.
 #include "files_fixture.h"
+#include "mesh_tex_head.h"
+#include "program_run.h"
+#include "tree_expect.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <sys/wait.h>
+#include <string>
 #include <vector>
 
 using namespace korven_test;
@@ -16,32 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-using Lines = std::vector<std::string>;
-
-Lines operator+(Lines a, const Lines &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 struct RunResult {
     std::string console;
     int status;
 };
 
-// Runs KORVEN in the current directory; its input and console files live
-// beside the directory so they do not show among its files.
+// Runs KORVEN in the current folder with `answers` on standard input.
 RunResult run_korven(const std::string &answers) {
-    const fs::path here = fs::current_path();
-    const std::string in = here.string() + ".in";
-    const std::string out = here.string() + ".out";
-    put_file(in, answers);
-    const std::string command = std::string(KORVEN_BINARY) + " < " + in + " > " + out;
-    const int raw = std::system(command.c_str());
-    RunResult result{file_bytes(out), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-    fs::remove(in);
-    fs::remove(out);
-    return result;
+    const support::RunResult r =
+        support::run_program(KORVEN_BINARY, {}, support::in_dir(fs::current_path(), answers));
+    return {r.out, r.status};
 }
 
 const std::string banner = "KORVEN 1.1\n\n";
@@ -54,27 +39,7 @@ std::string closing(const std::string &frame_zero_capitals) {
            " with PELVAR / MERIVOX / Declare\n";
 }
 
-const Lines mesh_head = {
-    "/*",
-    " -- Declared Rates that interpolate across the length of total frames --",
-    "    Frame     = present frame number",
-    "    OneSpin   = (360 / total frames) * present frame number",
-    "    F_Rate    = 0 to 1 over total frames",
-    "    B_Rate    = 1 to 0 over total frames",
-    "    PulseRate = One SinWave (0-1-0) over total frames",
-    "    DipRate   = One inverse SinWave (1-0-1) over total frames",
-    "    DoubleDip = Two SinWaves (0-1-0-1-0) over total frames",
-    "    QuadDip   = Four SinWaves (0-1-0-1-0-1-0-1-0) over total frames",
-    "    Phase2    = Two F_Rates (resets to 0) 1/2 way through total frames",
-    "    Phase3    = Three F_Rates (resets to 0) ever 1/3 of total frames",
-    "    Phase4    = Four F_Rates (resets to 0) ever 1/4 of total frames",
-    "    Phase5    = Five F_Rates (resets to 0) every 1/5 of total frames",
-    "    Phase10   = Ten F_Rates (resets to 0) every 1/10 of total frames",
-    "*/",
-    "",
-    "#declare Aspect = -1.3333",
-    "",
-};
+const Lines mesh_head = korven_expected::mesh_tex_head();
 
 const std::string povray_def = "+d03 -v0 -p +x -a0.2 -q9 +ft -b10 -w160 -h100 -l\\pov1\r\n";
 
@@ -296,12 +261,6 @@ struct RunCase {
     Files outputs; // every file the run adds, and nothing else
 };
 
-Files merged(Files a, const Files &b) {
-    for (const auto &[name, bytes] : b)
-        a[name] = bytes;
-    return a;
-}
-
 const std::vector<RunCase> &run_cases() {
     static const std::vector<RunCase> cases = {
         {"walk example", walk_inputs(), walk_answers, walk_console, 0, walk_outputs()},
@@ -422,41 +381,31 @@ TEST_F(KorvenFiles, ScriptedRuns) {
         fs::create_directory(dir);
         fs::current_path(dir);
         for (const auto &[name, bytes] : c.inputs)
-            put_file(name, bytes);
+            write_file(name, bytes);
         const RunResult result = run_korven(c.answers);
         EXPECT_EQ(result.console, c.console) << c.what;
         EXPECT_EQ(result.status, c.status) << c.what;
-        const Files expected = merged(c.inputs, c.outputs);
-        const Files actual = directory_files(dir);
-        for (const auto &[name, bytes] : expected) {
-            const auto found = actual.find(name);
-            if (found == actual.end()) {
-                ADD_FAILURE() << c.what << ": missing " << name;
-                continue;
-            }
-            EXPECT_EQ(found->second, bytes) << c.what << ": " << name;
-        }
-        for (const auto &[name, bytes] : actual)
-            EXPECT_TRUE(expected.count(name)) << c.what << ": unexpected file " << name;
+        expect_same_tree(c.inputs + c.outputs, read_tree(dir), c.what);
         fs::current_path(dir_);
     }
 }
 
 TEST_F(KorvenFiles, SecondRunReplacesTheSameFiles) {
     for (const auto &[name, bytes] : walk_inputs())
-        put_file(name, bytes);
-    put_file("Walk012.POV", "an older and much longer frame scene\r\n\r\n\r\n\r\n");
+        write_file(name, bytes);
+    write_file("Walk012.POV", "an older and much longer frame scene\r\n\r\n\r\n\r\n");
     for (int run = 0; run < 2; ++run) {
         const RunResult result = run_korven(walk_answers);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(directory_files(dir_), merged(walk_inputs(), walk_outputs())) << run;
+        expect_same_tree(walk_inputs() + walk_outputs(), read_tree(dir_),
+                         "run " + std::to_string(run));
     }
 }
 
 TEST_F(KorvenFiles, InputsInAnotherDirectory) {
     fs::create_directory("data");
     for (const auto &[name, bytes] : walk_inputs())
-        put_file("data/" + name, bytes);
+        write_file("data/" + name, bytes);
     const RunResult result = run_korven("data/SCENE000.POV\n12\n13\nWalk\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.console, banner + questions + closing("DATA/SCENE000.POV"));
@@ -466,7 +415,9 @@ TEST_F(KorvenFiles, InputsInAnotherDirectory) {
         const std::string typed = "#include \"SCENE000.POV\"";
         bytes.replace(bytes.find(typed), typed.size(), "#include \"data/SCENE000.POV\"");
     }
-    EXPECT_EQ(directory_files(dir_), expected);
+    for (const auto &[name, bytes] : walk_inputs())
+        expected["data/" + name] = bytes;
+    expect_same_tree(expected, read_tree(dir_));
 }
 
 } // namespace

@@ -98,10 +98,10 @@ class TerminalRun {
 };
 
 void put_walk_fixture() {
-    put_file("SCENE000.POV", crlf({"/* object Body */", "texture { Chrome }"}));
-    put_file("SCENE012.POV", crlf({"/* object Body */"}));
+    write_file("SCENE000.POV", crlf({"/* object Body */", "texture { Chrome }"}));
+    write_file("SCENE012.POV", crlf({"/* object Body */"}));
     for (const char *name : {"SCENE012.inc", "SCENE013.inc"})
-        put_file(name, crlf({"object { Body", "translate <0 1 0>"}));
+        write_file(name, crlf({"object { Body", "translate <0 1 0>"}));
 }
 
 TEST_F(KorvenFiles, TerminalKeyWaitAndNumberQuestion) {
@@ -136,8 +136,8 @@ TEST_F(KorvenFiles, TerminalKeyWaitAndNumberQuestion) {
     const int status = run.finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(file_bytes("Anim.bat"), crlf({"CALL POVRAY -iWalk012.pov -oWalk012.tga",
-                                            "CALL POVRAY -iWalk013.pov -oWalk013.tga"}));
+    EXPECT_EQ(read_file("Anim.bat"), crlf({"CALL POVRAY -iWalk012.pov -oWalk012.tga",
+                                           "CALL POVRAY -iWalk013.pov -oWalk013.tga"}));
 }
 
 TEST_F(KorvenFiles, TerminalCtrlCAtKeyWaitRestoresSettings) {

@@ -19,6 +19,7 @@ struct Parsed {
     int bound = 0;
     bool verbose = false, one = false, exchange = false, camera = false;
     int format = 0;
+    bool raw = false; // -fr
 };
 
 // The options that came after the original ones, each with its value.
@@ -57,6 +58,9 @@ TEST(CommandLine, NamesAndOptions) {
         {{"c", "/FT"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, false, 2},
         {{"c", "-fc", "-fq", "-f"}, "c.raw", "c.pov", 60.0f, 0, false, false, false, false, 1},
         {{"-v", "in", "-u", "out", "-c"}, "in.raw", "out.pov", 60.0f, 2, true, false, false, true},
+        {{"m.obj", "-fr"}, "m.obj", "m.pov", 60.0f, 0, false, false, false, false, 0, true},
+        {{"m.obj", "/FR"}, "m.obj", "m.pov", 60.0f, 0, false, false, false, false, 0, true},
+        {{"m.obj", "-ft", "-fr"}, "m.obj", "m.pov", 60.0f, 0, false, false, false, false, 2, true},
     };
     for (const Parsed &c : cases) {
         const RunSettings run = parse_command_line(c.args);
@@ -70,6 +74,7 @@ TEST(CommandLine, NamesAndOptions) {
         EXPECT_EQ(run.exchange_yz, c.exchange) << where;
         EXPECT_EQ(run.camera, c.camera) << where;
         EXPECT_EQ(run.input_format, c.format) << where;
+        EXPECT_EQ(run.raw_reader, c.raw) << where;
     }
 }
 

@@ -14,14 +14,14 @@ TEST(ImportConvert, NeedsAssimp) {
 
 #else
 
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -33,11 +33,19 @@ namespace {
 
 const fs::path import_dir = fs::path(TEST_DATA_DIR) / "merivox" / "import";
 
-std::string file_bytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+using support::read_file;
+
+// MERIVOX run in `dir` with the words of `args`; `out` holds both output
+// streams unless `notes_apart`, when standard error stays in `err`.
+support::RunResult run_merivox(const fs::path &dir, const std::string &args,
+                               bool notes_apart = false) {
+    std::vector<std::string> words;
+    std::istringstream line(args);
+    for (std::string word; line >> word;)
+        words.push_back(word);
+    support::RunOptions options = support::in_dir(dir);
+    options.stderr_to_stdout = !notes_apart;
+    return support::run_program(MERIVOX_BIN, words, options);
 }
 
 struct Converted {
@@ -49,19 +57,13 @@ struct Converted {
 // "merivox INPUT scene.pov OPTIONS" there.
 Converted convert(const std::string &dir_name, const std::vector<std::string> &fixtures,
                   const std::string &input, const std::string &options) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("import_convert_" + std::to_string(::getpid()) + "_" + dir_name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const support::TempDir temp("import-convert-" + dir_name);
+    const fs::path &dir = temp.path();
     for (const std::string &f : fixtures)
         fs::copy_file(import_dir / f, dir / f);
-    const fs::path console = dir / "console.txt";
-    const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN + " " + input +
-                                " scene.pov " + options + " > console.txt 2>&1 < /dev/null";
-    const int raw = std::system(command.c_str());
-    Converted result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_bytes(console),
-                     file_bytes(dir / "scene.pov"), file_bytes(dir / "scene.inc")};
-    fs::remove_all(dir);
+    const support::RunResult run = run_merivox(dir, input + " scene.pov " + options);
+    Converted result{run.status, run.out, read_file(dir / "scene.pov"),
+                     read_file(dir / "scene.inc")};
     return result;
 }
 
@@ -126,18 +128,12 @@ TEST(ImportConvert, UnreadableFileStopsBeforeAnyOutputWithAssimpsReason) {
 TEST(ImportConvert, ThirdPartyModelConvertsEveryObject) {
     const fs::path model = "/usr/share/assimp/models/OBJ/spider.obj";
     if (!fs::exists(model)) GTEST_SKIP() << "assimp-testmodels is not installed";
-    const fs::path dir =
-        fs::temp_directory_path() / ("import_spider_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(model, dir / "spider.obj");
-    const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN +
-                                " spider.obj -s60 -v > console.txt 2>&1 < /dev/null";
-    const int raw = std::system(command.c_str());
-    const std::string console = file_bytes(dir / "console.txt");
-    const std::string include = file_bytes(dir / "spider.inc");
-    fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << console;
+    const support::TempDir temp("import-spider");
+    fs::copy_file(model, temp / "spider.obj");
+    const support::RunResult run = run_merivox(temp.path(), "spider.obj -s60 -v");
+    const std::string &console = run.out;
+    const std::string include = read_file(temp / "spider.inc");
+    ASSERT_EQ(run.status, 0) << console;
     int objects = 0;
     for (size_t at = include.find("\n/* Object '"); at != std::string::npos;
          at = include.find("\n/* Object '", at + 1))
@@ -160,9 +156,8 @@ int count_of(const std::string &text, const std::string &what) {
 TEST(ImportConvert, SmallModelKeepsEveryTriangleWithMoreDecimalPlaces) {
     const std::string wuson = "/usr/share/assimp/models/STL/Wuson.stl";
     if (!fs::exists(wuson)) GTEST_SKIP() << "assimp-testmodels is not installed";
-    const fs::path dir = fs::temp_directory_path() / ("import_small_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const support::TempDir temp("import-small");
+    const fs::path &dir = temp.path();
     {
         MeshImport import(wuson, false);
         ASSERT_TRUE(import.is_open()) << import.error();
@@ -182,11 +177,9 @@ TEST(ImportConvert, SmallModelKeepsEveryTriangleWithMoreDecimalPlaces) {
         ASSERT_EQ(corners, 3 * 3732);
     }
     const auto run = [&](const std::string &options) {
-        const std::string command = "cd '" + dir.string() + "' && " + MERIVOX_BIN +
-                                    " small.obj -3 " + options +
-                                    " > console.txt 2> notes.txt < /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << options;
-        return std::make_pair(file_bytes(dir / "notes.txt"), file_bytes(dir / "small.inc"));
+        const support::RunResult r = run_merivox(dir, "small.obj -3 " + options, true);
+        EXPECT_EQ(r.status, 0) << options;
+        return std::make_pair(r.err, read_file(dir / "small.inc"));
     };
     const auto [notes4, scene4] = run("");
     EXPECT_LT(count_of(scene4, "triangle {"), 1000);
@@ -197,7 +190,6 @@ TEST(ImportConvert, SmallModelKeepsEveryTriangleWithMoreDecimalPlaces) {
     const auto [notes7, scene7] = run("-p7");
     EXPECT_EQ(count_of(scene7, "triangle {"), 3732);
     EXPECT_EQ(notes7, "") << "nothing to note";
-    fs::remove_all(dir);
 }
 
 // The points and lines a mesh drops, -x against the file's own axes and the

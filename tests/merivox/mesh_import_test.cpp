@@ -2,6 +2,8 @@
 // hands out for small hand-written fixtures, record by record.
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 #ifndef MERIVOX_HAVE_ASSIMP
 
 TEST(MeshImport, NeedsAssimp) {
@@ -363,6 +365,116 @@ TEST(MeshImport, UnreadableFileGivesAssimpsReasonAndNoRecords) {
     }
 }
 
+// ---------------------------------------------------------------- untrusted files
+
+// Faces are checked before anything walks them: assimp hands an index on as
+// the file gives it (read, it would take whatever memory follows the vertex
+// table for a corner), and a face without corners trips an assertion in its
+// triangulation.
+TEST(MeshImport, FacesThatNameNoVertexOrAMissingOneAreRefusedNamingThem) {
+    struct Case {
+        const char *file, *error;
+    } cases[] = {
+        {"index_past_end.ply",
+         "face 0 of mesh 0 uses vertex index 7, but the mesh has only 3 vertices"},
+        {"face_without_corners.ply", "face 1 of mesh 0 has no corners"},
+    };
+    for (const Case &c : cases) {
+        MeshImport import(import_dir + c.file, false);
+        EXPECT_FALSE(import.is_open()) << c.file;
+        EXPECT_EQ(import.error(), c.error);
+        RawRecord raw;
+        EXPECT_EQ(import.read_record(raw), raw_end) << c.file;
+    }
+}
+
+// A glTF file whose one buffer (a triangle) is named by `uri`.
+std::string gltf_with_buffer(const std::string &uri) {
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+           R"("nodes":[{"mesh":0,"name":"Tri"}],)"
+           R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+           R"("buffers":[{"uri":")" +
+           uri +
+           R"(","byteLength":36}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],)"
+           R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+           R"("min":[0,0,0],"max":[1,1,0]}]})";
+}
+
+// A model may name its buffers by any path; only the model's folder and
+// what lies below it are read, whatever the path or a link says. The rest
+// looks missing to assimp, and a note names it.
+TEST(MeshImport, FilesOutsideTheModelsFolderLookMissing) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "mesh_import_folder";
+    fs::remove_all(root);
+    fs::create_directories(root / "model" / "sub");
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    for (const fs::path &bin : {root / "outside.bin", root / "model" / "sub" / "in.bin"})
+        std::ofstream(bin, std::ios::binary)
+            .write(reinterpret_cast<const char *>(triangle), sizeof triangle);
+    fs::create_symlink(root / "outside.bin", root / "model" / "link.bin");
+    struct Case {
+        std::string uri;
+        bool read;
+        bool noted; // assimp asked for a file outside
+    } cases[] = {
+        {"sub/in.bin", true, false},
+        {"./sub/../sub/in.bin", true, false},
+        {"../outside.bin", false, true},
+        {"link.bin", false, true},
+        {"sub/../../outside.bin", false, true},
+        // assimp looks for this one below the folder of a model named by
+        // its absolute path, where it is missing.
+        {(root / "outside.bin").string(), false, false},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(root / "model" / "m.gltf") << gltf_with_buffer(c.uri);
+        testing::internal::CaptureStderr();
+        MeshImport import((root / "model" / "m.gltf").string(), false);
+        const std::string notes = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(import.is_open(), c.read) << c.uri << ": " << import.error();
+        EXPECT_EQ(import.triangle_count(), c.read ? 1u : 0u) << c.uri;
+        if (!c.read) {
+            EXPECT_NE(import.error().find("could not open"), std::string::npos) << import.error();
+        }
+        if (c.noted) {
+            const std::string asked = fs::path(c.uri).filename().string();
+            EXPECT_NE(notes.find(asked + ": it lies outside the folder of the model\n"),
+                      std::string::npos)
+                << c.uri << ": " << notes;
+        } else {
+            EXPECT_EQ(notes, "") << c.uri;
+        }
+    }
+    fs::remove_all(root);
+}
+
+TEST(LooksLikeRawText, RawRecordsAfterObjectNamesAndCommentsButNoMeshText) {
+    struct Case {
+        const char *label;
+        std::string text;
+        bool raw;
+    } cases[] = {
+        {"plain", "roof\n0 0 0 1 0 0 0 1 1\n", true},
+        {"no name", "0 0 0 1 0 0 0 1 1", true},
+        {"comment and colour", "{ a {nested} note } Roof -1 0.5 0 0 0 0 1 0 0 0 1 1\n", true},
+        {"texture", "0 0 0 1 0 0 0 1 1 Red\n", true},
+        {"cut short", "roof\n0 0 0 1 0 0 0 1\n", false},
+        {"name inside a record", "roof 0 0 0 1 x 0 0 1 1 1", false},
+        {"obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", false},
+        {"off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", false},
+        {"stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n", false},
+        {"binary", std::string("0 0 0 1 0 0 0 1 1\0", 18), false},
+        {"empty", "", false},
+    };
+    const std::string path = testing::TempDir() + "looks_like_raw.obj";
+    for (const Case &c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        EXPECT_EQ(looks_like_raw_text(path), c.raw) << c.label;
+    }
+    std::filesystem::remove(path);
+}
+
 // ---------------------------------------------------------------- RAW equivalence
 
 // An OBJ file with one o line per object and the corners in the order of a
@@ -423,9 +535,8 @@ TEST(MeshImport, ReadsTheSpiderModelOfAssimpsTestModels) {
 // What a triangle carries beyond a RAW triangle: its material (colour,
 // picture, opacity), the first UV channel and the first vertex colour set.
 TEST(MeshImport, TrianglesCarryTheirMaterialUvsAndCornerColours) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("mesh_import_extras_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const support::TempDir temp("mesh-import-extras");
+    const std::filesystem::path &dir = temp.path();
     std::ofstream(dir / "sq.obj") << "mtllib sq.mtl\no sq\nv 0 0 0\nv 1 0 0\nv 1 1 0\n"
                                      "vt 0 0\nvt 1 0\nvt 0.5 1\nusemtl pic\nf 1/1 2/2 3/3\n";
     std::ofstream(dir / "sq.mtl") << "newmtl pic\nKd 1 0 1\nd 0.25\nmap_Kd pics/pic.png\n";
@@ -445,7 +556,6 @@ TEST(MeshImport, TrianglesCarryTheirMaterialUvsAndCornerColours) {
     EXPECT_TRUE(x.has_uvs);
     EXPECT_EQ(std::vector<float>(x.uvs, x.uvs + 6), (std::vector<float>{0, 0, 1, 0, 0.5f, 1}));
     EXPECT_FALSE(x.has_colours);
-    std::filesystem::remove_all(dir);
 
     MeshImport ply(import_dir + "coloured.ply", false);
     ASSERT_TRUE(ply.is_open()) << ply.error();

@@ -12,17 +12,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "case_folder.h"
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
 
 #include "command_line.h"
 
@@ -30,119 +32,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string file_text(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using support::read_file;
+using support::read_tree;
+using support::write_file;
 
-void write_file(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using support::RunResult;
 
-struct RunResult {
-    int status;
-    std::string output; // standard output, and standard error when asked for
-};
-
-// Runs `program` (a path, or a name looked up on PATH) in `dir`.
+// Runs `program` (a path, or a name looked up on PATH) in `dir`; `out` holds
+// standard error too when asked for.
 RunResult run_in(const fs::path &dir, const std::string &program,
                  const std::vector<std::string> &args, bool with_stderr) {
-    const fs::path log = dir.parent_path() / (dir.filename().string() + ".log");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        if (with_stderr) dup2(fd, 2);
-        close(fd);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program.c_str()));
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    RunResult result{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, file_text(log)};
-    fs::remove(log);
-    return result;
+    support::RunOptions options = support::in_dir(dir);
+    options.stderr_to_stdout = with_stderr;
+    return support::run_program(program, args, options);
 }
 
 RunResult run_merivox(const fs::path &dir, const std::vector<std::string> &args) {
     return run_in(dir, MERIVOX_BIN, args, false);
 }
 
-std::map<std::string, std::string> files_of(const fs::path &dir) {
-    std::map<std::string, std::string> files;
-    if (fs::exists(dir))
-        for (const auto &entry : fs::directory_iterator(dir))
-            files[entry.path().filename().string()] = file_text(entry.path());
-    return files;
+// A fresh empty folder `name` inside `temp`.
+fs::path sub(const support::TempDir &temp, const std::string &name) {
+    fs::create_directory(temp / name);
+    return temp / name;
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/merivox_render_XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    // A fresh empty directory inside.
-    fs::path sub(const std::string &name) const {
-        fs::create_directory(path_ / name);
-        return path_ / name;
-    }
-
-  private:
-    fs::path path_;
-};
 
 const fs::path cases_dir = fs::path(TEST_DATA_DIR) / "merivox" / "render" / "cases";
 const fs::path scenes_dir = fs::path(TEST_DATA_DIR) / "merivox" / "render" / "scenes";
 
-struct Case {
-    const char *name;
-    int status;
-};
+using Case = support::FolderCase;
 
 class Pov37Case : public ::testing::TestWithParam<Case> {};
 
 } // namespace
 
 TEST_P(Pov37Case, OutputFilesAndConsoleAsExpected) {
-    const Case &c = GetParam();
-    const fs::path dir = cases_dir / c.name;
-    ASSERT_TRUE(fs::exists(dir / "args")) << dir;
-    std::vector<std::string> args;
-    std::istringstream lines(file_text(dir / "args"));
-    for (std::string line; std::getline(lines, line);)
-        args.push_back(line);
-
-    TempDir temp;
-    const fs::path run = temp.sub("run");
-    const auto inputs = files_of(dir / "in");
-    for (const auto &[name, text] : inputs)
-        write_file(run / name, text);
-
-    const RunResult result = run_merivox(run, args);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.output, file_text(dir / "console"));
-
-    auto expected = inputs;
-    for (const auto &[name, text] : files_of(dir / "out"))
-        expected[name] = text;
-    const auto actual = files_of(run);
-    for (const auto &[name, text] : expected) {
-        const auto found = actual.find(name);
-        ASSERT_NE(found, actual.end()) << "missing " << name;
-        EXPECT_EQ(found->second, text) << "in " << name;
-    }
-    for (const auto &[name, text] : actual)
-        EXPECT_EQ(expected.count(name), 1u) << "unexpected file " << name;
+    support::expect_case_folder(MERIVOX_BIN, cases_dir / GetParam().name, GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"named_objects_pov37", 0}, Case{"named_objects_mesh2", 0},
                       Case{"help", 0}, Case{"help_after_a_name", 0}, Case{"version", 0},
                       Case{"version_before_help", 0}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    support::folder_case_name);
 
 TEST(CommandLine37, SyntaxOptions) {
     struct Row {
@@ -200,21 +125,17 @@ TEST(CommandLine37, InformationRequests) {
 }
 
 TEST(CommandLine37, OtherDoubleDashOptionsStayInvalid) {
-    TempDir temp;
-    const RunResult result = run_merivox(temp.sub("run"), {"a", "--verbose"});
+    const support::TempDir temp("merivox-render");
+    const RunResult result = run_merivox(sub(temp, "run"), {"a", "--verbose"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.output.find("\nInvalid option --\n"), std::string::npos);
+    EXPECT_NE(result.out.find("\nInvalid option --\n"), std::string::npos);
 }
 
 // ------------------------------------------------------------------ renders
 namespace {
 
 bool povray_on_path() {
-    const char *path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((fs::path(dir) / "povray").c_str(), X_OK) == 0) return true;
-    return false;
+    return support::on_path("povray");
 }
 
 struct Picture {
@@ -224,7 +145,7 @@ struct Picture {
 
 // Reads a binary PPM (P6) as POV-Ray writes it, comment lines included.
 Picture read_ppm(const fs::path &path) {
-    const std::string data = file_text(path);
+    const std::string data = read_file(path);
     Picture picture;
     std::size_t pos = 0;
     auto next_token = [&]() {
@@ -291,9 +212,9 @@ struct RenderInput {
 
 const std::vector<RenderInput> &render_inputs() {
     static const std::vector<RenderInput> inputs = {
-        {"pyramid_scene", file_text(scenes_dir / "pyramid.raw"), {"-fc", "-c", "-s80"}},
+        {"pyramid_scene", read_file(scenes_dir / "pyramid.raw"), {"-fc", "-c", "-s80"}},
         {"named_textures",
-         file_text(cases_dir / "named_textures_pov37" / "in" / "tex.raw"),
+         read_file(cases_dir / "named_textures_pov37" / "in" / "tex.raw"),
          {"-ft", "-c"}},
         {"sphere", sphere_raw(), {"-fc", "-c"}},
         {"sphere_unbounded_s30", sphere_raw(), {"-fc", "-c", "-u", "-s30"}},
@@ -303,20 +224,20 @@ const std::vector<RenderInput> &render_inputs() {
 
 // Converts `raw` with `options` in a directory of its own and renders the
 // scene; returns the picture after checking POV-Ray's run.
-Picture convert_and_render(const TempDir &temp, const std::string &label, const std::string &raw,
-                           std::vector<std::string> options) {
-    const fs::path dir = temp.sub(label);
+Picture convert_and_render(const support::TempDir &temp, const std::string &label,
+                           const std::string &raw, std::vector<std::string> options) {
+    const fs::path dir = sub(temp, label);
     write_file(dir / "scene.raw", raw);
     options.insert(options.begin(), "scene.raw");
     const RunResult conversion = run_merivox(dir, options);
-    EXPECT_EQ(conversion.status, 0) << conversion.output;
+    EXPECT_EQ(conversion.status, 0) << conversion.out;
 
     const RunResult render = run_in(dir, "povray",
                                     {"-D", "-V", "-A", "+W64", "+H48", "+FP", "+Oscene.ppm",
                                      "+Iscene.pov", "+L/usr/share/povray-3.7/include"},
                                     true);
-    EXPECT_EQ(render.status, 0) << render.output;
-    EXPECT_EQ(render.output.find("Parse Error"), std::string::npos) << render.output;
+    EXPECT_EQ(render.status, 0) << render.out;
+    EXPECT_EQ(render.out.find("Parse Error"), std::string::npos) << render.out;
     const Picture picture = read_ppm(dir / "scene.ppm");
     EXPECT_EQ(picture.width, 64);
     EXPECT_EQ(picture.height, 48);
@@ -338,7 +259,7 @@ class Render : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(Render, Pov37AndMesh2RenderTheSamePicture) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const RenderInput &input = render_inputs()[GetParam()];
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     std::vector<std::string> tree_options = input.options, mesh_options = input.options;
     tree_options.push_back("-3");
     mesh_options.push_back("-m");
@@ -395,9 +316,9 @@ Picture render(const fs::path &dir, const std::string &scene, int width, int hei
                {"-D", "-V", "-A", "+W" + std::to_string(width), "+H" + std::to_string(height),
                 "+FP", "+Oview.ppm", "+I" + scene, "+L/usr/share/povray-3.7/include"},
                true);
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("Parse Error"), std::string::npos) << r.output;
-    if (console) *console = r.output;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Parse Error"), std::string::npos) << r.out;
+    if (console) *console = r.out;
     return read_ppm(dir / "view.ppm");
 }
 
@@ -416,7 +337,7 @@ void write_quadrant_picture(const fs::path &dir, const std::string &format,
     const RunResult r = run_in(
         dir, "povray",
         {"-D", "-V", "-A", "+W16", "+H16", "+F" + format, "+O" + name, "+Iquadrants.pov"}, true);
-    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.status, 0) << r.out;
     fs::remove(dir / "quadrants.pov");
 }
 
@@ -565,9 +486,9 @@ const std::vector<PictureType> &picture_types() {
 TEST_P(MappedPicture, ShowsItsColoursWhereTheUvsMapThemInBothForms) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const PictureType &type = picture_types()[GetParam()];
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     for (const char *form : {"-3", "-m"}) {
-        const fs::path dir = temp.sub(form + 1);
+        const fs::path dir = sub(temp, form + 1);
         if (type.file == "pic.pgm")
             write_quadrant_pgm(dir, type.file);
         else if (type.file == "pic.tif")
@@ -583,8 +504,8 @@ TEST_P(MappedPicture, ShowsItsColoursWhereTheUvsMapThemInBothForms) {
         write_mapped_square(dir, type.file);
         const RunResult conversion =
             run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
-        ASSERT_EQ(conversion.status, 0) << conversion.output;
-        EXPECT_EQ(conversion.output.find("Note:"), std::string::npos) << conversion.output;
+        ASSERT_EQ(conversion.status, 0) << conversion.out;
+        EXPECT_EQ(conversion.out.find("Note:"), std::string::npos) << conversion.out;
         write_square_view(dir);
         const Picture p = render(dir, "view.pov", 32, 32);
         ASSERT_EQ(p.width, 32);
@@ -600,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Types, MappedPicture,
 
 TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterialColour) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     struct Row {
         const char *name;
         std::string picture, content, why;
@@ -614,17 +535,17 @@ TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterial
     };
     for (const Row &row : rows) {
         for (const char *form : {"-3", "-m"}) {
-            const fs::path dir = temp.sub(std::string(row.name) + form);
+            const fs::path dir = sub(temp, std::string(row.name) + form);
             write_mapped_square(dir, row.picture);
             if (!row.content.empty()) write_file(dir / row.picture, row.content);
             const RunResult conversion =
                 run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
-            ASSERT_EQ(conversion.status, 0) << conversion.output;
-            EXPECT_NE(conversion.output.find("Note: material \"pic\": the texture \"" +
-                                             row.picture + "\" " + row.why +
-                                             "; the material's colour is used instead\n"),
+            ASSERT_EQ(conversion.status, 0) << conversion.out;
+            EXPECT_NE(conversion.out.find("Note: material \"pic\": the texture \"" + row.picture +
+                                          "\" " + row.why +
+                                          "; the material's colour is used instead\n"),
                       std::string::npos)
-                << conversion.output;
+                << conversion.out;
             write_square_view(dir);
             const Picture p = render(dir, "view.pov", 32, 32);
             ASSERT_EQ(p.width, 32);
@@ -672,8 +593,8 @@ Picture convert_model(const fs::path &dir, const ModelCase &c, const char *form,
     std::vector<std::string> args = {c.model.string(), "out.pov", form, "-c"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const RunResult conversion = run_in(dir, MERIVOX_BIN, args, true);
-    EXPECT_EQ(conversion.status, 0) << conversion.output;
-    notes = conversion.output;
+    EXPECT_EQ(conversion.status, 0) << conversion.out;
+    notes = conversion.out;
     return render(dir, "out.pov", 80, 60);
 }
 
@@ -710,11 +631,11 @@ TEST_P(ModelRender, ShowsItsTextureAndTheFormsAgree) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const ModelCase &c = model_cases()[GetParam()];
     if (!fs::exists(c.model)) GTEST_SKIP() << c.model << " is not installed (assimp-testmodels)";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     std::string notes;
-    const Picture tree = convert_model(temp.sub("tree"), c, "-3", notes);
+    const Picture tree = convert_model(sub(temp, "tree"), c, "-3", notes);
     EXPECT_EQ(notes.find("Note:"), std::string::npos) << notes;
-    const Picture mesh = convert_model(temp.sub("mesh"), c, "-m", notes);
+    const Picture mesh = convert_model(sub(temp, "mesh"), c, "-m", notes);
     ASSERT_EQ(tree.rgb.size(), 80u * 60u * 3u);
     ASSERT_EQ(mesh.rgb.size(), tree.rgb.size());
     EXPECT_GE(count_pixels(tree, c.wanted), c.at_least);
@@ -734,12 +655,12 @@ INSTANTIATE_TEST_SUITE_P(Models, ModelRender,
 TEST(EmbeddedPicture, IsWrittenBesideTheOutputUnderItsOwnNameAndUsedFromThere) {
     const fs::path glb = assimp_models / "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
     if (!fs::exists(glb)) GTEST_SKIP() << glb << " is not installed (assimp-testmodels)";
-    TempDir temp;
-    const fs::path dir = temp.sub("run");
+    const support::TempDir temp("merivox-render");
+    const fs::path dir = sub(temp, "run");
     fs::create_directory(dir / "scenes");
     const RunResult r = run_in(dir, MERIVOX_BIN, {glb.string(), "scenes/box.pov", "-m"}, true);
-    ASSERT_EQ(r.status, 0) << r.output;
-    const auto files = files_of(dir / "scenes");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto files = read_tree(dir / "scenes");
     std::vector<std::string> names;
     for (const auto &entry : files)
         names.push_back(entry.first);
@@ -755,7 +676,7 @@ TEST(EmbeddedPicture, IsWrittenBesideTheOutputUnderItsOwnNameAndUsedFromThere) {
 
 TEST(VertexColours, BlendAcrossFacesInMesh2AndTakeTheMeanPerTriangleInPov37) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     // A square whose corners are red, green, blue and white: the triangle
     // (red, green, white) and the triangle (red, white, blue).
     const std::string ply = "ply\nformat ascii 1.0\nelement vertex 4\n"
@@ -766,10 +687,10 @@ TEST(VertexColours, BlendAcrossFacesInMesh2AndTakeTheMeanPerTriangleInPov37) {
                             "3 0 1 3\n3 0 3 2\n";
     std::map<std::string, Picture> pictures;
     for (const char *form : {"-3", "-m"}) {
-        const fs::path dir = temp.sub(form + 1);
+        const fs::path dir = sub(temp, form + 1);
         write_file(dir / "square.ply", ply);
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.ply", "out.pov", form}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 0) << r.out;
         write_square_view(dir);
         pictures[form] = render(dir, "view.pov", 32, 32);
         ASSERT_EQ(pictures[form].width, 32);
@@ -796,12 +717,12 @@ TEST(VertexColours, CubeOfTheModelsShowsThemInBothForms) {
     if (!povray_on_path()) GTEST_SKIP() << "povray is not on PATH";
     const fs::path obj = assimp_models / "OBJ/cube_with_vertexcolors.obj";
     if (!fs::exists(obj)) GTEST_SKIP() << obj << " is not installed (assimp-testmodels)";
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     std::map<std::string, Picture> pictures;
     for (const char *form : {"-3", "-m"}) {
-        const fs::path dir = temp.sub(form + 1);
+        const fs::path dir = sub(temp, form + 1);
         const RunResult r = run_in(dir, MERIVOX_BIN, {obj.string(), "out.pov", form, "-c"}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 0) << r.out;
         pictures[form] = render(dir, "out.pov", 80, 60);
         ASSERT_EQ(pictures[form].rgb.size(), 80u * 60u * 3u);
     }
@@ -886,16 +807,16 @@ TEST(MappedPictureFactor, BaseColourFactorMultipliesThePicture) {
         {"1, 0, 0, 1", {"100", "000", "000", "100"}},
         {"0, 1, 1, 1", {"000", "010", "001", "011"}},
     };
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     int n = 0;
     for (const Row &row : rows) {
         for (const char *form : {"-3", "-m"}) {
-            const fs::path dir = temp.sub(std::to_string(n++));
+            const fs::path dir = sub(temp, std::to_string(n++));
             write_quadrant_picture(dir, "N", "pic.png");
             write_mapped_square_gltf(dir, "pic.png", row.factor);
             const RunResult conversion =
                 run_in(dir, MERIVOX_BIN, {"square.gltf", "out.pov", form}, true);
-            ASSERT_EQ(conversion.status, 0) << conversion.output;
+            ASSERT_EQ(conversion.status, 0) << conversion.out;
             write_square_view(dir);
             const Picture p = render(dir, "view.pov", 32, 32);
             ASSERT_EQ(p.width, 32);
@@ -905,7 +826,7 @@ TEST(MappedPictureFactor, BaseColourFactorMultipliesThePicture) {
 }
 
 TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     struct Row {
         const char *name;
         std::string obj, note, in_include;
@@ -924,31 +845,31 @@ TEST(MappedPictureNotes, APictureWinsOverVertexColoursAndNeedsUvs) {
          "texture { square_C1 }"},
     };
     for (const Row &row : rows) {
-        const fs::path dir = temp.sub(row.name);
+        const fs::path dir = sub(temp, row.name);
         write_mapped_square(dir, "pic.png");
         write_file(dir / "square.obj", row.obj);
         write_file(dir / "pic.png", "\x89PNG\r\n");
         for (const char *form : {"-3", "-m"}) {
             const RunResult r = run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov", form}, true);
-            ASSERT_EQ(r.status, 0) << r.output;
-            EXPECT_NE(r.output.find(row.note), std::string::npos) << row.name << form << r.output;
-            const std::string inc = file_text(dir / "out.inc");
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_NE(r.out.find(row.note), std::string::npos) << row.name << form << r.out;
+            const std::string inc = read_file(dir / "out.inc");
             EXPECT_NE(inc.find(row.in_include), std::string::npos) << row.name << form << inc;
         }
         // The POV-Ray 2 form has no UV mapping: it says what it leaves out.
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.obj", "out.pov"}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find("Note: image textures, UVs and vertex colours are written only in "
-                                "the POV-Ray 3.7 forms (-3, -m); the material colours are used\n"),
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("Note: image textures, UVs and vertex colours are written only in "
+                             "the POV-Ray 3.7 forms (-3, -m); the material colours are used\n"),
                   std::string::npos)
-            << r.output;
-        EXPECT_NE(file_text(dir / "out.pov").find("color red 1.000 green 0.000 blue 1.000"),
+            << r.out;
+        EXPECT_NE(read_file(dir / "out.pov").find("color red 1.000 green 0.000 blue 1.000"),
                   std::string::npos);
     }
 }
 
 TEST(MaterialOpacity, BecomesTransmitWhereTheFormatCountsIt) {
-    TempDir temp;
+    const support::TempDir temp("merivox-render");
     struct Row {
         const char *name;
         std::string alpha_mode, expected;
@@ -960,25 +881,25 @@ TEST(MaterialOpacity, BecomesTransmitWhereTheFormatCountsIt) {
         {"gltf_default", "", "\" interpolate 2 } }"},
     };
     for (const Row &row : rows) {
-        const fs::path dir = temp.sub(row.name);
+        const fs::path dir = sub(temp, row.name);
         write_mapped_square_gltf(dir, "pic.png", "1, 1, 1, 0.5", row.alpha_mode);
         write_file(dir / "pic.png", "\x89PNG\r\n");
         const RunResult r = run_in(dir, MERIVOX_BIN, {"square.gltf", "out.pov", "-3"}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(file_text(dir / "out.pov").find(row.expected), std::string::npos)
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(read_file(dir / "out.pov").find(row.expected), std::string::npos)
             << row.name << "\n"
-            << file_text(dir / "out.pov");
+            << read_file(dir / "out.pov");
     }
     // An OBJ material's dissolve, on a plain colour.
-    const fs::path dir = temp.sub("obj");
+    const fs::path dir = sub(temp, "obj");
     write_file(dir / "t.obj", "mtllib t.mtl\no t\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n");
     write_file(dir / "t.mtl", "newmtl m\nKd 1 0 0\nd 0.25\n");
     for (const char *form : {"-3", "-m"}) {
         const RunResult r = run_in(dir, MERIVOX_BIN, {"t.obj", "out.pov", form}, true);
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_NE(
-            file_text(dir / "out.pov").find("pigment { color rgbt <1.000, 0.000, 0.000, 0.750> }"),
+            read_file(dir / "out.pov").find("pigment { color rgbt <1.000, 0.000, 0.000, 0.750> }"),
             std::string::npos)
-            << file_text(dir / "out.pov");
+            << read_file(dir / "out.pov");
     }
 }

@@ -12,32 +12,23 @@
 
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include "mesh.h"
 #include "optimizer.h"
 #include "store.h"
 
 namespace {
 
-std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class PipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pipeline_test_XXXXXX";
-        dir_ = mkdtemp(pattern);
         main_ = dir_ + "/scene.pov";
         include_ = dir_ + "/scene.inc";
         start_scene();
     }
-    void TearDown() override {
-        opt_reset();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { opt_reset(); }
     // A fresh optimizer with the fixture's settings and the two files emptied.
     void start_scene() {
         opt_reset();
@@ -57,7 +48,9 @@ class PipelineTest : public ::testing::Test {
         return testing::internal::GetCapturedStdout();
     }
 
-    std::string dir_, main_, include_;
+    const support::TempDir temp_{"pipeline-test"};
+    const std::string dir_ = temp_.path().string();
+    std::string main_, include_;
 };
 
 void put_square(float x0, float r = 1.0f, float g = 1.0f, float b = 1.0f) {
@@ -91,7 +84,7 @@ TEST_F(PipelineTest, RoofObjectUnbounded) {
     });
     EXPECT_EQ(out, "Adding bounds (1)\r\nWriting files " + dir_ + "/roof.pov and " + dir_ +
                        "/roof.inc\nTriangles: 3, Vertices: 7, Bounding index: 1.00\n\n");
-    EXPECT_EQ(file_text(dir_ + "/roof.inc"),
+    EXPECT_EQ(support::read_file(dir_ + "/roof.inc"),
               "\n"
               "/* Object 'roof' */\n"
               "composite {\n"
@@ -112,7 +105,7 @@ TEST_F(PipelineTest, RoofObjectUnbounded) {
               "\n"
               "\tbounded_by { box { <0.00000 -24.00000 0.00000> <30.00000 24.00000 7.00000> } }\n"
               "}\n");
-    EXPECT_EQ(file_text(dir_ + "/roof.pov"),
+    EXPECT_EQ(support::read_file(dir_ + "/roof.pov"),
               std::string("/* Texture declarations for object 'roof' */\n"
                           "#declare roof_C1 = texture {\n") +
                   white_declaration);
@@ -130,7 +123,7 @@ TEST_F(PipelineTest, TwoSquaresDivideIntoTwoBoxes) {
                        "\nTriangles: 4, Vertices: 8, Bounding index: 1.12\n\n");
     const std::string leaf_head = "composite {\n\tobject {\n\t\tunion {\n";
     const std::string leaf_tail = "\t\t}\n\n\t\ttexture { squares_C1 }\n\t}\n\n";
-    EXPECT_EQ(file_text(include_),
+    EXPECT_EQ(support::read_file(include_),
               "\n/* Object 'squares' */\n"
               "composite {\n" +
                   leaf_head +
@@ -162,8 +155,8 @@ TEST_F(PipelineTest, EmptyObjectWritesAndPrintsNothing) {
     EXPECT_EQ(console([] { opt_end_object("nothing"); }), "");
     EXPECT_EQ(opt.object.box_counter, 0u);
     EXPECT_EQ(opt.run.objects_written, 0u);
-    EXPECT_EQ(file_text(main_), "");
-    EXPECT_EQ(file_text(include_), "");
+    EXPECT_EQ(support::read_file(main_), "");
+    EXPECT_EQ(support::read_file(include_), "");
 }
 
 TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject) {
@@ -175,22 +168,22 @@ TEST_F(PipelineTest, DegenerateObjectKeepsTheStoreForTheNextObject) {
     opt_use_colour(0, 1, 0);
     opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
     opt_end_object("next");
-    EXPECT_EQ(file_text(main_), "/* Texture declarations for object 'next' */\n"
-                                "#declare next_C1 = texture {\n"
-                                "    ambient 0.1\n"
-                                "    diffuse 0.7\n"
-                                "    phong 1.0\n"
-                                "    phong_size 70.0\n"
-                                "    color red 1.000 green 0.000 blue 0.000\n"
-                                "}\n\n"
-                                "#declare next_C2 = texture {\n"
-                                "    ambient 0.1\n"
-                                "    diffuse 0.7\n"
-                                "    phong 1.0\n"
-                                "    phong_size 70.0\n"
-                                "    color red 0.000 green 1.000 blue 0.000\n"
-                                "}\n\n");
-    EXPECT_NE(file_text(include_).find("\t\ttexture { next_C2 }\n"), std::string::npos);
+    EXPECT_EQ(support::read_file(main_), "/* Texture declarations for object 'next' */\n"
+                                         "#declare next_C1 = texture {\n"
+                                         "    ambient 0.1\n"
+                                         "    diffuse 0.7\n"
+                                         "    phong 1.0\n"
+                                         "    phong_size 70.0\n"
+                                         "    color red 1.000 green 0.000 blue 0.000\n"
+                                         "}\n\n"
+                                         "#declare next_C2 = texture {\n"
+                                         "    ambient 0.1\n"
+                                         "    diffuse 0.7\n"
+                                         "    phong 1.0\n"
+                                         "    phong_size 70.0\n"
+                                         "    color red 0.000 green 1.000 blue 0.000\n"
+                                         "}\n\n");
+    EXPECT_NE(support::read_file(include_).find("\t\ttexture { next_C2 }\n"), std::string::npos);
 }
 
 TEST_F(PipelineTest, ObjectNamesAreCleanedAndPalettesRestart) {
@@ -198,12 +191,12 @@ TEST_F(PipelineTest, ObjectNamesAreCleanedAndPalettesRestart) {
     opt_end_object("\"3D-Box\"");
     put_square(5, 0.25f, 0.25f, 0.25f);
     opt_end_object("Big.Chair");
-    const std::string inc = file_text(include_);
+    const std::string inc = support::read_file(include_);
     EXPECT_NE(inc.find("\n/* Object 'N3D_Box' */\n"), std::string::npos);
     EXPECT_NE(inc.find("texture { N3D_Box_C1 }"), std::string::npos);
     EXPECT_NE(inc.find("\n/* Object 'Big_Chair' */\n"), std::string::npos);
     EXPECT_NE(inc.find("texture { Big_Chair_C1 }"), std::string::npos);
-    EXPECT_EQ(file_text(main_).find("_C2"), std::string::npos);
+    EXPECT_EQ(support::read_file(main_).find("_C2"), std::string::npos);
 }
 
 TEST_F(PipelineTest, SceneExtentsWidenStrictly) {
@@ -244,26 +237,26 @@ TEST_F(PipelineTest, CloseSceneAppendsTheWrapperAfterTheObjects) {
         put_square(x);
         opt_end_object("sq");
     }
-    const std::string before = file_text(main_);
+    const std::string before = support::read_file(main_);
     opt_close_scene();
-    EXPECT_EQ(file_text(main_), before +
-                                    "composite {  /* All Objects */\n"
-                                    "    #include \"" +
-                                    include_ +
-                                    "\"\n"
-                                    "\n"
-                                    "    bounded_by {\n"
-                                    "        box { <0.0000 0.0000 0.0000> <21.0000 1.0000 "
-                                    "0.0000> }\n"
-                                    "    }\n"
-                                    "\n"
-                                    "    /*\n"
-                                    "        Scene extents\n"
-                                    "        X - Min:   0.0000  Max:  21.0000\n"
-                                    "        Y - Min:   0.0000  Max:   1.0000\n"
-                                    "        Z - Min:   0.0000  Max:   0.0000\n"
-                                    "    */\n"
-                                    "}\n\n");
+    EXPECT_EQ(support::read_file(main_), before +
+                                             "composite {  /* All Objects */\n"
+                                             "    #include \"" +
+                                             include_ +
+                                             "\"\n"
+                                             "\n"
+                                             "    bounded_by {\n"
+                                             "        box { <0.0000 0.0000 0.0000> <21.0000 1.0000 "
+                                             "0.0000> }\n"
+                                             "    }\n"
+                                             "\n"
+                                             "    /*\n"
+                                             "        Scene extents\n"
+                                             "        X - Min:   0.0000  Max:  21.0000\n"
+                                             "        Y - Min:   0.0000  Max:   1.0000\n"
+                                             "        Z - Min:   0.0000  Max:   0.0000\n"
+                                             "    */\n"
+                                             "}\n\n");
 }
 
 TEST_F(PipelineTest, ObjectBeyond65535VerticesIsWrittenWhole) {
@@ -286,7 +279,7 @@ TEST_F(PipelineTest, ObjectBeyond65535VerticesIsWrittenWhole) {
     EXPECT_NE(out.find("Triangles: 130050, Vertices: 65536, Bounding index: 1.00\n\n"),
               std::string::npos)
         << out;
-    const std::string inc = file_text(include_);
+    const std::string inc = support::read_file(include_);
     EXPECT_NE(inc.find("\t\ttriangle { <254.0000 0.0000 254.0000> <255.0000 0.0000 255.0000> "
                        "<254.0000 0.0000 255.0000> }\n\t\t}\n"),
               std::string::npos);

@@ -2,6 +2,9 @@
 // message, and opt_set_outputs names, checks and creates the two files.
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -39,28 +42,18 @@ std::string exit_text(const std::function<void()> &call) {
     return text;
 }
 
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::read_file;
 
 // Each test runs in an empty directory of its own with the default settings.
 class Settings : public testing::Test {
   protected:
-    void SetUp() override {
-        old_dir_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "settings_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-        opt_reset();
-    }
-    void TearDown() override {
-        opt_reset();
-        fs::current_path(old_dir_);
-        fs::remove_all(dir_);
-    }
-    fs::path old_dir_, dir_;
+    void SetUp() override { opt_reset(); }
+    void TearDown() override { opt_reset(); }
+    const support::TempDir temp_{"settings-test"};
+    const fs::path dir_ = temp_.path();
+
+  private:
+    const support::InDir here_{dir_};
 };
 
 TEST(FatalError, PrintsTheMessageBetweenLineEndsAndExits) {

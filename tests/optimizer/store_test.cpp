@@ -150,7 +150,7 @@ TEST_F(Store, AfterTheHashIsReleasedVerticesNoLongerMerge) {
     EXPECT_EQ(vertex_lookup(0, 0, 0), 3u);
 }
 
-TEST_F(Store, TheSpecifiedDegenerateTrianglesAreDropped) {
+TEST_F(Store, CollinearTinyAndPointTrianglesAreDroppedBeforeTheStoreOpens) {
     EXPECT_EQ(put({0, 0, 0, 1, 1, 1, 2, 2, 2}), -1);
     EXPECT_FALSE(opt.object.store_open); // a dropped triangle does not open the store
     EXPECT_EQ(put({0, 0, 0, 0.00004f, 0, 0, 0, 0.00004f, 0}), -1);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include "mesh.h"
 #include "optimizer.h"
 #include "output_file.h"
@@ -22,13 +25,6 @@
 #include "writer.h"
 
 namespace {
-
-std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const std::string head = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n\n";
 const std::string finish = "    finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }\n";
@@ -40,15 +36,8 @@ std::string declaration(const std::string &name, const std::string &rgb) {
 
 class Writer37Test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/writer37_test_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        reset_state();
-    }
-    void TearDown() override {
-        opt_reset();
-        std::filesystem::remove_all(dir_);
-    }
+    void SetUp() override { reset_state(); }
+    void TearDown() override { opt_reset(); }
     // A fresh optimizer with the fixture's settings; open_scene names the files.
     static void reset_state() {
         opt_reset();
@@ -66,8 +55,8 @@ class Writer37Test : public ::testing::Test {
     }
     std::string main_name() const { return dir_ + "/scene.pov"; }
     std::string include_name() const { return dir_ + "/scene.inc"; }
-    std::string main_text() const { return file_text(main_name()); }
-    std::string include_text() const { return file_text(include_name()); }
+    std::string main_text() const { return support::read_file(main_name()); }
+    std::string include_text() const { return support::read_file(include_name()); }
 
     // The final wrapper of a scene of `objects` objects, for these extents.
     std::string wrapper(int objects, const std::string &extents) const {
@@ -75,7 +64,8 @@ class Writer37Test : public ::testing::Test {
                "    #include \"" + include_name() + "\"\n" + extents;
     }
 
-    std::string dir_;
+    const support::TempDir temp_{"writer37-test"};
+    const std::string dir_ = temp_.path().string();
 };
 
 void put(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
@@ -570,8 +560,8 @@ TEST_F(Writer37Test, VersionLinesHeadTheMainFileInPov37SyntaxOnly) {
         opt_set_format(c.format);
         opt_set_syntax(c.syntax);
         opt_set_outputs(dir_ + "/v.pov", "");
-        EXPECT_EQ(file_text(dir_ + "/v.pov"), c.main_text);
-        EXPECT_EQ(file_text(dir_ + "/v" + c.include_extension), "");
+        EXPECT_EQ(support::read_file(dir_ + "/v.pov"), c.main_text);
+        EXPECT_EQ(support::read_file(dir_ + "/v" + c.include_extension), "");
     }
 }
 
@@ -620,7 +610,7 @@ TEST_F(Writer37Test, VectorsWithCommasAndClampedDecimals) {
             write_vector37(file, c.v, c.decimals);
             file.close();
         }
-        EXPECT_EQ(file_text(path), c.text) << c.decimals;
+        EXPECT_EQ(support::read_file(path), c.text) << c.decimals;
     }
 }
 

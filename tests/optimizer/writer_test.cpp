@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
+#include "temp_dir.h"
+
 #include "bounding.h"
 #include "mesh.h"
 #include "optimizer.h"
@@ -66,15 +69,8 @@ void adopt(uint32_t parent, const std::vector<uint32_t> &children) {
 
 class WriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        reset_state();
-        char pattern[] = "/tmp/writer_test_XXXXXX";
-        dir_ = mkdtemp(pattern);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        reset_state();
-    }
+    void SetUp() override { reset_state(); }
+    void TearDown() override { reset_state(); }
 
     // What one writer call appends to a fresh file.
     std::string written(const std::function<void(OutputFile &)> &write) {
@@ -91,7 +87,8 @@ class WriterTest : public ::testing::Test {
         return text.str();
     }
 
-    std::string dir_;
+    const support::TempDir temp_{"writer-test"};
+    const std::string dir_ = temp_.path().string();
 };
 
 const char *const texture_body = "    ambient 0.1\n"

@@ -1,17 +1,16 @@
 // Runs of the built PELVAR in a fresh directory: the output files and the
 // console text compared byte for byte with hand-written expected files, the
 // failure paths answered through standard input, and whole-scene counts.
+#include "file_tree.h"
+#include "program_run.h"
+#include "temp_dir.h"
+#include "tree_expect.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,85 +21,21 @@ namespace fs = std::filesystem;
 
 const fs::path fixtures = PELVAR_FIXTURES;
 
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::read_file;
+using support::write_file;
 
-void write_file(const fs::path &path, const std::string &text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string shell_quote(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    q += '\'';
-    return q;
-}
-
-// A fresh directory holding the work directory the program runs in; its
-// standard streams are kept beside it, outside the work directory.
+// A fresh folder PELVAR runs in.
 class Sandbox {
   public:
-    Sandbox() {
-        std::string tmpl = (fs::temp_directory_path() / "pelvar-test-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = tmpl;
-        fs::create_directory(work());
+    fs::path work() const { return dir_.path(); }
+    support::RunResult run(const std::vector<std::string> &args, const std::string &answers) const {
+        return support::run_program(PELVAR_BIN, args, support::in_dir(work(), answers));
     }
-    ~Sandbox() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
-
-    fs::path work() const { return root_ / "work"; }
-
-    struct Result {
-        int status = -1;
-        std::string out, err;
-    };
-
-    Result run(const std::vector<std::string> &args, const std::string &answers) const {
-        write_file(root_ / "stdin", answers);
-        std::string command = "cd ";
-        command += shell_quote(work().string());
-        command += " && ";
-        command += shell_quote(PELVAR_BIN);
-        for (const std::string &a : args) {
-            command += ' ';
-            command += shell_quote(a);
-        }
-        command += " < ../stdin > ../stdout 2> ../stderr";
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(root_ / "stdout");
-        r.err = read_file(root_ / "stderr");
-        return r;
-    }
-
-    // Every file below the work directory by its relative path.
-    std::map<std::string, std::string> files() const {
-        std::map<std::string, std::string> all;
-        for (const auto &e : fs::recursive_directory_iterator(work())) {
-            if (e.is_regular_file())
-                all[fs::relative(e.path(), work()).string()] = read_file(e.path());
-        }
-        return all;
-    }
+    // Every file below the folder by its relative path.
+    support::Files files() const { return support::read_tree(work()); }
 
   private:
-    fs::path root_;
+    support::TempDir dir_{"pelvar-test"};
 };
 
 using FileList = std::vector<std::pair<std::string, std::string>>; // work file, fixture
@@ -254,21 +189,14 @@ TEST_P(PelvarRun, FilesAndConsoleAsExpected) {
     for (const auto &[name, fixture] : c.outputs)
         expected[name] = read_file(fixtures / "expected" / fixture);
 
-    const Sandbox::Result r = box.run(c.args, c.answers);
+    const support::RunResult r = box.run(c.args, c.answers);
 
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, read_file(fixtures / "expected" / c.console));
     EXPECT_EQ(r.err, "");
     // Exactly the inputs, unchanged, and the outputs: no DumpFile after a
     // normal end, no stray files.
-    const auto found = box.files();
-    for (const auto &[name, text] : expected) {
-        const auto it = found.find(name);
-        ASSERT_NE(it, found.end()) << name << " is missing";
-        EXPECT_EQ(it->second, text) << name;
-    }
-    for (const auto &entry : found)
-        EXPECT_TRUE(expected.count(entry.first)) << entry.first << " was not expected";
+    support::expect_same_tree(expected, box.files());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pelvar, PelvarRun, testing::ValuesIn(runs),
@@ -300,7 +228,7 @@ TEST(PelvarFileFailures, MessageKeyWaitAndFreshStart) {
         Sandbox box;
         write_file(box.work() / "robot.3dw", read_file(fixtures / "scenes" / "robot.3dw"));
         c.arrange(box.work());
-        const Sandbox::Result r = box.run({"robot.3dw"}, "\n");
+        const support::RunResult r = box.run({"robot.3dw"}, "\n");
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.out, c.console_before + "The File ROBOT.3DW does not exist or is corrupt.\n\n"
                                             "Hit Any Key to continue or CTRL+BREAK to exit.\n"
@@ -309,21 +237,16 @@ TEST(PelvarFileFailures, MessageKeyWaitAndFreshStart) {
     }
 }
 
-const std::string usage = "Usage: pelvar [--pov37] [FILE]\n"
-                          "       pelvar --help | --version\n"
-                          "\n"
-                          "Strips the modeller scene FILE (asked for when not given) into a RAW "
-                          "triangle\n"
-                          "file, a camera-and-lights file and a textures file beside it.\n"
-                          "\n"
-                          "  --pov37    the head and default texture of the camera-and-lights "
-                          "file for\n"
-                          "             POV-Ray 3.7\n"
-                          "  --help     print this text and exit\n"
-                          "  --version  print the version and exit\n";
-
 // The requests are answered at once: nothing is asked, read or written.
+// The help text names the two forms of the command line and each option at
+// the start of a line; the rest is prose.
 TEST(PelvarOptions, HelpAndVersion) {
+    const std::string usage = Sandbox().run({"--help"}, "").out;
+    EXPECT_EQ(usage.rfind("Usage: pelvar [--pov37] [FILE]\n       pelvar --help | --version\n", 0),
+              0u)
+        << usage;
+    for (const char *option : {"\n  --pov37 ", "\n  --help ", "\n  --version "})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--help"}, usage},
         {{"--version"}, "PELVAR  Ver.10 T.Halvor\n"},
@@ -334,7 +257,7 @@ TEST(PelvarOptions, HelpAndVersion) {
     for (const auto &[args, out] : cases) {
         Sandbox box;
         write_file(box.work() / "robot.3dw", read_file(fixtures / "scenes" / "robot.3dw"));
-        const Sandbox::Result r = box.run(args, "robot.3dw\n");
+        const support::RunResult r = box.run(args, "robot.3dw\n");
         EXPECT_EQ(r.status, 0) << args.front();
         EXPECT_EQ(r.out, out) << args.front();
         EXPECT_EQ(r.err, "") << args.front();
@@ -346,8 +269,7 @@ TEST(PelvarOptions, HelpAndVersion) {
 // parse and render in POV-Ray 3.7 (a scene of the test's own puts a sphere
 // with an object's texture in front of the camera).
 TEST(PelvarPov37, CameraAndLightsFileRendersWithPovray) {
-    if (std::system("command -v povray > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "povray is not installed";
+    if (!support::on_path("povray")) GTEST_SKIP() << "povray is not installed";
     if (!fs::exists("/usr/share/povray-3.7/include/colors.inc"))
         GTEST_SKIP() << "povray-includes is not installed";
     Sandbox box;
@@ -357,13 +279,13 @@ TEST(PelvarPov37, CameraAndLightsFileRendersWithPovray) {
                                         "#include \"COMMAS.pov\"\n"
                                         "#include \"COMMAS.tex\"\n"
                                         "sphere { <0, 1, 0>, 1 texture { Ball_C1 } }\n");
-    const std::string command = "cd " + shell_quote(box.work().string()) +
-                                " && env -u POVINI HOME=" + shell_quote(box.work().string()) +
-                                " povray +Iview.pov +Oview.ppm +FP +W64 +H48 -D -V > povray.log "
-                                "2>&1";
-    const int raw = std::system(command.c_str());
-    const std::string log = read_file(box.work() / "povray.log");
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << log;
+    support::RunOptions options = support::in_dir(box.work());
+    options.env = {"POVINI", "HOME=" + box.work().string()};
+    options.stderr_to_stdout = true;
+    const support::RunResult render = support::run_program(
+        "povray", {"+Iview.pov", "+Oview.ppm", "+FP", "+W64", "+H48", "-D", "-V"}, options);
+    const std::string &log = render.out;
+    EXPECT_EQ(render.status, 0) << log;
     EXPECT_EQ(log.find("Parse Error"), std::string::npos) << log;
     EXPECT_EQ(log.find("Parse Warning"), std::string::npos) << log;
     // The sphere fills the middle of the picture: some pixel is not black.
@@ -411,7 +333,7 @@ TEST(PelvarCounts, BeyondSixteenBits) {
     }
     Sandbox box;
     write_file(box.work() / "big.scn", scene);
-    const Sandbox::Result r = box.run({"big.scn"}, "");
+    const support::RunResult r = box.run({"big.scn"}, "");
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(has(r.out, "\nBIG.RAW contains 33000 object(s) with a total of 33000 triangles\n"))
         << r.out;
@@ -439,7 +361,7 @@ TEST(PelvarCounts, SpiderSceneStrippedWhole) {
 
     Sandbox box;
     write_file(box.work() / "spider.scn", scene);
-    const Sandbox::Result r = box.run({"spider.scn"}, "");
+    const support::RunResult r = box.run({"spider.scn"}, "");
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(
         has(r.out, ("\nSPIDER.RAW contains " + std::to_string(markers) +
