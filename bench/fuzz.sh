@@ -16,6 +16,7 @@ targets=("$@")
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 work=${FUZZ_WORK_DIR:-$(mktemp -d /tmp/povtools-fuzz-run-XXXXXX)}
 mkdir -p "$work"
+work=$(cd "$work" && pwd) # the targets change folder: every path they get is absolute
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DFUZZ=ON -DBUILD_TESTING=OFF >"$work/configure.log"

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "input_files.h"
+
 namespace consoletext {
 
 // A failed text or file operation: caught by the program's active guard.
@@ -67,10 +69,9 @@ std::string integer_item(long n);
 std::string single_item(float x);
 
 // ---------------------------------------------------------------- files
-// Name of the input file to open for `name`: the name itself when such a
-// file exists, else the first entry (in byte order) of the same directory
-// whose name equals it ignoring ASCII letter case, else `name` unchanged.
-std::string resolve_input_name(const std::string &name);
+// Name of the input file to open for `name`: the rule all three programs
+// share (input_files.h).
+using input_files::resolve_input_name;
 
 // True when two names name the same file: last components equal ignoring
 // letter case and directory parts that are the same directory on disk.
@@ -80,7 +81,8 @@ bool same_file_name(const std::string &a, const std::string &b);
 // is removed as well; a last line without a line end still counts.
 class LineReader {
   public:
-    // Opens the file (through resolve_input_name); failure if it cannot.
+    // Opens the file (through resolve_input_name); failure if it cannot,
+    // or if the name holds a NUL byte or leads to a folder.
     explicit LineReader(const std::string &name);
     // Next line; reading after the last line is a failure.
     std::string read_line();
@@ -97,7 +99,7 @@ class LineWriter {
   public:
     enum class Mode { create, append };
     // create replaces any earlier file of that name; failure if it cannot
-    // be opened.
+    // be opened (a name holding a NUL byte names no file).
     LineWriter(const std::string &name, Mode mode);
     ~LineWriter(); // closes quietly when close() was not reached (unwinding)
     LineWriter(const LineWriter &) = delete;

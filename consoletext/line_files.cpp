@@ -1,11 +1,10 @@
-// Line files: CR LF written, LF (with an optional CR) read, and input names
+// Line files: CR LF written, LF (with an optional CR) read, input names
 // matched ignoring letter case as a DOS file system would.
 #include "consoletext.h"
 
-#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -30,21 +29,6 @@ bool equal_ignoring_case(const std::string &a, const std::string &b) {
 
 } // namespace
 
-std::string resolve_input_name(const std::string &name) {
-    std::error_code ec;
-    if (name.empty() || fs::exists(name, ec)) return name;
-    const SplitName parts = split_name(name);
-    if (parts.last.empty()) return name;
-    std::vector<std::string> matches;
-    const fs::path directory = parts.directory.empty() ? fs::path(".") : fs::path(parts.directory);
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (equal_ignoring_case(entry, parts.last)) matches.push_back(entry);
-    }
-    if (matches.empty()) return name;
-    return parts.directory + *std::min_element(matches.begin(), matches.end());
-}
-
 bool same_file_name(const std::string &a, const std::string &b) {
     const SplitName pa = split_name(a);
     const SplitName pb = split_name(b);
@@ -62,10 +46,9 @@ bool same_file_name(const std::string &a, const std::string &b) {
 }
 
 LineReader::LineReader(const std::string &name) {
-    const std::string actual = resolve_input_name(name);
-    std::error_code ec;
-    if (fs::is_directory(actual, ec)) throw TextFailure("cannot read " + name);
-    in_.open(actual, std::ios::binary);
+    const std::optional<std::string> actual = input_files::input_path(name);
+    if (!actual) throw TextFailure("cannot read " + name);
+    in_.open(*actual, std::ios::binary);
     if (!in_.is_open()) throw TextFailure("cannot open " + name);
 }
 
@@ -85,6 +68,8 @@ std::string LineReader::read_line() {
 }
 
 LineWriter::LineWriter(const std::string &name, Mode mode) : name_(name) {
+    // The stream would create the name cut at the NUL byte.
+    if (input_files::holds_nul(name)) throw TextFailure("cannot create " + name);
     const auto how = std::ios::binary | (mode == Mode::append ? std::ios::app : std::ios::trunc);
     out_.open(name, std::ios::out | how);
     if (!out_.is_open()) throw TextFailure("cannot create " + name);

@@ -3,11 +3,47 @@
 
 #include "consoletext.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 using namespace consoletext;
 
 namespace korven {
+
+namespace {
+
+// The files on disk that the run reads, as they open: the frame-zero
+// scene, the first frame's modeller scene and every frame's include file.
+// An output that is one of them under another name (a hard or symbolic
+// link named like the output) would be emptied before it is read.
+class InputFiles {
+  public:
+    explicit InputFiles(const RunState &run) {
+        add(run.frame_zero_name);
+        add(modeller_scene_name(run.scene, run.first_frame));
+        for (long f = run.first_frame; f <= run.last_frame; ++f)
+            add(include_file_name(run.scene, f));
+        std::sort(files_.begin(), files_.end(), before);
+    }
+    // True when writing `output` would write into one of the inputs.
+    bool holds(const std::string &output) const {
+        const auto file = input_files::file_identity(output);
+        return file && std::binary_search(files_.begin(), files_.end(), *file, before);
+    }
+
+  private:
+    static bool before(const input_files::FileIdentity &a, const input_files::FileIdentity &b) {
+        return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    }
+    void add(const std::string &name) {
+        if (const auto file = input_files::file_identity(resolve_input_name(name)))
+            files_.push_back(*file);
+    }
+    std::vector<input_files::FileIdentity> files_;
+};
+
+} // namespace
 
 std::string frame_number_text(long n) {
     const std::string text = std::to_string(n);
@@ -70,19 +106,22 @@ bool frame_scenes_overwrite_inputs(const RunState &run) {
         const auto slash = name.rfind('/');
         scenes.emplace(capitals(slash == std::string::npos ? name : name.substr(slash + 1)), name);
     }
+    const InputFiles inputs(run);
     for (long f = run.first_frame; f <= run.last_frame; ++f) {
         const std::string frame_scene = frame_scene_name(run.animation_name, f);
         if (same_file_name(frame_scene, run.frame_zero_name)) return true;
         const auto found = scenes.find(capitals(frame_scene));
         if (found != scenes.end() && same_file_name(frame_scene, found->second)) return true;
+        if (inputs.holds(frame_scene)) return true;
     }
     return false;
 }
 
 bool frame_zero_names_an_output(const RunState &run) {
+    const InputFiles inputs(run);
     for (const char *output :
          {"@Temp.lst", "@Obj.lst", "@Tex.lst", "Anim.bat", "povray.def", "Mesh.tex", "render.sh"})
-        if (same_file_name(run.frame_zero_name, output)) return true;
+        if (same_file_name(run.frame_zero_name, output) || inputs.holds(output)) return true;
     return false;
 }
 

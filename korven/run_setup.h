@@ -33,12 +33,15 @@ std::string modeller_scene_name(const SceneName &scene, long frame);
 std::string include_file_name(const SceneName &scene, long frame);
 
 // True when a frame scene of the run (frames first..last) would replace the
-// frame-zero scene or the modeller scene of any frame of the run.
+// frame-zero scene or the modeller scene of any frame of the run, by name
+// or as the same file on disk as one of the files the run reads (a link
+// named like the frame scene).
 bool frame_scenes_overwrite_inputs(const RunState &run);
 
 // True when the frame-zero name names one of the files KORVEN writes under
 // a fixed name (the work files, Anim.bat, povray.def, Mesh.tex, render.sh):
-// the scene is read again at the end, after that file has replaced it.
+// the scene is read again at the end, after that file has replaced it. So
+// too when such a file is on disk one of the files the run reads (a link).
 bool frame_zero_names_an_output(const RunState &run);
 
 } // namespace korven

@@ -172,8 +172,10 @@ bool is_option(const std::string &arg) {
     if (arg[0] == '-') return true;
     if (arg[0] != '/') return false;
     if (arg.find('/', 1) != std::string::npos) return false;
+    // Only a regular file makes it a file name: "/tmp" is the option -t,
+    // never a folder to read or to write "/tmp.pov" beside.
     struct stat info;
-    return stat(arg.c_str(), &info) != 0;
+    return stat(arg.c_str(), &info) != 0 || !S_ISREG(info.st_mode);
 }
 
 RunSettings parse_command_line(const std::vector<std::string> &args) {
@@ -192,6 +194,9 @@ RunSettings parse_command_line(const std::vector<std::string> &args) {
             fatal_error("Too many file names specified.\n", 1);
         }
     }
+    // With options only, the empty input name gets its extension too: the
+    // run reads ".raw", or reports that name as the file it cannot open.
+    if (file_names == 0) run.input_name = default_extension("", "raw", false);
     if (file_names < 2) run.output_name = default_extension(run.input_name, "pov", true);
     return run;
 }

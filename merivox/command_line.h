@@ -41,5 +41,6 @@ InfoRequest info_request(const std::vector<std::string> &args);
 RunSettings parse_command_line(const std::vector<std::string> &args);
 
 // True when the argument is an option: it begins with "-", or with "/"
-// unless it is an absolute path (a second "/" in it, or an existing file).
+// unless it is an absolute path (a second "/" in it, or an existing regular
+// file).
 bool is_option(const std::string &arg);

@@ -3,16 +3,15 @@
 // textures and the camera; this unit only calls them in turn.
 #include "driver.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "camera.h"
 #include "command_line.h"
+#include "input_files.h"
 #include "named_textures.h"
 #include "optimizer.h"
 #include "raw_reader.h"
@@ -36,12 +35,6 @@ void print_banner() {
     std::fputs("Shared vertices, smooth triangles and nested bounding boxes\n\n", stdout);
 }
 
-bool ascii_equal_ignoring_case(const std::string &a, const std::string &b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // The first object's name: the last path component cut at its first ".".
 std::string base_object_name(const std::string &input_name) {
     const size_t slash = input_name.rfind('/');
@@ -59,14 +52,28 @@ void refuse_output_over_input(const std::string &input_given, const std::string 
         return;
     }
     for (const std::string *name : {&output_name, &include_name})
-        if (*name == input_given || names_same_file(*name, input_opened))
+        if (*name == input_given || input_files::same_file_on_disk(*name, input_opened))
             fatal_error("Input file and output file cannot have the same name", 1);
 }
 
-// What the conversion of the records found, for the notes.
+// What the conversion of the records found, for the notes. not_finite
+// records were skipped and are not among the triangles.
 struct RecordCounts {
-    uint64_t triangles = 0, dropped = 0, dropped_with_area = 0;
+    uint64_t triangles = 0, dropped = 0, dropped_with_area = 0, not_finite = 0;
 };
+
+// POV-Ray reads no "inf" or "nan": a record with a number that is not
+// finite as a float (1e39 overflows) would give a scene that fails to parse.
+bool all_finite(const float *values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+bool colour_record_is_finite(const RawRecord &record) {
+    const float colour[3] = {record.red, record.green, record.blue};
+    return all_finite(colour, 3) && all_finite(record.coords, 9);
+}
 
 // The record's triangle, stored with the selection just made; a dropped
 // (degenerate) triangle still counts as read.
@@ -91,14 +98,22 @@ void end_object(const std::string &object, const RunSettings &run, NamedTextures
 // every object name once any triangle has been read (the end of the input
 // is the caller's). The reader is the RAW reader or a mesh import: both
 // hand out the same records. select_shade makes the selection of a colour
-// triangle.
+// triangle. A triangle record with a number that is not finite is skipped
+// whole (its colour, its texture name and its triangle) but still counts as
+// read for the rule that ends an object at a name.
 template <class Reader, class SelectShade>
 RecordCounts convert_records(Reader &reader, const RunSettings &run, NamedTextures &textures,
                              std::string &object, SelectShade &select_shade) {
     RecordCounts counts;
     RawRecord record;
     for (;;) {
-        switch (reader.read_record(record)) {
+        const int kind = reader.read_record(record);
+        if ((kind == raw_colour_triangle && !colour_record_is_finite(record)) ||
+            (kind == raw_texture_triangle && !all_finite(record.coords, 9))) {
+            ++counts.not_finite;
+            continue;
+        }
+        switch (kind) {
         case raw_end:
             return counts;
         case raw_colour_triangle:
@@ -112,7 +127,7 @@ RecordCounts convert_records(Reader &reader, const RunSettings &run, NamedTextur
             break;
         case raw_object_name:
             if (run.one_object) break;
-            if (counts.triangles != 0) end_object(object, run, textures);
+            if (counts.triangles + counts.not_finite != 0) end_object(object, run, textures);
             object = record.object_name;
             std::printf("Working on: %s\n", object.c_str());
             break;
@@ -121,34 +136,6 @@ RecordCounts convert_records(Reader &reader, const RunSettings &run, NamedTextur
 }
 
 } // namespace
-
-std::string resolve_input_name(const std::string &name) {
-    struct stat info;
-    if (stat(name.c_str(), &info) == 0) return name;
-    const size_t slash = name.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    const std::string prefix = slash == std::string::npos ? "" : dir;
-    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    std::unique_ptr<DIR, int (*)(DIR *)> listing(opendir(dir.c_str()), closedir);
-    if (!listing) return name;
-    std::string best;
-    bool found = false;
-    while (const dirent *entry = readdir(listing.get())) {
-        const std::string candidate = entry->d_name;
-        if (ascii_equal_ignoring_case(candidate, last) && (!found || candidate < best)) {
-            best = candidate;
-            found = true;
-        }
-    }
-    return found ? prefix + best : name;
-}
-
-bool names_same_file(const std::string &a, const std::string &b) {
-    if (a == b) return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 namespace {
 
@@ -165,6 +152,8 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     opt_set_syntax(run.scene_syntax);
     opt_set_named(run.named_objects ? 1 : 0);
     refuse_output_over_input(run.input_name, opened_name, run.output_name);
+    // A run that fails or is interrupted leaves the scene of the run before.
+    StagedOutputs outputs;
     opt_set_outputs(run.output_name, "");
 
     std::string object = base_object_name(run.input_name);
@@ -180,6 +169,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     if (!run.named_objects) textures.write(run.output_name, pov37);
     opt_close_scene();
     if (run.camera) write_camera(run.output_name, pov37);
+    outputs.commit();
 
     facts.main_name = run.output_name;
     facts.scene_syntax = run.scene_syntax;
@@ -188,6 +178,11 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     facts.triangles_dropped = counts.dropped;
     facts.dropped_with_area = counts.dropped_with_area;
     facts.exchange_yz = run.exchange_yz;
+    if (counts.not_finite != 0)
+        std::fprintf(stderr,
+                     "Note: %llu triangles with a number that is not finite (POV-Ray reads no inf "
+                     "or nan) were skipped\n",
+                     static_cast<unsigned long long>(counts.not_finite));
     print_run_notes(facts);
     return 0;
 }
@@ -244,10 +239,8 @@ int convert_mesh(const RunSettings &run, const std::string &opened_name) {
     }
     ImportShading shading(import, opened_name, run.output_name, run.scene_syntax == 2);
     auto shade = [&](const RawRecord &r) { shading.select(r); };
-    const int status = convert(
+    return convert(
         import, run, opened_name, shade, [] {}, facts);
-    shading.commit();
-    return status;
 }
 #endif
 
@@ -269,11 +262,12 @@ int run_merivox(const std::vector<std::string> &args) {
         return 0;
     }
     const RunSettings run = parse_command_line(args);
-    const std::string opened_name = resolve_input_name(run.input_name);
+    // A name that names no file readable as input (a NUL byte in it, a
+    // folder) opens nothing and fails below as a missing file does.
+    const std::string opened_name = input_files::input_path(run.input_name).value_or("");
 
     // A folder is no input, whatever its name says.
-    struct stat named;
-    if (stat(opened_name.c_str(), &named) == 0 && S_ISDIR(named.st_mode)) {
+    if (opened_name.empty()) {
         std::printf("Error opening input file %s\n", run.input_name.c_str());
         return 1;
     }
@@ -282,11 +276,7 @@ int run_merivox(const std::vector<std::string> &args) {
     if (reads_as_mesh(run)) return convert_mesh(run, opened_name);
 #endif
 
-    InputFile input(std::fopen(opened_name.c_str(), "r"));
-    // A directory opens for reading here but gives no bytes: it cannot be
-    // read as an input file, and must not convert as an empty one.
-    struct stat opened;
-    if (input && fstat(fileno(input.get()), &opened) == 0 && S_ISDIR(opened.st_mode)) input.reset();
+    InputFile input(opened_name.empty() ? nullptr : std::fopen(opened_name.c_str(), "r"));
     if (!input) {
         std::printf("Error opening input file %s\n", run.input_name.c_str());
         return 1;

@@ -1,18 +1,20 @@
 // Pictures for image maps: the type from the file's signature (or its
 // extension where the format has none), names from the output's folder, and
-// embedded pictures written out under a temporary name until the run succeeds.
+// embedded pictures written out as staged outputs (scene_text.h).
 #include "image_files.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver.h"
+#include "input_files.h"
 #include "optimizer.h"
+#include "scene_text.h"
 
 namespace fs = std::filesystem;
 
@@ -83,14 +85,10 @@ std::string path_from_folder(const std::string &path, const std::string &folder)
 }
 
 ImageFiles::ImageFiles(const std::string &model_path, const std::string &output_name)
-    : model_folder_(folder_of(model_path)), output_folder_(folder_of(output_name)) {
+    : model_folder_(folder_of(model_path)), confine_(model_path),
+      output_folder_(folder_of(output_name)) {
     const std::string last = output_name.substr(output_folder_.size());
     output_base_ = last.substr(0, last.find('.'));
-}
-
-ImageFiles::~ImageFiles() {
-    for (const Pending &p : pending_)
-        std::remove(p.temporary.c_str());
 }
 
 std::optional<SceneImage> ImageFiles::external(const std::string &texture_path, std::string &why) {
@@ -101,8 +99,12 @@ std::optional<SceneImage> ImageFiles::external(const std::string &texture_path, 
     // Found as every input file is, letter case ignored where the exact name
     // is missing (a 3DS file names test.png as TEST.PNG); the scene then
     // names the file as it is on disk, for POV-Ray's exact match.
-    const std::string path =
-        resolve_input_name(!name.empty() && name[0] == '/' ? name : model_folder_ + name);
+    const std::string path = input_files::resolve_input_name(
+        !name.empty() && name[0] == '/' ? name : model_folder_ + name);
+    if (!confine_.holds(path)) {
+        why = "lies outside the folder of the model";
+        return std::nullopt;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         why = "is missing";
@@ -141,17 +143,16 @@ std::optional<SceneImage> ImageFiles::embedded(int index, const std::string &ext
         why = unquotable;
         return std::nullopt;
     }
-    std::string temporary = output_folder_ + "." + file + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    // An output like the scene: staged with it, so it takes its own name
+    // only when the run succeeds and is removed on failure or interrupt.
+    const std::string final_name = output_folder_ + file;
+    const int fd = create_output(final_name)
+                       ? open(output_path(final_name).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
+                       : -1;
     if (fd < 0) {
         why = "cannot be written beside the output";
         return std::nullopt;
     }
-    pending_.push_back({temporary, output_folder_ + file});
-    // mkstemp makes the file private; the picture is an output like the scene.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
     bool written = true;
     for (size_t at = 0; at < bytes.size() && written;) {
         const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
@@ -163,11 +164,4 @@ std::optional<SceneImage> ImageFiles::embedded(int index, const std::string &ext
         return std::nullopt;
     }
     return SceneImage{type, file};
-}
-
-void ImageFiles::commit() {
-    for (const Pending &p : pending_)
-        if (std::rename(p.temporary.c_str(), p.final_name.c_str()) != 0)
-            fatal_error("Error writing output file.", 1);
-    pending_.clear();
 }

@@ -4,6 +4,8 @@
 // beside the output.
 #pragma once
 
+#include "model_folder.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,35 +26,28 @@ struct SceneImage {
     std::string file; // as the scene names it, from the output's folder
 };
 
-// The pictures of one conversion. Embedded pictures are written under a
-// temporary name in the output's folder and take their own names only at
-// commit(), when the run has succeeded; otherwise they are removed again.
+// The pictures of one conversion. Embedded pictures are outputs of the run
+// like the scene: written under a temporary name in the output's folder
+// while the run's StagedOutputs lives, they take their own names with the
+// scene when it succeeds and are removed on a failure or an interrupt.
 class ImageFiles {
   public:
     // model_path: the imported file; output_name: the main output file.
     ImageFiles(const std::string &model_path, const std::string &output_name);
-    ~ImageFiles();
-    ImageFiles(const ImageFiles &) = delete;
-    ImageFiles &operator=(const ImageFiles &) = delete;
 
     // The picture at `texture_path` as the model names it (relative to the
-    // model's folder); nullopt with `why` set when it is missing, cannot be
-    // read or is of a type POV-Ray cannot read.
+    // model's folder); nullopt with `why` set when it lies outside the
+    // model's folder, is missing, cannot be read or is of a type POV-Ray
+    // cannot read.
     std::optional<SceneImage> external(const std::string &texture_path, std::string &why);
     // The embedded picture number `index` with its bytes and extension,
     // written beside the output as OUTPUT-BASE_texINDEX.EXTENSION.
     std::optional<SceneImage> embedded(int index, const std::string &extension,
                                        const std::vector<unsigned char> &bytes, std::string &why);
 
-    // Renames every written picture to its own name.
-    void commit();
-
   private:
     std::string model_folder_;
+    ModelFolder confine_;       // a picture outside it is never read or named
     std::string output_folder_; // "" for the current directory, else ending in "/"
     std::string output_base_;   // last component of the output cut at its first "."
-    struct Pending {
-        std::string temporary, final_name;
-    };
-    std::vector<Pending> pending_;
 };

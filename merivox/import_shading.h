@@ -23,9 +23,6 @@ class ImportShading {
     // UVs), ahead of its opt_put_triangle.
     void select(const RawRecord &record);
 
-    // The run has succeeded: written pictures take their names.
-    void commit() { images_.commit(); }
-
   private:
     struct MaterialShade {
         bool resolved = false;

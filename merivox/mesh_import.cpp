@@ -6,6 +6,7 @@
 
 #include "import_axes.h"
 #include "import_sandbox.h"
+#include "model_folder.h"
 #include "scene_text.h"
 
 #include <assimp/DefaultIOSystem.h>
@@ -80,18 +81,11 @@ bool is_placeholder(const std::string &name) {
     return false;
 }
 
-// The only files assimp may open: the model itself and what lies in its
-// folder or below. A downloaded model names its buffers and textures by
-// path, and any readable file it named (an absolute path, ../ out of the
-// folder, a link pointing out) would become vertices in a scene that gets
-// shared. Everything else looks missing to assimp, with a note naming it.
+// The only files assimp may open are those the model's folder holds;
+// everything else looks missing to assimp, with a note naming it.
 class FolderIOSystem : public Assimp::DefaultIOSystem {
   public:
-    explicit FolderIOSystem(const std::string &model) {
-        std::error_code ec;
-        model_ = std::filesystem::weakly_canonical(std::filesystem::absolute(model, ec), ec);
-        folder_ = model_.parent_path();
-    }
+    explicit FolderIOSystem(const std::string &model) : folder_(model) {}
     bool Exists(const char *file) const override {
         return allowed(file) && DefaultIOSystem::Exists(file);
     }
@@ -106,24 +100,13 @@ class FolderIOSystem : public Assimp::DefaultIOSystem {
   private:
     bool allowed(const char *file) const {
         if (file == nullptr) return false;
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::path path = fs::weakly_canonical(fs::absolute(file, ec), ec);
-        if (!ec) {
-            if (path == model_) return true;
-            const std::string inside = folder_.string();
-            const std::string p = path.string();
-            if (inside == "/" ||
-                (p.size() > inside.size() && p.compare(0, inside.size(), inside) == 0 &&
-                 p[inside.size()] == '/'))
-                return true;
-        }
+        if (folder_.holds(file)) return true;
         if (noted_.insert(file).second)
             std::fprintf(
                 stderr, "merivox: not reading %s: it lies outside the folder of the model\n", file);
         return false;
     }
-    std::filesystem::path model_, folder_;
+    ModelFolder folder_;
     mutable std::set<std::string> noted_;
 };
 

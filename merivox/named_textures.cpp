@@ -19,7 +19,7 @@ namespace {
 void write_declaration(OutputFile &file, const std::string &name, bool pov37) {
     if (pov37) {
         file.write("#declare ");
-        file.write(name);
+        file.write(scene_identifier(name));
         file.write(" = texture {\n"
                    "    pigment { color rgb <1.0, 1.0, 1.0> }\n"
                    "    finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }\n"
@@ -27,7 +27,7 @@ void write_declaration(OutputFile &file, const std::string &name, bool pov37) {
         return;
     }
     file.write("declare ");
-    file.write(name);
+    file.write(scene_identifier(name));
     file.write(" = texture {\n"
                "    ambient 0.1\n"
                "    diffuse 0.7\n"

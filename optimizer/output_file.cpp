@@ -1,22 +1,43 @@
-// The buffered append-mode output file. Text collects in a 1 MiB buffer and
-// goes out in whole blocks; every fwrite result is kept, and close() reports
-// a lost write through fatal_error rather than ending the run as a success.
+// The buffered append-mode output file. Text collects in a 1 MiB buffer
+// (reused from file to file) and goes out in whole blocks; every fwrite
+// result is kept, and close() reports a lost write through fatal_error
+// rather than ending the run as a success.
 #include "output_file.h"
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "number_format.h"
 #include "optimizer.h"
+#include "output_staging.h"
 
 namespace {
+
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
+
+// Buffers of closed files, kept for the next file: a run opens its two
+// files again for every object, and a megabyte allocated per open costs
+// far more than the object's text over many small objects.
+std::vector<std::unique_ptr<char[]>> &spare_buffers() {
+    static std::vector<std::unique_ptr<char[]>> spares;
+    return spares;
 }
 
-OutputFile::OutputFile(const std::string &name) : file_(std::fopen(name.c_str(), "a")) {
+std::unique_ptr<char[]> take_buffer() {
+    auto &spares = spare_buffers();
+    if (spares.empty()) return std::make_unique_for_overwrite<char[]>(buffer_size);
+    std::unique_ptr<char[]> buffer = std::move(spares.back());
+    spares.pop_back();
+    return buffer;
+}
+
+} // namespace
+
+OutputFile::OutputFile(const std::string &name)
+    : file_(std::fopen(output_path(name).c_str(), "a")) {
     if (file_ == nullptr) fatal_error("Error opening output file.", 1);
-    // Not zeroed: a megabyte cleared at every open costs seconds over many objects.
-    buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+    buffer_ = take_buffer();
 }
 
 OutputFile::~OutputFile() {
@@ -24,6 +45,7 @@ OutputFile::~OutputFile() {
         flush_buffer();
         std::fclose(file_);
     }
+    if (buffer_) spare_buffers().push_back(std::move(buffer_));
 }
 
 void OutputFile::flush_buffer() {

@@ -7,6 +7,7 @@
 #include "mesh.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "output_staging.h"
 #include "scene_text.h"
 #include "writer.h"
 
@@ -69,13 +70,11 @@ namespace {
 // Creates (or empties) one output file; a file that cannot be created ends
 // the program with its own message, which has no leading line end.
 void create_empty_file(const std::string &name) {
-    std::FILE *file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
+    if (!create_output(name)) {
         std::printf("Cannot open output file %s\n", name.c_str());
         std::fflush(stdout);
         throw OptExit{1};
     }
-    std::fclose(file);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "number_format.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "pov_keywords.h"
 #include "scene_text.h"
 #include "smoothing.h"
 #include "writer_parts.h"
@@ -36,6 +37,11 @@ void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green
     file.write_fixed(c.y, colour_decimals);
     file.write(before_blue);
     file.write_fixed(c.z, colour_decimals);
+}
+
+void write_identifier(OutputFile &file, const std::string &name) {
+    file.write(name);
+    if (is_pov_keyword(name)) file.write('_');
 }
 
 void write_generated_name(OutputFile &file, uint32_t shade) {
@@ -133,7 +139,7 @@ void write_pov_textures(OutputFile &file) {
     if (writes_inline_colours()) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
-        file.write(opt.object.object_name);
+        write_identifier(file, opt.object.object_name);
         file.write(" = texture {\n");
         file.write(form.base_texture_body);
         file.write("}\n\n");
@@ -179,11 +185,11 @@ void write_patch_textures(OutputFile &file) {
 void write_texture_ref(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
-        file.write(opt.object.texture_names[t.shade]);
+        write_identifier(file, opt.object.texture_names[t.shade]);
     } else if (t.shade_kind == 2 && scene_form().syntax.writes_uvs) {
         write_image_map_name(file, t.shade);
     } else if (writes_inline_colours()) {
-        file.write(opt.object.object_name);
+        write_identifier(file, opt.object.object_name);
         scene_form().write_inline_colour(file, t.shade);
     } else {
         write_generated_name(file, t.shade);
@@ -194,7 +200,7 @@ void write_texture_ref(OutputFile &file, const TriRecord &t) {
 void write_texture_switch(OutputFile &file, const TriRecord &t) {
     file.write('\n');
     if (t.shade_kind == 1)
-        file.write(opt.object.texture_names[t.shade]);
+        write_identifier(file, opt.object.texture_names[t.shade]);
     else
         write_generated_name(file, t.shade);
     file.write(" /* New texture */\n\n");

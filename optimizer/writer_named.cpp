@@ -7,6 +7,7 @@
 
 #include "output_file.h"
 #include "pov_keywords.h"
+#include "scene_text.h"
 #include "writer.h"
 #include "writer_parts.h"
 
@@ -18,7 +19,7 @@ bool declared(const std::string &identifier) {
 }
 
 std::string identifier_of(const std::string &name) {
-    return is_pov_keyword(name) ? name + "_" : name;
+    return scene_identifier(name);
 }
 
 // Texture guards need #ifndef, which the POV-Ray 2 form does not have.

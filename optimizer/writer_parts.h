@@ -31,6 +31,10 @@ void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green
 // The object name, "_C" and the palette position counted from 1.
 void write_generated_name(OutputFile &file, uint32_t shade);
 
+// A name the scene declares or uses as an identifier (a named texture, the
+// in-line texture named after an object), with "_" after a reserved word.
+void write_identifier(OutputFile &file, const std::string &name);
+
 // A leaf is uniform when every triangle has the first one's texture.
 bool leaf_is_uniform(uint32_t node, const TriRecord &first);
 

@@ -37,9 +37,14 @@ StripNames build_names(const std::string &input) {
 }
 
 bool input_is_an_output(const StripNames &names) {
+    // The file the input opens as: a link named like an output (hard or
+    // symbolic) is the input under another name, and writing the output
+    // would empty it.
+    const std::string opened = ct::resolve_input_name(names.input);
     for (const std::string &out :
          {names.raw, names.camera, names.textures, std::string(dump_file_name)}) {
         if (ct::same_file_name(names.input, out)) return true;
+        if (input_files::same_file_on_disk(opened, out)) return true;
     }
     return false;
 }

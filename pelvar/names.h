@@ -23,7 +23,8 @@ struct StripNames {
 StripNames build_names(const std::string &input);
 
 // True when the input names one of the files PELVAR writes (RAW,
-// camera-and-lights, textures or the dump file): stripping it would replace
+// camera-and-lights, textures or the dump file), by name or as the same
+// file on disk (a link named like an output): stripping it would replace
 // the input before the third pass reads it again.
 bool input_is_an_output(const StripNames &names);
 

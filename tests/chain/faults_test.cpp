@@ -11,10 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cctype>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +162,23 @@ auto holds(const std::string &name, const std::string &text) {
     };
 }
 
+auto lacks(const std::string &name, const std::string &text) {
+    return [=](const Sandbox &s, const Result &) {
+        EXPECT_EQ(s.get(name).find(text), std::string::npos) << name << " holds " << text;
+    };
+}
+
+// The work directory holds exactly these names afterwards: nothing else was
+// created, and no temporary file was left behind.
+auto only_files(std::set<std::string> names) {
+    return [=](const Sandbox &s, const Result &) {
+        std::set<std::string> found;
+        for (const auto &entry : fs::directory_iterator(s.work()))
+            found.insert(entry.path().filename().string());
+        EXPECT_EQ(found, names);
+    };
+}
+
 auto console_holds(const std::string &text) {
     return [=](const Sandbox &, const Result &r) {
         EXPECT_NE(r.console.find(text), std::string::npos) << "console lacks " << text;
@@ -202,6 +229,16 @@ std::string many_scene_objects(int count) {
 }
 
 const std::string ten_megabytes(10 * 1024 * 1024, 'a');
+// A number of ten million digits: infinite as a float.
+const std::string ten_million_digits = "1" + std::string(10'000'000, '0');
+
+// One object of 400 colours: its texture is written in-line, named after it.
+std::string four_hundred_colours(const std::string &object) {
+    std::string text = object + "\n";
+    for (int i = 0; i < 400; ++i)
+        text += "0." + std::to_string(100 + i) + " 0 0 0 0 0 1 0 0 0 1 0\n";
+    return text;
+}
 // Built by appending: GCC 12 misreports "literal + string" at -O3 (-Wrestrict).
 const std::string long_name = std::string("N").append(499, 'x');
 
@@ -310,6 +347,129 @@ std::vector<FaultCase> merivox_cases() {
          0,
          "Working on: o99999\n\n",
          holds("out.inc", "o99999")},
+        {"MerivoxInputEndingInsideARecordKeepsTheEarlierScene",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", "roof\n0 0 0 1 0 0 0 1 1\nlid\n0 0");
+             s.put("out.pov", "good scene\n");
+             s.put("out.inc", "good geometry\n");
+         },
+         {"in.raw", "out.pov"},
+         "",
+         1,
+         "Error in input file, line 3. Unexpected end of file.\n",
+         all_of({unchanged("out.pov", "good scene\n"), unchanged("out.inc", "good geometry\n"),
+                 only_files({"in.raw", "out.pov", "out.inc"})})},
+        {"MerivoxFailureAfterTheLastObjectCreatesNoFile",
+         m,
+         [](Sandbox &s) {
+             std::string raw;
+             for (int i = 0; i <= 400; ++i)
+                 raw += "0 0 0 1 0 0 0 1 1 T" + std::to_string(i) + "\n";
+             s.put("in.raw", raw);
+         },
+         {"in.raw", "out.pov", "-ft"},
+         "",
+         1,
+         "\nToo many textures\n",
+         only_files({"in.raw"})},
+        {"MerivoxNonFiniteCoordinatesSkipTheirRecord",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", "roof\n1e39 0 0 1 0 0 0 1 0\n0 0 0 1 0 0 0 1 0\n0 0 -" +
+                                 ten_million_digits + " 1 0 0 0 1 0\n");
+         },
+         {"in.raw", "out.pov", "-v"},
+         "",
+         0,
+         "\n",
+         all_of({console_holds("Triangles: 1, "), lacks("out.inc", "inf"), lacks("out.inc", "nan"),
+                 lacks("out.pov", "inf")})},
+        {"MerivoxNonFiniteColourSkipsItsRecord",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", "1e39 1 1 0 0 0 1 0 0 0 1 0\n0.5 1 1 0 0 0 1 0 0 0 1 1\n");
+         },
+         {"in.raw", "out.pov", "-fc"},
+         "",
+         0,
+         "\n",
+         all_of({holds("out.pov", "color red 0.500 green 1.000 blue 1.000"),
+                 lacks("out.pov", "in_C2"), lacks("out.pov", "inf")})},
+        {"MerivoxNonFiniteTextureRecordDeclaresNoName",
+         m,
+         [](Sandbox &s) {
+             s.put("in.raw", "0 0 0 1e39 0 0 0 1 0 Ghost\n0 0 0 1 0 0 0 1 0 Wood\n");
+         },
+         {"in.raw", "out.pov", "-ft"},
+         "",
+         0,
+         "\n",
+         all_of({holds("out.pov", "declare Wood = texture"), lacks("out.pov", "Ghost"),
+                 lacks("out.inc", "Ghost"), lacks("out.inc", "inf")})},
+        {"MerivoxTextureNamesThatAreKeywordsGetAnUnderscore",
+         m,
+         [](Sandbox &s) {
+             std::string raw;
+             for (const char *name : {"red", "x", "pi", "box", "wood", "marble", "clock", "Red"})
+                 raw += "0 0 0 1 0 0 0 1 0 " + std::string(name) + "\n0 0 1 1 0 1 0 1 1 " + name +
+                        "\n";
+             s.put("in.raw", raw);
+         },
+         {"in.raw", "out.pov", "-ft"},
+         "",
+         0,
+         "\n",
+         all_of({holds("out.pov", "declare red_ = texture {"),
+                 holds("out.pov", "declare clock_ = texture {"),
+                 holds("out.pov", "declare Red = texture {"), lacks("out.pov", "declare red ="),
+                 holds("out.inc", "texture { red_ }"), holds("out.inc", "texture { x_ }"),
+                 lacks("out.inc", "texture { pi }")})},
+        {"MerivoxInlineTextureNamedAfterAKeywordObject",
+         m,
+         [](Sandbox &s) { s.put("in.raw", four_hundred_colours("box")); },
+         {"in.raw", "out.pov", "-fc", "-3"},
+         "",
+         0,
+         "\n",
+         all_of({holds("out.pov", "#declare box_ = texture {"),
+                 holds("out.inc", "texture { box_ pigment {"),
+                 holds("out.inc", "/* Object 'box' */")})},
+        {"MerivoxSlashFolderIsAnOption",
+         m,
+         [](Sandbox &s) { s.put("roof.raw", roof_raw); },
+         {"roof", "/tmp"},
+         "",
+         1,
+         "\nInvalid option -t\n",
+         only_files({"roof.raw"})},
+        {"MerivoxOptionsWithoutAFileNameNameDotRaw",
+         m,
+         [](Sandbox &) {},
+         {"-v"},
+         "",
+         1,
+         "Error opening input file .raw\n",
+         only_files({})},
+        {"MerivoxOptionsWithoutAFileNameReadDotRaw",
+         m,
+         [](Sandbox &s) { s.put(".raw", roof_raw); },
+         {"-c"},
+         "",
+         0,
+         "\n",
+         all_of({holds(".inc", "roof"), holds(".pov", "#include \".inc\"")})},
+        {"MerivoxLetterCaseFallbackSkipsAFolder",
+         m,
+         [](Sandbox &s) {
+             fs::create_directory(s.work() / "X.RAW");
+             s.put("x.RAW", roof_raw);
+         },
+         {"X.raw", "out.pov"},
+         "",
+         0,
+         "\n",
+         holds("out.inc", "roof")},
         {"MerivoxLongObjectAndTextureNames",
          m,
          [](Sandbox &s) {
@@ -538,6 +698,43 @@ std::vector<FaultCase> pelvar_cases() {
          "The File DUMPFILE would be replaced by an output file." + key_prompt +
              "File Name to Strip? \n",
          unchanged("DumpFile", robot_scene)},
+        {"PelvarRawFileHardLinkedToTheInput",
+         p,
+         with_scene([](Sandbox &s) {
+             fs::create_hard_link(s.work() / "robot.3dw", s.work() / "ROBOT.raw");
+         }),
+         {"robot.3dw"},
+         "\n",
+         1,
+         "The File ROBOT.3DW would be replaced by an output file." + key_prompt +
+             "File Name to Strip? \n",
+         all_of({unchanged("robot.3dw", robot_scene), only_files({"robot.3dw", "ROBOT.raw"})})},
+        {"PelvarTexturesFileLinkedToTheInput",
+         p,
+         with_scene([](Sandbox &s) { fs::create_symlink("robot.3dw", s.work() / "ROBOT.tex"); }),
+         {"robot.3dw"},
+         "\n",
+         1,
+         "The File ROBOT.3DW would be replaced by an output file." + key_prompt +
+             "File Name to Strip? \n",
+         all_of({unchanged("robot.3dw", robot_scene), only_files({"robot.3dw", "ROBOT.tex"})})},
+        {"PelvarTypedNameWithNulIsMissing",
+         p,
+         with_scene([](Sandbox &) {}),
+         {},
+         bytes("robot.3dw\0x\n\n"),
+         1,
+         bytes("The File ROBOT.3DW\0X does not exist or is corrupt.") + key_prompt +
+             "File Name to Strip? \n",
+         absent("robot.raw")},
+        {"PelvarLetterCaseFallbackSkipsAFolder",
+         p,
+         with_scene([](Sandbox &s) { fs::create_directory(s.work() / "ROBOT.3DW"); }),
+         {"Robot.3dw"},
+         "",
+         0,
+         pelvar_success_end,
+         holds("ROBOT.raw", "0 0 0 1 0 0 0 1 0\r\n")},
         {"PelvarEndOfInputAtTheNameQuestion",
          p,
          with_scene([](Sandbox &) {}),
@@ -732,6 +929,57 @@ std::vector<FaultCase> korven_cases() {
          1,
          "The File ANIM.BAT would be replaced by an output file." + korven_restart_then_end,
          unchanged("Anim.bat", "/* object Body */\ntexture { Chrome }\n")},
+        {"KorvenFrameSceneLinkedToTheFrameZeroScene",
+         k,
+         with_scenes(
+             [](Sandbox &s) { fs::create_symlink("SCENE000.POV", s.work() / "Walk001.POV"); }),
+         {},
+         korven_answers + "\n",
+         1,
+         "Animation name WALK would overwrite the scene files." + korven_restart_then_end,
+         all_of({unchanged("SCENE000.POV", "/* object Body */\ntexture { Chrome }\n"),
+                 absent("@Temp.lst")})},
+        {"KorvenFrameSceneHardLinkedToAnIncludeFile",
+         k,
+         with_scenes([](Sandbox &s) {
+             fs::create_hard_link(s.work() / "SCENE002.inc", s.work() / "Walk002.POV");
+         }),
+         {},
+         korven_answers + "\n",
+         1,
+         "Animation name WALK would overwrite the scene files." + korven_restart_then_end,
+         unchanged("SCENE002.inc", "object { Body\ntranslate <0 1 0>\n")},
+        {"KorvenAnimBatLinkedToAnIncludeFile",
+         k,
+         with_scenes([](Sandbox &s) { fs::create_symlink("SCENE001.inc", s.work() / "Anim.bat"); }),
+         {},
+         korven_answers + "\n",
+         1,
+         "The File SCENE000.POV would be replaced by an output file." + korven_restart_then_end,
+         unchanged("SCENE001.inc", "object { Body\ntranslate <0 1 0>\n")},
+        {"KorvenTypedNameWithNulIsMissing",
+         k,
+         [](Sandbox &s) {
+             korven_scenes(s);
+             s.put("SCE", "/* object Body */\n"); // the name cut at the NUL
+         },
+         {},
+         bytes("SCE\0E000.POV\n1\n2\nWalk\n\n"),
+         1,
+         "Invalid starting frame" + korven_restart_then_end,
+         absent("Walk001.POV")},
+        {"KorvenLetterCaseFallbackSkipsAFolder",
+         k,
+         [](Sandbox &s) {
+             korven_scenes(s);
+             fs::rename(s.work() / "SCENE001.POV", s.work() / "scene001.pov");
+             fs::create_directory(s.work() / "SCENE001.POV");
+         },
+         {},
+         "Scene000.Pov\n1\n2\nWalk\n",
+         0,
+         "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n",
+         holds("Walk001.POV", "composite { \r\nBody\r\n")},
         {"KorvenControlCharacterInAnimationName",
          k,
          korven_scenes,
@@ -840,6 +1088,73 @@ INSTANTIATE_TEST_SUITE_P(Programs, FaultTable, testing::ValuesIn(all_cases()),
                              for (char &c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
+                         });
+
+// MERIVOX ended by a signal in the middle of a run: its input is a pipe that
+// the test feeds with some megabytes of objects and then holds open. Once
+// the write has returned, the program has read all but its last buffer and
+// written the objects in it, and waits for more when the signal comes. The
+// scene of the run before stays whole, and nothing is left behind.
+class MerivoxInterrupted : public testing::TestWithParam<int> {};
+
+TEST_P(MerivoxInterrupted, KeepsTheEarlierSceneAndLeavesNoTemporaryFile) {
+    const int sig = GetParam();
+    Sandbox s;
+    s.put("out.pov", "good scene\n");
+    s.put("out.inc", "good geometry\n");
+    ASSERT_EQ(mkfifo((s.work() / "big.raw").c_str(), 0600), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd < 0 || chdir(s.work().c_str()) != 0) _exit(127);
+        dup2(null_fd, 0);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        alarm(600);
+        execl(MERIVOX_BIN, MERIVOX_BIN, "big.raw", "out.pov", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const int feed = open((s.work() / "big.raw").c_str(), O_WRONLY);
+    ASSERT_GE(feed, 0);
+    std::string objects;
+    for (int i = 0; objects.size() < 3 * 1024 * 1024; ++i) {
+        objects += "part" + std::to_string(i) + "\n";
+        for (int j = 0; j < 1000; ++j) {
+            const std::string x = std::to_string(j);
+            objects += x + " 0 0 " + x + " 1 0 " + x + " 0 1\n";
+        }
+    }
+    for (std::size_t at = 0; at < objects.size();) {
+        const ssize_t n = write(feed, objects.data() + at, objects.size() - at);
+        ASSERT_GT(n, 0);
+        at += static_cast<std::size_t>(n);
+    }
+    // Some file of the run holds the first object (a program that writes
+    // in place has written it into out.inc itself).
+    const auto written = [&] {
+        for (const auto &entry : fs::directory_iterator(s.work()))
+            if (entry.is_regular_file() && entry.path().filename() != "big.raw" &&
+                read_file(entry.path()).find("part0") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 60000 && !written(); ++i)
+        usleep(10000);
+    ASSERT_TRUE(written()) << "the objects never reached a file";
+    kill(pid, sig);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    close(feed);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == sig) << "status " << wstatus;
+    // Compared whole, reported short: a replaced file holds megabytes.
+    EXPECT_TRUE(s.get("out.pov") == "good scene\n") << "out.pov was replaced";
+    EXPECT_TRUE(s.get("out.inc") == "good geometry\n") << "out.inc was replaced";
+    only_files({"big.raw", "out.pov", "out.inc"})(s, Result{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MerivoxInterrupted, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
 
 } // namespace

@@ -263,6 +263,10 @@ std::string strip_flat(int i) {
 const std::string big = "9999999933815812510711506376257961984.0000";
 const Extents empty_extents{big, "-" + big, big, "-" + big, big, "-" + big};
 
+// The two files of an earlier, good run, which a failing run must leave alone.
+const std::string earlier_main = "// the scene of an earlier run\n";
+const std::string earlier_include = "// its geometry\n";
+
 // ---------------------------------------------------------------------------
 // The table.
 
@@ -479,13 +483,20 @@ std::vector<Case> command_line_cases() {
           {"sub/chess.inc",
            object_head("chess") +
                composite(uniform_leaf({flat(v000, v100, v010)}, "texture { chess_C1 }"), "")}}});
-    // A slash argument without a second slash is a file name when it names something that
-    // exists (here the directory /tmp, which cannot be read as a RAW file), else an option.
-    c.push_back({"SlashNameOfAnExistingEntryIsAFileName",
-                 {},
-                 {"/tmp"},
+    // A slash argument without a second slash is a file name only when it names an existing
+    // regular file: the folder /tmp is the invalid option -t, and nothing is written beside it.
+    c.push_back({"SlashNameOfAFolderIsAnOption",
+                 {{"roof.raw", unit_tri}},
+                 {"roof", "/tmp"},
                  1,
-                 "Error opening input file /tmp.raw\n",
+                 "\nInvalid option -t\n",
+                 {}});
+    // Options without a file name read the file ".raw", and name it when it is missing.
+    c.push_back({"OptionsWithoutAFileNameReadDotRaw",
+                 {},
+                 {"-v"},
+                 1,
+                 "Error opening input file .raw\n",
                  {}});
     c.push_back({"SlashNameOfNothingIsAnOption",
                  {{"chess.raw", unit_tri}},
@@ -773,14 +784,15 @@ std::vector<Case> reader_cases() {
          0,
          "Reading file...\nWorking on: roof\n\n",
          {{"crlf.pov", unit_main("roof", "crlf.inc")}, {"crlf.inc", unit_include("roof")}}});
+    // A run that fails leaves the scene of an earlier run as it was, and no other file.
     const auto failing = [&](const std::string &name, const std::string &raw,
                              std::vector<std::string> args, const std::string &message) {
         c.push_back({name,
-                     {{"in.raw", raw}},
+                     {{"in.raw", raw}, {"in.pov", earlier_main}, {"in.inc", earlier_include}},
                      std::move(args),
                      1,
                      "Reading file...\n" + message,
-                     {{"in.pov", ""}, {"in.inc", ""}}});
+                     {}});
     };
     failing("MisplacedNameEndedByLineFeedCountsItsLine", "0 0 0\n1 0 0\n0 1 0\n0 0 0 1\n0 0 bad\n",
             {"in"}, "Error in input file, line 5. Misplaced object name.\n");
@@ -802,13 +814,16 @@ std::vector<Case> reader_cases() {
             "Error in input file, line 1. Unexpected end of file.\n");
     failing("TextureFormatNameAmongTheCoordinates", "0 0 0 1 0 wood 0 1 0 x\n", {"in", "-ft"},
             "Error in input file, line 0. Misplaced object name.\n");
-    c.push_back({"UnexpectedEndKeepsTheObjectsWritten",
-                 {{"in.raw", "a\n0 0 0 1 0 0 0 1 0\nb\n0 0 0\n"}},
+    // The objects written before the error never replace the scene of the run before.
+    c.push_back({"UnexpectedEndAfterAnObjectKeepsTheEarlierScene",
+                 {{"in.raw", "a\n0 0 0 1 0 0 0 1 0\nb\n0 0 0\n"},
+                  {"in.pov", earlier_main},
+                  {"in.inc", earlier_include}},
                  {"in"},
                  1,
                  "Reading file...\nWorking on: a\nWorking on: b\n"
                  "Error in input file, line 4. Unexpected end of file.\n",
-                 {{"in.pov", white("a")}, {"in.inc", unit_include("a")}}});
+                 {}});
     c.push_back({"ColourFormatRecordRunsOnToTheNextLine",
                  {{"col.raw", "1 0.5 0.25 0 0 0 1 0 0\n0 1 0\n"}},
                  {"col", "-Fc"},
@@ -961,19 +976,19 @@ std::vector<Case> reader_cases() {
                      {"b"},
                      1,
                      "Reading file...\nError in input file, line 3. Unexpected end of file.\n",
-                     {{"b.pov", ""}, {"b.inc", ""}}});
+                     {}});
         c.push_back({"MisplacedNameAfterAClosedCommentAtTheEnd",
                      {{"c.raw", "0 0 0 1 0 0 0 1 0\n{ c\n}\n0 0 0 1 box\n"}},
                      {"c"},
                      1,
                      "Reading file...\nError in input file, line 4. Misplaced object name.\n",
-                     {{"c.pov", ""}, {"c.inc", ""}}});
+                     {}});
         c.push_back({"MisplacedNameFollowedByAComment",
                      {{"d.raw", "0 0 0 1 0 0 0 1 0\n0 0 0 1 box { c\n}\n"}},
                      {"d"},
                      1,
                      "Reading file...\nError in input file, line 1. Misplaced object name.\n",
-                     {{"d.pov", ""}, {"d.inc", ""}}});
+                     {}});
     }
     c.push_back(
         {"ObjectNameOfOnlyDroppedCharactersIsEmpty",
@@ -1695,7 +1710,7 @@ std::vector<Case> texture_cases() {
                      {"many", "-ft"},
                      1,
                      "Reading file...\n\nToo many textures\n",
-                     {{"many.pov", ""}, {"many.inc", ""}}});
+                     {}});
     }
     {
         c.push_back(

@@ -137,6 +137,40 @@ TEST_F(ConsoleTextFiles, InputNameMatchesIgnoringCase) {
     EXPECT_EQ(reader.read_line(), "lower");
 }
 
+TEST_F(ConsoleTextFiles, InputNameFallbackOpensOnlyRegularFiles) {
+    fs::create_directory("X.RAW");
+    put("x.RAW", "file");
+    fs::create_directory("y.raw");
+    // The folder sorts first, and even an exact folder name does not hide the file.
+    EXPECT_EQ(resolve_input_name("X.raw"), "x.RAW");
+    EXPECT_EQ(resolve_input_name("X.RAW"), "x.RAW");
+    EXPECT_EQ(resolve_input_name("Y.RAW"), "Y.RAW"); // a folder alone is no match
+    EXPECT_EQ(read_all("X.RAW"), std::vector<std::string>{"file"});
+    EXPECT_THROW(LineReader("y.raw"), TextFailure);
+}
+
+TEST_F(ConsoleTextFiles, NameWithNulNamesNoFile) {
+    put("scene", "cut name");
+    const std::string nul_name("scene\0.pov", 10);
+    EXPECT_THROW(LineReader{nul_name}, TextFailure);
+    EXPECT_THROW(LineWriter(nul_name, LineWriter::Mode::create), TextFailure);
+    EXPECT_THROW(LineWriter(std::string("new\0.lst", 8), LineWriter::Mode::append), TextFailure);
+    EXPECT_EQ(get("scene"), "cut name");
+    EXPECT_FALSE(fs::exists("new"));
+}
+
+TEST_F(ConsoleTextFiles, SameFileOnDiskFollowsLinks) {
+    put("SPIDER.3DW", "scene");
+    put("other.3dw", "scene");
+    fs::create_hard_link("SPIDER.3DW", "SPIDER.raw");
+    fs::create_symlink("SPIDER.3DW", "SPIDER.pov");
+    EXPECT_TRUE(input_files::same_file_on_disk("SPIDER.3DW", "SPIDER.raw"));
+    EXPECT_TRUE(input_files::same_file_on_disk("SPIDER.pov", "./SPIDER.3DW"));
+    EXPECT_FALSE(input_files::same_file_on_disk("SPIDER.3DW", "other.3dw"));
+    EXPECT_FALSE(input_files::same_file_on_disk("SPIDER.3DW", "SPIDER.tex")); // missing
+    EXPECT_FALSE(input_files::same_file_on_disk("missing", "missing"));
+}
+
 struct SameCase {
     const char *a, *b;
     bool same;

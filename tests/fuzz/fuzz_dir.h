@@ -2,19 +2,67 @@
 // once per process, entered, and emptied before every input, so no input
 // sees the files of the one before. It lives in /dev/shm where there is one,
 // since the targets write and read small files thousands of times a second.
+//
+// Entering the work directory changes the meaning of every relative path
+// libFuzzer was given (corpus folders, artifact prefix, dictionary), so a
+// target that includes this header makes them absolute before libFuzzer
+// reads its arguments (LLVMFuzzerInitialize). Include it from one unit only.
 #pragma once
 
 #include "../support/temp_dir.h"
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+namespace fuzz {
+
+// `arg` with a relative path made absolute against `cwd`: a plain argument
+// (a corpus folder or an input file) or the value of a flag that names a
+// path. A prefix such as "-artifact_prefix=out/" keeps its trailing "/".
+inline std::string absolute_argument(const std::string &arg, const std::string &cwd) {
+    static const char *const path_flags[] = {
+        "-artifact_prefix=",    "-exact_artifact_path=", "-dict=",
+        "-merge_control_file=", "-features_dir=",        "-stop_file="};
+    auto absolute = [&](const std::string &path) {
+        return path.empty() || path[0] == '/' ? path : cwd + "/" + path;
+    };
+    if (arg.empty()) return arg;
+    if (arg[0] != '-') return absolute(arg);
+    for (const char *flag : path_flags) {
+        const std::size_t n = std::strlen(flag);
+        if (arg.compare(0, n, flag) == 0) return flag + absolute(arg.substr(n));
+    }
+    return arg;
+}
+
+} // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return 0;
+    // libFuzzer keeps pointers into the array for the life of the process.
+    static std::vector<std::string> texts;
+    static std::vector<char *> pointers;
+    // The program's own name stays as it is: libFuzzer refuses a changed
+    // argv[0].
+    for (int i = 0; i < *argc; ++i)
+        texts.push_back(i == 0 ? (*argv)[i] : fuzz::absolute_argument((*argv)[i], cwd));
+    for (std::string &text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+    return 0;
+}
 
 namespace fuzz {
 

@@ -112,8 +112,9 @@ TEST(CommandLine, SlashArgumentIsAFileWhenAPathOrAnExistingFile) {
     EXPECT_TRUE(is_option("-"));
     EXPECT_FALSE(is_option("/tmp/x"));
     EXPECT_FALSE(is_option("chess"));
-    // "/" itself exists, so it names a file.
-    EXPECT_FALSE(is_option("/"));
+    // Folders are no files: "/" and "/tmp" exist, but are options.
+    EXPECT_TRUE(is_option("/"));
+    EXPECT_TRUE(is_option("/tmp"));
 }
 
 TEST(CommandLine, StoppingMessages) {
@@ -126,6 +127,7 @@ TEST(CommandLine, StoppingMessages) {
         {{"-Q", "c"}, "\nInvalid option -Q\n"},
         {{"c", "-"}, std::string("\nInvalid option -\0\n", 19)},
         {{"c", "/zebra"}, "\nInvalid option -z\n"},
+        {{"roof", "/tmp"}, "\nInvalid option -t\n"},
         {{"c", "---pov37"}, "\nInvalid option --\n"},
         {{"c", "--POV37"}, "\nInvalid option --\n"},
         {{"a", "b", "c"}, "\nToo many file names specified.\n\n"},

@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "same_as_raw.raw",
                   "",
                   "-x -1 -s180"},
+        SameScene{"non_finite_corners_skipped", {"non_finite.obj"}, "non_finite.raw", "", ""},
+        SameScene{
+            "non_finite_corners_skipped_in_pov37", {"non_finite.obj"}, "non_finite.raw", "", "-3"},
         SameScene{"materials_as_colours",
                   {"two_objects.obj", "two_objects.mtl"},
                   "two_objects_yup_c.raw",

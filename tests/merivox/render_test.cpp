@@ -528,6 +528,9 @@ TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterial
     };
     const std::vector<Row> rows = {
         {"missing", "gone.png", "", "is missing"},
+        {"outside_the_model_folder", "../outside.png", "\x89PNG\r\n",
+         "lies outside the folder of the model"},
+        {"absolute_path_outside", "/etc/passwd", "", "lies outside the folder of the model"},
         {"unknown_type", "pic.webp", "RIFF\x10\0\0\0WEBPVP8 ",
          "is of a type POV-Ray 3.7 cannot read"},
         {"quote_in_name", "a\"b.png", "\x89PNG\r\n",

@@ -1,9 +1,11 @@
 // The identifier rule for names and the extension rule for file names.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "pov_keywords.h"
 #include "scene_text.h"
 
 namespace {
@@ -50,6 +52,31 @@ TEST(MakeIdentifier, CleaningTwiceEqualsCleaningOnce) {
         make_identifier(name);
         EXPECT_EQ(name, c.expected) << "input \"" << c.input << "\"";
     }
+}
+
+// The reserved words come from the keyword list of the POV-Ray 3.7
+// reference, kept beside the optimizer; the table built from it must know
+// every one of them and nothing else.
+TEST(SceneIdentifier, EveryReservedWordOfTheListGetsAnUnderscore) {
+    std::ifstream list(TEST_DATA_DIR "/../optimizer/pov37_keywords.txt");
+    ASSERT_TRUE(list.is_open());
+    std::size_t words = 0;
+    for (std::string word; std::getline(list, word);) {
+        if (word.empty()) continue;
+        ++words;
+        EXPECT_TRUE(is_pov_keyword(word)) << word;
+        EXPECT_EQ(scene_identifier(word), word + "_");
+    }
+    EXPECT_EQ(pov_keyword_count(), words);
+}
+
+TEST(SceneIdentifier, OtherNamesStayAsTheyAre) {
+    // The names of the red-team run, then near misses: letter case counts,
+    // and a name with "_" after a keyword is no keyword.
+    for (const char *word : {"red", "x", "pi", "box", "wood", "marble", "clock", "area_light"})
+        EXPECT_EQ(scene_identifier(word), std::string(word) + "_");
+    for (const char *name : {"Red", "RED", "red_", "reds", "roof", "roof_C1", "", "N7", "_x"})
+        EXPECT_EQ(scene_identifier(name), name) << name;
 }
 
 struct ExtensionCase {
