@@ -133,6 +133,11 @@ class AngleTest {
 // return all of it to a fresh program's state at once. Every default is
 // given here.
 
+// The output form the writer reads (writer.h); POV-Ray 2 until
+// opt_set_outputs chooses one for the format and syntax in force.
+struct SceneForm;
+extern const SceneForm pov2_scene_form;
+
 // Run-wide: the settings (each keeps its value until set again) and what the
 // scene has gathered over the objects written so far.
 struct RunState {
@@ -145,8 +150,9 @@ struct RunState {
     int decimal_places = 4;       // 0..9
     std::string main_file_name = "vexlit.pov";
     std::string include_file_name = "vexlit.inc";
-    int named_objects = 0;       // 1: each object declared under its name (opt_set_named)
-    AngleTest smooth_test{0.0f}; // for smooth_angle, made again when the angle changes
+    int named_objects = 0; // 1: each object declared under its name (opt_set_named)
+    const SceneForm *form = &pov2_scene_form; // chosen by opt_set_outputs
+    AngleTest smooth_test{0.0f};              // for smooth_angle, made again when the angle changes
 
     uint32_t objects_written = 0;
     Vec3 scene_min = {1e37f, 1e37f, 1e37f};

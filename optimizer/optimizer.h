@@ -110,6 +110,9 @@ void opt_set_named(int named);
 // name". A file that cannot be created: "Cannot open output file NAME".
 // Under syntax 1 and 2 (format 0) the main file then starts with the lines
 // "#version 3.7;", "global_settings { assumed_gamma 1.0 }" and an empty line.
+// The format and syntax in force here decide the form of every object and of
+// the final wrapper for the rest of the run (the POV-Ray 2 form if this is
+// never called).
 // Defaults when never called: "vexlit.pov" and "vexlit.inc".
 void opt_set_outputs(const std::string &main_name, const std::string &include_name);
 

@@ -24,7 +24,7 @@ void opt_end_object(const std::string &name) {
     }
     opt.object.object_name = name;
     make_identifier(opt.object.object_name);
-    if (opt.run.named_objects != 0 && opt.run.output_format == 0) declare_object_name();
+    if (opt.run.named_objects != 0 && scene_form().names_objects) declare_object_name();
     ++opt.run.objects_written;
 
     release_vertex_hash();
@@ -35,7 +35,7 @@ void opt_end_object(const std::string &name) {
     StoredOrder stored_order;
     if (smoothing) stored_order = note_stored_order();
     // A mesh2 is bounded inside by POV-Ray itself: no tree for it.
-    const bool build_tree = opt.run.bound_mode != 2 && !writes_mesh2();
+    const bool build_tree = opt.run.bound_mode != 2 && scene_form().builds_tree;
     if (build_tree) {
         if (!opt.run.quiet_flag) std::fputs("Building indexes\n", stdout);
         sort_axis_lists(opt.object.root_node);

@@ -97,9 +97,10 @@ void opt_set_outputs(const std::string &main_name, const std::string &include_na
         fatal_error("Main file and include file cannot have the same name", 1);
     create_empty_file(opt.run.main_file_name);
     create_empty_file(opt.run.include_file_name);
-    if (writes_pov37()) {
+    opt.run.form = &scene_form_for(opt.run.output_format, opt.run.scene_syntax);
+    if (*scene_form().main_head != '\0') {
         OutputFile main_file(opt.run.main_file_name);
-        write_version_head(main_file);
+        main_file.write(scene_form().main_head);
         main_file.close();
     }
 }

@@ -1,8 +1,8 @@
 // The optimized scene writer: one object's texture declarations into the
 // main file, its geometry into the include file (POV-Ray composites with
-// bounding boxes, or the flat patch format), and the final wrapper. Numbers
-// are formatted exactly as the C formats "%.Nf" print them. The POV-Ray 3.7
-// forms live in writer_pov37.cpp and writer_mesh2.cpp; this unit picks them.
+// bounding boxes, or the flat patch format), and the final wrapper, each by
+// one walk that reads the form of the run (writer_forms.cpp). Numbers are
+// formatted exactly as the C formats "%.Nf" print them.
 #include "writer.h"
 
 #include <cstdio>
@@ -17,23 +17,6 @@
 
 namespace {
 
-// "red green blue" with the colour format, separated by `between`.
-void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
-                  std::string_view before_blue) {
-    file.write_fixed(c.x, colour_decimals);
-    file.write(before_green);
-    file.write_fixed(c.y, colour_decimals);
-    file.write(before_blue);
-    file.write_fixed(c.z, colour_decimals);
-}
-
-void write_base_texture_body(OutputFile &file) {
-    file.write("    ambient 0.1\n"
-               "    diffuse 0.7\n"
-               "    phong 1.0\n"
-               "    phong_size 70.0\n");
-}
-
 void write_extents_line(OutputFile &file, std::string_view indent, std::string_view axis, float min,
                         float max) {
     file.write(indent);
@@ -46,6 +29,15 @@ void write_extents_line(OutputFile &file, std::string_view indent, std::string_v
 }
 
 } // namespace
+
+void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
+                  std::string_view before_blue) {
+    file.write_fixed(c.x, colour_decimals);
+    file.write(before_green);
+    file.write_fixed(c.y, colour_decimals);
+    file.write(before_blue);
+    file.write_fixed(c.z, colour_decimals);
+}
 
 void write_identifier(OutputFile &file, const std::string &name) {
     file.write(name);
@@ -132,28 +124,43 @@ void write_vector(OutputFile &file, const Vec3 &v, int decimals) {
     write_components(file, v, decimals, pov2_syntax);
 }
 
+void write_vector37(OutputFile &file, const Vec3 &v, int decimals) {
+    write_components(file, v, decimals, pov37_syntax);
+}
+
+bool writes_inline_colours() {
+    return opt.object.colour_array.size() >= inline_palette_size &&
+           !(scene_form().syntax.writes_uvs && writes_uv_meshes());
+}
+
 void write_pov_textures(OutputFile &file) {
-    if (opt.object.colour_array.size() >= inline_palette_size) {
+    const SceneForm &form = scene_form();
+    const bool maps = form.syntax.writes_uvs && !opt.object.image_maps.empty();
+    if (writes_inline_colours()) {
         file.write("/* Too many textures, textures generated in-line */\n\n");
         file.write("#declare ");
         write_identifier(file, opt.object.object_name);
         file.write(" = texture {\n");
-        write_base_texture_body(file);
+        file.write(form.base_texture_body);
         file.write("}\n\n");
-        return;
+    } else if (!opt.object.colour_array.empty() || maps) {
+        file.write("/* Texture declarations for object '");
+        file.write(opt.object.object_name);
+        file.write("' */\n");
+        for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
+            open_texture_guard(file, static_cast<uint32_t>(i));
+            file.write("#declare ");
+            write_generated_name(file, static_cast<uint32_t>(i));
+            file.write(" = texture {\n");
+            form.write_colour_body(file, i);
+            file.write("}\n");
+            close_texture_guard(file);
+            file.write("\n");
+        }
     }
-    if (opt.object.colour_array.empty()) return;
-    file.write("/* Texture declarations for object '");
-    file.write(opt.object.object_name);
-    file.write("' */\n");
-    for (std::size_t i = 0; i < opt.object.colour_array.size(); ++i) {
-        file.write("#declare ");
-        write_generated_name(file, static_cast<uint32_t>(i));
-        file.write(" = texture {\n");
-        write_base_texture_body(file);
-        file.write("    color red ");
-        write_colour(file, opt.object.colour_array[i], " green ", " blue ");
-        file.write("\n}\n\n");
+    if (maps) {
+        for (std::size_t i = 0; i < opt.object.image_maps.size(); ++i)
+            write_image_map_declaration(file, static_cast<uint32_t>(i));
     }
 }
 
@@ -179,10 +186,11 @@ void write_texture_ref(OutputFile &file, const TriRecord &t) {
     file.write("texture { ");
     if (t.shade_kind == 1) {
         write_identifier(file, opt.object.texture_names[t.shade]);
-    } else if (opt.object.colour_array.size() >= inline_palette_size) {
+    } else if (t.shade_kind == 2 && scene_form().syntax.writes_uvs) {
+        write_image_map_name(file, t.shade);
+    } else if (writes_inline_colours()) {
         write_identifier(file, opt.object.object_name);
-        file.write(" color red ");
-        write_colour(file, opt.object.colour_array[t.shade], " green ", " blue ");
+        scene_form().write_inline_colour(file, t.shade);
     } else {
         write_generated_name(file, t.shade);
     }
@@ -201,16 +209,34 @@ void write_texture_switch(OutputFile &file, const TriRecord &t) {
 void write_node_bounds(OutputFile &file, uint32_t node) {
     const BoundNode &g = opt.object.bound_nodes[node];
     if (g.tri_count < 2) return;
+    const VectorSyntax &syntax = scene_form().syntax;
     file.write("\n\tbounded_by { box { <");
-    write_vector(file, g.box_min, opt.run.decimal_places + 1);
-    file.write("> <");
-    write_vector(file, g.box_max, opt.run.decimal_places + 1);
+    write_components(file, g.box_min, opt.run.decimal_places + 1, syntax);
+    file.write(syntax.between_vectors);
+    write_components(file, g.box_max, opt.run.decimal_places + 1, syntax);
     file.write("> } }\n");
 }
 
+// POV-Ray 3.7 maps by UV only inside a mesh, so such an object's leaves are
+// meshes and their triangles take their own textures inside their braces.
+bool writes_mesh_leaves() {
+    return scene_form().syntax.writes_uvs && writes_uv_meshes();
+}
+
 void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
-    file.write(in_union ? "\t\t" : "\tobject { ");
-    write_triangle_shape(file, t, pov2_syntax);
+    const SceneForm &form = scene_form();
+    if (writes_mesh_leaves()) {
+        file.write('\t');
+        write_triangle_body(file, t, form.syntax);
+        if (!in_union) {
+            file.write(' ');
+            write_texture_ref(file, t);
+        }
+        file.write(" }\n");
+        return;
+    }
+    file.write(in_union ? form.union_member_indent : "\tobject { ");
+    write_triangle_shape(file, t, form.syntax);
     if (!in_union) {
         file.write(' ');
         write_texture_ref(file, t);
@@ -220,28 +246,35 @@ void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
 }
 
 void write_pov_node(OutputFile &file, uint32_t node, int depth) {
+    const SceneForm &form = scene_form();
     if (depth == 1) write_object_head(file);
-    file.write("composite {\n");
     const BoundNode &g = opt.object.bound_nodes[node];
-    if (g.first_child != no_ref) {
+    const bool leaf = g.first_child == no_ref;
+    const uint32_t sentinel = leaf ? g.axis_lists[0] : no_ref;
+    const bool filled = leaf && list_first(sentinel) != sentinel;
+    if (form.bare_single_triangle && filled && list_first(sentinel) == list_last(sentinel) &&
+        !writes_mesh_leaves()) {
+        // A leaf of one triangle: its own object, no group and no box.
+        write_pov_triangle(
+            file, opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref],
+            false);
+        return;
+    }
+    file.write(leaf && writes_mesh_leaves() ? "mesh {\n" : form.group_open);
+    if (!leaf) {
         for (uint32_t child = g.first_child; child != no_ref;
              child = opt.object.bound_nodes[child].next_link)
             write_pov_node(file, child, depth + 1);
-    } else {
-        const uint32_t sentinel = g.axis_lists[0];
-        const uint32_t first_link = list_first(sentinel);
-        if (first_link != sentinel) {
-            const TriRecord first =
-                opt.object.tri_records[opt.object.tri_links[first_link].tri_ref];
-            const bool uniform = leaf_is_uniform(node, first);
-            if (uniform) file.write("\tobject {\n\t\tunion {\n");
-            for_each_triangle(node,
-                              [&](const TriRecord &t) { write_pov_triangle(file, t, uniform); });
-            if (uniform) {
-                file.write("\t\t}\n\n\t\t");
-                write_texture_ref(file, first);
-                file.write("\n\t}\n");
-            }
+    } else if (filled) {
+        const TriRecord first =
+            opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref];
+        const bool uniform = leaf_is_uniform(node, first);
+        if (uniform) file.write(form.union_open);
+        for_each_triangle(node, [&](const TriRecord &t) { write_pov_triangle(file, t, uniform); });
+        if (uniform) {
+            file.write(form.union_texture_before);
+            write_texture_ref(file, first);
+            file.write(form.union_texture_after);
         }
     }
     write_node_bounds(file, node);
@@ -286,31 +319,20 @@ void write_patch_object(OutputFile &file, uint32_t root) {
 }
 
 void write_final_wrapper(OutputFile &file) {
-    if (opt.run.output_format == 1) {
-        file.write("#include ");
-        file.write(opt.run.include_file_name);
-        file.write("\n\n/*\n    Scene extents\n");
-        write_extents_lines(file, "    ");
-        file.write("*/\n\n");
-        return;
-    }
-    if (writes_pov37()) {
-        write_final_wrapper37(file);
-        return;
-    }
+    const SceneForm &form = scene_form();
     write_named_include(file);
-    file.write("composite {  /* All Objects */\n");
+    file.write(opt.run.objects_written == 1 ? form.wrapper_one : form.wrapper_many);
     write_wrapper_members(file);
-    if (opt.run.objects_written > 2) {
+    if (form.bounds_scene && opt.run.objects_written > 2) {
         file.write("\n    bounded_by {\n        box { <");
-        write_vector(file, opt.run.scene_min, 4);
-        file.write("> <");
-        write_vector(file, opt.run.scene_max, 4);
+        write_components(file, opt.run.scene_min, 4, form.syntax);
+        file.write(form.syntax.between_vectors);
+        write_components(file, opt.run.scene_max, 4, form.syntax);
         file.write("> }\n    }\n");
     }
-    file.write("\n    /*\n        Scene extents\n");
-    write_extents_lines(file, "        ");
-    file.write("    */\n}\n\n");
+    file.write(form.extents_open);
+    write_extents_lines(file, form.extents_indent);
+    file.write(form.extents_close);
 }
 
 void write_object_files() {
@@ -321,26 +343,14 @@ void write_object_files() {
     {
         // Named objects carry their textures in the include file, which then
         // stands alone.
-        const bool named = opt.run.named_objects != 0 && opt.run.output_format == 0;
+        const bool named = opt.run.named_objects != 0 && scene_form().names_objects;
         OutputFile texture_file(named ? opt.run.include_file_name : opt.run.main_file_name);
-        if (opt.run.output_format == 1)
-            write_patch_textures(texture_file);
-        else if (writes_pov37())
-            write_pov37_textures(texture_file);
-        else
-            write_pov_textures(texture_file);
+        scene_form().write_textures(texture_file);
         texture_file.close();
     }
     {
         OutputFile include_file(opt.run.include_file_name);
-        if (opt.run.output_format == 1)
-            write_patch_object(include_file, opt.object.root_node);
-        else if (writes_mesh2())
-            write_mesh2_object(include_file, opt.object.root_node);
-        else if (writes_pov37())
-            write_pov37_node(include_file, opt.object.root_node, 1);
-        else
-            write_pov_node(include_file, opt.object.root_node, 1);
+        scene_form().write_geometry(include_file, opt.object.root_node);
         include_file.close();
     }
     if (!opt.run.quiet_flag) {

@@ -3,25 +3,67 @@
 #pragma once
 
 #include "mesh.h"
+#include "writer_parts.h"
 
 // Scene syntax of the POV-Ray format (opt_set_syntax): 0 POV-Ray 2, 1 POV-Ray
 // 3.7 with the bounding tree, 2 POV-Ray 3.7 with one mesh2 per object.
 constexpr int syntax_pov2 = 0;
 constexpr int syntax_pov37 = 1;
 constexpr int syntax_mesh2 = 2;
-// True when the output is the POV-Ray format in 3.7 syntax (tree or mesh2).
-inline bool writes_pov37() {
-    return opt.run.output_format == 0 && opt.run.scene_syntax != syntax_pov2;
-}
-// True when objects are written as mesh2, which needs no bounding tree.
-inline bool writes_mesh2() {
-    return opt.run.output_format == 0 && opt.run.scene_syntax == syntax_mesh2;
+
+class OutputFile;
+
+// What the output forms (POV-Ray 2, POV-Ray 3.7, mesh2 and the patch format)
+// differ in: the writer walks the same object and wrapper for all of them and
+// takes keywords, separators and the shapes of textures and leaves from here.
+struct SceneForm {
+    VectorSyntax syntax;        // separators; writes_uvs also maps pictures
+    const char *main_head;      // the top of the main file
+    bool builds_tree;           // a bounding tree is mirrored in the output
+    bool names_objects;         // opt_set_named applies
+    bool guards_named_textures; // named objects wrap textures in #ifndef
+    // Texture shape: the object's declarations, the body of the base texture
+    // (400+ colours), the lines of colour i's declaration and the colour
+    // after the base texture's name in an in-line reference.
+    void (*write_textures)(OutputFile &file);
+    const char *base_texture_body;
+    void (*write_colour_body)(OutputFile &file, std::size_t i);
+    void (*write_inline_colour)(OutputFile &file, uint32_t shade);
+    void (*write_geometry)(OutputFile &file, uint32_t root);
+    // Leaf rule: the keyword of a node, whether a leaf of one triangle stands
+    // as that triangle's own object, and how a uniform leaf's union reads.
+    const char *group_open;
+    bool bare_single_triangle;
+    const char *union_open;
+    const char *union_member_indent;
+    const char *union_texture_before;
+    const char *union_texture_after;
+    // Final wrapper: the opening line for one object and for any other count,
+    // the include line's indent and quote, the member of a named object,
+    // whether a single named object stands bare, whether three or more
+    // objects get the outer box, and the extents comment.
+    const char *wrapper_one;
+    const char *wrapper_many;
+    const char *member_indent;
+    const char *include_quote;
+    const char *named_member_open;
+    bool bare_single_named;
+    bool bounds_scene;
+    const char *extents_open;
+    const char *extents_indent;
+    const char *extents_close;
+};
+
+// The form of a format (0 POV-Ray, 1 patch) and a scene syntax; the patch
+// format has one form whatever the syntax. opt_set_outputs keeps it in
+// opt.run.form for the whole run.
+const SceneForm &scene_form_for(int format, int syntax);
+inline const SceneForm &scene_form() {
+    return *opt.run.form;
 }
 
 // Writes the current object to both files and prints its console lines.
 void write_object_files();
-
-class OutputFile;
 
 // ------------------------------------------- named objects (writer_named.cpp)
 // The current object's identifier for opt_set_named: its name with "_" after
@@ -46,8 +88,8 @@ void write_wrapper_members(OutputFile &file);
 // patch format (#define macros).
 void write_pov_textures(OutputFile &file);
 void write_patch_textures(OutputFile &file);
-// Geometry, include file: the node as a composite (depth 1 for the root,
-// which gets the object comment first), recursively.
+// Geometry, include file: the node as a composite or union (depth 1 for the
+// root, which gets the object comment first), recursively.
 void write_pov_node(OutputFile &file, uint32_t node, int depth);
 // The whole object as a run of patches; the root must be a single leaf.
 void write_patch_object(OutputFile &file, uint32_t root);
@@ -61,29 +103,11 @@ void write_texture_ref(OutputFile &file, const TriRecord &t);
 void write_texture_switch(OutputFile &file, const TriRecord &t);
 // The node's bounded_by line; nothing for a node of fewer than two triangles.
 void write_node_bounds(OutputFile &file, uint32_t node);
-// "x y z" with the decimals clamped to 0..9.
+// "x y z" (and "x, y, z" in POV-Ray 3.7) with the decimals clamped to 0..9.
 void write_vector(OutputFile &file, const Vec3 &v, int decimals);
+void write_vector37(OutputFile &file, const Vec3 &v, int decimals);
 // The final wrapper of the main file in the current format and syntax.
 void write_final_wrapper(OutputFile &file);
-
-// ------------------------------------------------- POV-Ray 3.7 (writer_pov37.cpp)
-// The same texts in POV-Ray 3.7 syntax: vectors with commas, textures with
-// pigment and finish blocks, union for composite.
-
-// "#version 3.7;", the gamma line and an empty line: the top of the main file.
-void write_version_head(OutputFile &file);
-// "x, y, z" with the decimals clamped to 0..9.
-void write_vector37(OutputFile &file, const Vec3 &v, int decimals);
-void write_pov37_textures(OutputFile &file);
-void write_texture_ref37(OutputFile &file, const TriRecord &t);
-// A node as a union (depth 1 for the root, with the object comment first);
-// a leaf of one triangle is the triangle's own object, without a union.
-void write_pov37_node(OutputFile &file, uint32_t node, int depth);
-// One triangle line: in a uniform leaf's union, or an object with its texture.
-void write_pov37_triangle(OutputFile &file, const TriRecord &t, bool in_union);
-void write_node_bounds37(OutputFile &file, uint32_t node);
-// The wrapper: union of all objects (an object block for a single one).
-void write_final_wrapper37(OutputFile &file);
 
 // --------------------------------------------------------- mesh2 (writer_mesh2.cpp)
 // The whole object as one mesh2: every vertex of vertex_array, the distinct

@@ -195,7 +195,7 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
             const std::size_t start = kind == 0 ? 0 : (kind == 1 ? palette : named_end);
             const TriRecord entry{{0, 0, 0}, static_cast<uint32_t>(i - start), kind, 0};
             file.write("\t\t");
-            write_texture_ref37(file, entry);
+            write_texture_ref(file, entry);
             file.write('\n');
         }
         file.write("\t}\n");
@@ -245,6 +245,6 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         file.write("\t}\n");
     }
 
-    write_node_bounds37(file, root);
+    write_node_bounds(file, root);
     file.write("}\n");
 }

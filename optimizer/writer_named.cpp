@@ -24,7 +24,7 @@ std::string identifier_of(const std::string &name) {
 
 // Texture guards need #ifndef, which the POV-Ray 2 form does not have.
 bool guards_textures() {
-    return opt.run.named_objects != 0 && writes_pov37();
+    return opt.run.named_objects != 0 && scene_form().guards_named_textures;
 }
 
 } // namespace
@@ -63,28 +63,31 @@ void close_texture_guard(OutputFile &file) {
 }
 
 void write_named_include(OutputFile &file) {
-    if (opt.run.named_objects == 0) return;
+    if (opt.run.named_objects == 0 || !scene_form().names_objects) return;
     file.write("#include \"");
     file.write(opt.run.include_file_name);
     file.write("\"\n\n");
 }
 
 void write_wrapper_members(OutputFile &file) {
-    if (opt.run.named_objects == 0) {
-        file.write("    #include \"");
+    if (opt.run.named_objects == 0 || !scene_form().names_objects) {
+        file.write(scene_form().member_indent);
+        file.write("#include ");
+        file.write(scene_form().include_quote);
         file.write(opt.run.include_file_name);
-        file.write("\"\n");
+        file.write(scene_form().include_quote);
+        file.write("\n");
         return;
     }
     // The 3.7 wrapper of a single object is an object block, which takes
     // the identifier itself.
-    if (writes_pov37() && opt.run.declared_objects.size() == 1) {
+    if (scene_form().bare_single_named && opt.run.declared_objects.size() == 1) {
         file.write("    ");
         file.write(opt.run.declared_objects.front());
         file.write("\n");
         return;
     }
-    const char *const keyword = writes_pov37() ? "    object { " : "    composite { ";
+    const char *const keyword = scene_form().named_member_open;
     for (const std::string &identifier : opt.run.declared_objects) {
         file.write(keyword);
         file.write(identifier);

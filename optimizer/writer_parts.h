@@ -24,6 +24,10 @@ template <typename Visit> void for_each_triangle(uint32_t node, Visit visit) {
         visit(opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
 }
 
+// "red", `before_green`, "green", `before_blue`, "blue" with the colour format.
+void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
+                  std::string_view before_blue);
+
 // The object name, "_C" and the palette position counted from 1.
 void write_generated_name(OutputFile &file, uint32_t shade);
 
@@ -81,6 +85,14 @@ void write_triangle_body(OutputFile &file, const TriRecord &t, const VectorSynta
 inline bool writes_uv_meshes() {
     return !opt.object.image_maps.empty() && !opt.object.corner_uvs.empty();
 }
+
+// Palette colours go in-line from 400 on; a mesh triangle takes only a
+// declared texture, so an object written as UV meshes declares every colour.
+bool writes_inline_colours();
+
+// The declaration of the object's image map `index`, named by
+// write_image_map_name.
+void write_image_map_declaration(OutputFile &file, uint32_t index);
 
 // The three "X - Min: ... Max: ..." lines of the extents comment, each after
 // `indent`.

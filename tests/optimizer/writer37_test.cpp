@@ -589,6 +589,21 @@ TEST_F(Writer37Test, PatchFormatIgnoresTheSyntax) {
                                "*/\n\n");
 }
 
+TEST_F(Writer37Test, FormStaysAsTheOutputsWereSetWhenTheSyntaxChangesLater) {
+    // The version lines are in the main file already, so the objects and the
+    // wrapper have to stay in the 3.7 form that they announce.
+    open_scene(1);
+    opt_set_syntax(0);
+    put(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    opt_end_object("p");
+    opt_close_scene();
+    EXPECT_EQ(include_text(), "\n/* Object 'p' */\n"
+                              "\tobject { triangle { <0.0000, 0.0000, 0.0000>, <1.0000, 0.0000, "
+                              "0.0000>, <0.0000, 1.0000, 0.0000> } texture { p_C1 } }\n");
+    EXPECT_EQ(main_text().rfind("object {  /* All Objects */\n", 0), std::string::npos);
+    EXPECT_NE(main_text().find("\nobject {  /* All Objects */\n"), std::string::npos);
+}
+
 TEST_F(Writer37Test, VectorsWithCommasAndClampedDecimals) {
     struct Case {
         Vec3 v;

@@ -149,14 +149,21 @@ TEST_F(WriterTest, ReservedWordsGetAnUnderscoreWhereTheyAreIdentifiers) {
     const TriRecord named{{0, 0, 0}, 0, 1, 0};
     const TriRecord coloured{{0, 0, 0}, 1, 0, 0};
     opt.object.colour_array.assign(2, Vec3{1.0f, 1.0f, 1.0f});
+    // The same writer in the POV-Ray 3.7 form.
+    const auto written37 = [&](const std::function<void(OutputFile &)> &write) {
+        opt.run.form = &scene_form_for(0, syntax_pov37);
+        const std::string text = written(write);
+        opt.run.form = &scene_form_for(0, syntax_pov2);
+        return text;
+    };
     EXPECT_EQ(written([&](OutputFile &f) { write_texture_ref(f, named); }), "texture { red_ }");
     EXPECT_EQ(written([&](OutputFile &f) { write_texture_ref(f, coloured); }),
               "texture { box_C2 }");
-    EXPECT_EQ(written([&](OutputFile &f) { write_texture_ref37(f, named); }), "texture { red_ }");
+    EXPECT_EQ(written37([&](OutputFile &f) { write_texture_ref(f, named); }), "texture { red_ }");
     opt.object.colour_array.assign(400, Vec3{1.0f, 1.0f, 1.0f});
     EXPECT_EQ(written([&](OutputFile &f) { write_texture_ref(f, coloured); }),
               "texture { box_ color red 1.000 green 1.000 blue 1.000 }");
-    EXPECT_EQ(written([&](OutputFile &f) { write_texture_ref37(f, coloured); }),
+    EXPECT_EQ(written37([&](OutputFile &f) { write_texture_ref(f, coloured); }),
               "texture { box_ pigment { color rgb <1.000, 1.000, 1.000> } }");
     const auto begins = [](const std::string &text, const std::string &head) {
         EXPECT_EQ(text.substr(0, head.size()), head);
@@ -164,7 +171,7 @@ TEST_F(WriterTest, ReservedWordsGetAnUnderscoreWhereTheyAreIdentifiers) {
     const std::string inline_head =
         "/* Too many textures, textures generated in-line */\n\n#declare box_ = texture {";
     begins(written([&](OutputFile &f) { write_pov_textures(f); }), inline_head);
-    begins(written([&](OutputFile &f) { write_pov37_textures(f); }), inline_head);
+    begins(written37([&](OutputFile &f) { write_pov_textures(f); }), inline_head);
     const uint32_t root = new_bound_node();
     add_triangle(root, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1);
     begins(written([&](OutputFile &f) { write_patch_object(f, root); }),
@@ -414,6 +421,7 @@ TEST_F(WriterTest, FinalWrapperOfAnEmptySceneShowsTheStartExtents) {
 
 TEST_F(WriterTest, PatchFinalWrapperHasNoCompositeEvenForManyObjects) {
     opt.run.output_format = 1;
+    opt.run.form = &scene_form_for(1, syntax_pov2);
     opt.run.include_file_name = "x.vo";
     opt.run.objects_written = 5;
     opt.run.scene_min = {-0.0f, 0.5f, -12.25f};
