@@ -57,6 +57,11 @@ const std::string &raw_path() {
     return path;
 }
 
+// Sizes the store for the file, as MERIVOX does.
+void expect_file() {
+    store_expect_input_bytes(static_cast<uint64_t>(std::filesystem::file_size(raw_path())));
+}
+
 // Reads every record; stores the triangles when `store` is set.
 size_t read_file(bool store) {
     std::FILE *f = std::fopen(raw_path().c_str(), "rb");
@@ -85,9 +90,7 @@ template <class T> double pool_bytes(const std::vector<T> &v) {
 // What the store holds at the end of the object, per stored triangle.
 void report_store(benchmark::State &state) {
     const double tris = static_cast<double>(opt.object.tri_records.size());
-    const double bytes = pool_bytes(opt.object.vertex_array) +
-                         pool_bytes(opt.object.vertex_buckets) +
-                         pool_bytes(opt.object.vertex_links) + pool_bytes(opt.object.tri_records) +
+    const double bytes = pool_bytes(opt.object.vertex_array) + pool_bytes(opt.object.tri_records) +
                          pool_bytes(opt.object.tri_links) + pool_bytes(opt.object.bound_nodes) +
                          pool_bytes(opt.object.colour_array);
     state.counters["triangles"] = tris;
@@ -115,6 +118,7 @@ void BM_StoreTriangles(benchmark::State &state) {
                 coords.insert(coords.end(), record.coords, record.coords + 9);
         std::fclose(f);
     }
+    expect_file();
     for (auto _ : state) {
         release_store();
         for (size_t i = 0; i < coords.size(); i += 9) {
@@ -128,7 +132,7 @@ void BM_StoreTriangles(benchmark::State &state) {
 }
 
 void BM_ReadAndStore(benchmark::State &state) {
-    raw_path();
+    expect_file();
     for (auto _ : state) {
         release_store();
         read_file(true);

@@ -46,7 +46,12 @@ std::string animation_name_message(const RunState &run, const std::string &what)
 }
 
 void print_closing_messages(const RunState &run) {
-    print_line("The frame scenes and Anim.bat are written.");
+    // The POV-Ray 3.7 run's pictures come from render.sh, so the line names it.
+    if (run.syntax == SceneSyntax::pov37)
+        print_line(
+            "The frame scenes, Anim.bat and render.sh are written (sh render.sh renders them).");
+    else
+        print_line("The frame scenes and Anim.bat are written.");
     print_line("Process " + capitals(run.frame_zero_name) + " with PELVAR / MERIVOX / Declare");
 }
 
@@ -65,7 +70,8 @@ const char *const usage_text =
     "and Mesh.tex in the current directory.\n"
     "\n"
     "  --pov37    frame scenes, povray.def and Mesh.tex for POV-Ray 3.7, and\n"
-    "             render.sh beside Anim.bat: sh render.sh [FIRST [LAST]]\n"
+    "             render.sh beside Anim.bat:\n"
+    "             sh render.sh [-j N] [FIRST [LAST]] [-- POVRAY-OPTIONS...]\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n";
 

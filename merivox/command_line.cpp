@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "mesh_formats.h"
 #include "optimizer.h"
 #include "scene_text.h"
 
@@ -40,6 +41,18 @@ void read_decimal_places(const std::string &arg, RunSettings &run) {
     if (places > 1000) places = 1000;
     if (places < -1000) places = -1000;
     run.decimal_places = static_cast<int>(places);
+}
+
+// The N of -jN as a whole decimal number; -1 (refused by opt_set_threads)
+// for anything else, 0 (every usable core) for a bare -j.
+long thread_option(const std::string &arg) {
+    if (arg.size() == 2) return 0;
+    long n = 0;
+    for (std::size_t k = 2; k < arg.size(); ++k) {
+        if (arg[k] < '0' || arg[k] > '9' || n > 100000) return -1;
+        n = n * 10 + (arg[k] - '0');
+    }
+    return n == 0 ? -1 : n;
 }
 
 void apply_option(const std::string &arg, RunSettings &run) {
@@ -85,6 +98,9 @@ void apply_option(const std::string &arg, RunSettings &run) {
     case 'N':
         run.named_objects = true;
         break;
+    case 'J':
+        run.threads = thread_option(arg);
+        break;
     case 'F': {
         const char kind = arg.size() > 2 ? fold_upper(arg[2]) : '\0';
         if (kind == 'C')
@@ -116,6 +132,28 @@ const char *const usage_options =
     "         -ft    - Input file has textures specified\n";
 const char *const usage_example = "\nex. merivox chess.raw chess.pov -s60 -v\n\n";
 
+// The extensions that go to the import library, wrapped to the console's width.
+void print_mesh_formats() {
+    const std::vector<std::string> extensions = mesh_extensions();
+    if (extensions.empty()) {
+        std::fputs("Mesh files: none besides RAW (built without assimp)\n", stdout);
+        return;
+    }
+    std::fputs("Mesh files read through assimp, by extension (any other name is a RAW file):\n",
+               stdout);
+    size_t column = 1;
+    std::fputs(" ", stdout);
+    for (const std::string &ext : extensions) {
+        if (column + 1 + ext.size() > 78) {
+            std::fputs("\n ", stdout);
+            column = 1;
+        }
+        std::printf(" %s", ext.c_str());
+        column += 1 + ext.size();
+    }
+    std::fputs("\n", stdout);
+}
+
 } // namespace
 
 void print_usage() {
@@ -131,7 +169,10 @@ void print_help() {
                "                  of the degenerate-triangle test\n"
                "         -n     - Named objects: the include file declares every object\n"
                "                  under its name, with its textures; the main file places them\n"
-               "         -fr    - Read the input as a RAW file whatever its extension\n",
+               "         -fr    - Read the input as a RAW file whatever its extension\n"
+               "         -jnnn  - Use nnn threads (default: every core)\n"
+               "         --help    - This text\n"
+               "         --version - The version line\n",
                stdout);
     std::fputs(usage_example, stdout);
     std::fputs("POV-Ray 3.7 refuses the default POV-Ray 2 syntax: use -3 or -m for it, e.g.\n"
@@ -152,6 +193,10 @@ void print_help() {
                "MERIVOX_IMPORT_MEMORY_MB and MERIVOX_IMPORT_SECONDS (whole numbers) set\n"
                "other limits. A crash, an abort or a limit of the import ends the run with\n"
                "its reason; files outside the model's folder are not read.\n\n",
+               stdout);
+    print_mesh_formats();
+    std::fputs("\nManual page: man merivox (share/man/man1/merivox.1 beside the bin folder\n"
+               "of this program)\n",
                stdout);
 }
 

@@ -19,6 +19,7 @@ struct RunSettings {
         0; // opt_set_syntax: 0 POV-Ray 2, 1 POV-Ray 3.7 (-3 or --pov37), 2 mesh2 (-m)
     int decimal_places = 4;     // -pN, for opt_set_dec (which checks the range)
     bool named_objects = false; // -n, for opt_set_named
+    long threads = 0;           // -jN: N, checked by opt_set_threads; 0 every usable core
 };
 
 // Prints the usage text (for a run without arguments).

@@ -3,6 +3,8 @@
 // textures and the camera; this unit only calls them in turn.
 #include "driver.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "raw_reader.h"
 #include "run_notes.h"
 #include "scene_text.h"
+#include "store.h"
 #ifdef MERIVOX_HAVE_ASSIMP
 #include "import_shading.h"
 #include "mesh_import.h"
@@ -151,6 +154,7 @@ int convert(Reader &reader, const RunSettings &run, const std::string &opened_na
     opt_set_quiet(run.verbose ? 0 : 1);
     opt_set_syntax(run.scene_syntax);
     opt_set_named(run.named_objects ? 1 : 0);
+    if (run.threads != 0) opt_set_threads(run.threads);
     refuse_output_over_input(run.input_name, opened_name, run.output_name);
     // A run that fails or is interrupted leaves the scene of the run before.
     StagedOutputs outputs;
@@ -277,6 +281,10 @@ int run_merivox(const std::vector<std::string> &args) {
 #endif
 
     InputFile input(opened_name.empty() ? nullptr : std::fopen(opened_name.c_str(), "r"));
+    // The store sizes its vertex table from the length of the file.
+    struct stat opened;
+    if (input && fstat(fileno(input.get()), &opened) == 0 && S_ISREG(opened.st_mode))
+        store_expect_input_bytes(static_cast<uint64_t>(opened.st_size));
     if (!input) {
         std::printf("Error opening input file %s\n", run.input_name.c_str());
         return 1;

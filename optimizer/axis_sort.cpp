@@ -15,6 +15,8 @@
 // again non-decreasing), and a range of equal keys is such a range.
 #include "axis_sort.h"
 
+#include "parallel.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -40,8 +42,17 @@ Key order_key(float f) {
 constexpr size_t literal_range = 32;
 // Positions a tree scan checks one by one before it asks the tree.
 constexpr size_t probe_length = 16;
+// Each leaf of the tree holds the keys of a block of this many positions
+// (a power of two), which keeps the tree a sixteenth of the keys' size;
+// searches check the positions of a block one by one.
+constexpr size_t block_shift = 4;
+constexpr size_t block = size_t{1} << block_shift;
 // A step is lopsided when its smaller part is below this share of its range.
 constexpr size_t lopsided_share = 8;
+// Parts at least this long are sorted at the same time, each by a sorter of
+// its own: the procedure never looks outside a part once it is made, so
+// each part's order is the same whoever sorts it and when.
+constexpr size_t parallel_part = size_t{1} << 13;
 
 struct MinMax {
     Key min;
@@ -50,9 +61,10 @@ struct MinMax {
 
 class PartitionSorter {
   public:
-    PartitionSorter(std::span<uint32_t> items, std::vector<Key> keys)
-        : items_(items), keys_(std::move(keys)), leaves_(std::bit_ceil(keys_.size())),
-          exchange_weight_(4 * static_cast<size_t>(std::bit_width(leaves_))) {}
+    // Sorts items with their keys (same length) in place.
+    PartitionSorter(std::span<uint32_t> items, std::span<Key> keys)
+        : items_(items), keys_(keys), leaves_(std::bit_ceil((keys_.size() + block - 1) / block)),
+          exchange_weight_(4 * static_cast<size_t>(std::bit_width(leaves_)) + block) {}
 
     // Sorts lo..hi (inclusive): the shorter part of each step first, the
     // longer one in the loop, so at most log2 n ranges are pending. `tree`
@@ -84,6 +96,10 @@ class PartitionSorter {
                 else
                     load_tree(m + 1, hi);
             }
+            if (std::min(left, right) >= parallel_part && thread_count() > 1) {
+                parallel_invoke([&] { sort_apart(lo, m - 1); }, [&] { sort_apart(m + 1, hi); });
+                return;
+            }
             const bool larger_tree = search;
             const bool smaller_tree = search && tree;
             if (left < right) {
@@ -100,6 +116,13 @@ class PartitionSorter {
     }
 
   private:
+    // Sorts lo..hi with a sorter of its own (its own tree and counts).
+    void sort_apart(size_t lo, size_t hi) {
+        const size_t length = hi - lo + 1;
+        PartitionSorter part(items_.subspan(lo, length), keys_.subspan(lo, length));
+        part.sort_range(0, length - 1, false);
+    }
+
     void exchange(size_t a, size_t b) {
         std::swap(items_[a], items_[b]);
         std::swap(keys_[a], keys_[b]);
@@ -131,16 +154,28 @@ class PartitionSorter {
         return i;
     }
 
-    // Puts the keys of lo..hi into the tree. Nodes reaching outside lo..hi
-    // may then mix in stale leaves; searches stay inside one range, and only
-    // ever prune on nodes that lie inside it.
+    // Puts the keys of lo..hi into the tree. Leaves of blocks reaching
+    // outside lo..hi, and nodes above them, may then mix in stale keys;
+    // searches stay inside one range, and only ever prune on leaves and
+    // nodes whose blocks lie wholly inside it.
     void load_tree(size_t lo, size_t hi) {
         if (nodes_.empty()) nodes_.assign(2 * leaves_, MinMax{INT32_MAX, INT32_MIN});
-        for (size_t q = lo; q <= hi; ++q)
-            nodes_[leaves_ + q] = {keys_[q], keys_[q]};
-        for (size_t l = (leaves_ + lo) >> 1, r = (leaves_ + hi) >> 1; l >= 1; l >>= 1, r >>= 1)
+        const size_t first = lo >> block_shift;
+        const size_t last = hi >> block_shift;
+        for (size_t b = first; b <= last; ++b)
+            nodes_[leaves_ + b] = block_keys(b);
+        for (size_t l = (leaves_ + first) >> 1, r = (leaves_ + last) >> 1; l >= 1; l >>= 1, r >>= 1)
             for (size_t node = l; node <= r; ++node)
                 join(node);
+    }
+
+    // The smallest and largest key of block b.
+    MinMax block_keys(size_t b) const {
+        MinMax m{INT32_MAX, INT32_MIN};
+        const size_t end = std::min(keys_.size(), (b + 1) << block_shift);
+        for (size_t q = b << block_shift; q < end; ++q)
+            m = {std::min(m.min, keys_[q]), std::max(m.max, keys_[q])};
+        return m;
     }
 
     void join(size_t node) {
@@ -219,33 +254,65 @@ class PartitionSorter {
         return left_count;
     }
 
-    // The last position in x..y whose key is below p, or none. The nodes
-    // covering x..y lie inside the range being sorted, so they are exact.
+    // The last position in x..y whose key is below p, or none. The blocks
+    // wholly inside x..y lie inside the range being sorted, so their leaves
+    // and the nodes covering them are exact; the blocks at the ends are
+    // checked position by position.
     size_t last_below(size_t x, size_t y, Key p) const {
         if (x > y) return none;
-        size_t nodes[128];
-        for (int k = cover(x, y, nodes) - 1; k >= 0; --k) {
-            size_t node = nodes[k];
-            if (nodes_[node].min >= p) continue;
-            while (node < leaves_)
-                node = nodes_[2 * node + 1].min < p ? 2 * node + 1 : 2 * node;
-            return node - leaves_;
+        const size_t bx = x >> block_shift;
+        const size_t by = y >> block_shift;
+        const size_t right_start = std::max(x, by << block_shift);
+        for (size_t q = y + 1; q-- > right_start;)
+            if (keys_[q] < p) return q;
+        if (bx == by) return none;
+        const size_t first_full = (x == bx << block_shift) ? bx : bx + 1;
+        if (first_full < by) {
+            size_t nodes[128];
+            for (int k = cover(first_full, by - 1, nodes) - 1; k >= 0; --k) {
+                size_t node = nodes[k];
+                if (nodes_[node].min >= p) continue;
+                while (node < leaves_)
+                    node = nodes_[2 * node + 1].min < p ? 2 * node + 1 : 2 * node;
+                const size_t b = node - leaves_;
+                for (size_t q = (b + 1) << block_shift; q-- > b << block_shift;)
+                    if (keys_[q] < p) return q;
+                return none; // not reached: the leaf is exact
+            }
         }
+        if (first_full == bx) return none;
+        for (size_t q = (bx + 1) << block_shift; q-- > x;)
+            if (keys_[q] < p) return q;
         return none;
     }
 
     // The first position in x..y whose key is above p, or none.
     size_t first_above(size_t x, size_t y, Key p) const {
         if (x > y) return none;
-        size_t nodes[128];
-        const int count = cover(x, y, nodes);
-        for (int k = 0; k < count; ++k) {
-            size_t node = nodes[k];
-            if (nodes_[node].max <= p) continue;
-            while (node < leaves_)
-                node = nodes_[2 * node].max > p ? 2 * node : 2 * node + 1;
-            return node - leaves_;
+        const size_t bx = x >> block_shift;
+        const size_t by = y >> block_shift;
+        const size_t left_end = std::min(y, ((bx + 1) << block_shift) - 1);
+        for (size_t q = x; q <= left_end; ++q)
+            if (keys_[q] > p) return q;
+        if (bx == by) return none;
+        const size_t last_full = (y == ((by + 1) << block_shift) - 1) ? by : by - 1;
+        if (bx + 1 <= last_full) {
+            size_t nodes[128];
+            const int count = cover(bx + 1, last_full, nodes);
+            for (int k = 0; k < count; ++k) {
+                size_t node = nodes[k];
+                if (nodes_[node].max <= p) continue;
+                while (node < leaves_)
+                    node = nodes_[2 * node].max > p ? 2 * node : 2 * node + 1;
+                const size_t b = node - leaves_;
+                for (size_t q = b << block_shift; q < (b + 1) << block_shift; ++q)
+                    if (keys_[q] > p) return q;
+                return none; // not reached: the leaf is exact
+            }
         }
+        if (last_full == by) return none;
+        for (size_t q = by << block_shift; q <= y; ++q)
+            if (keys_[q] > p) return q;
         return none;
     }
 
@@ -254,9 +321,10 @@ class PartitionSorter {
     // stops at the first node the change leaves as it was: nothing above
     // it changes either.
     void update(size_t q) {
-        size_t node = leaves_ + q;
-        if (nodes_[node].min == keys_[q] && nodes_[node].max == keys_[q]) return;
-        nodes_[node] = {keys_[q], keys_[q]};
+        size_t node = leaves_ + (q >> block_shift);
+        const MinMax keys = block_keys(q >> block_shift);
+        if (nodes_[node].min == keys.min && nodes_[node].max == keys.max) return;
+        nodes_[node] = keys;
         for (node >>= 1; node >= 1; node >>= 1) {
             const MinMax before = nodes_[node];
             join(node);
@@ -265,7 +333,7 @@ class PartitionSorter {
     }
 
     std::span<uint32_t> items_;
-    std::vector<Key> keys_;
+    std::span<Key> keys_;
     size_t leaves_;
     size_t exchange_weight_; // tree work of one exchange, in walked positions
     size_t exchanges_ = 0;
@@ -273,7 +341,7 @@ class PartitionSorter {
     std::vector<size_t> touched_;
 };
 
-bool non_decreasing(const std::vector<Key> &keys) {
+bool non_decreasing(std::span<const Key> keys) {
     for (size_t k = 1; k < keys.size(); ++k)
         if (keys[k] < keys[k - 1]) return false;
     return true;
@@ -281,12 +349,19 @@ bool non_decreasing(const std::vector<Key> &keys) {
 
 } // namespace
 
+int32_t sort_key(float key) {
+    return order_key(key);
+}
+
+void partition_sort_keyed(std::span<uint32_t> items, std::span<int32_t> keys) {
+    if (items.size() < 2 || non_decreasing(keys)) return;
+    PartitionSorter sorter(items, keys);
+    sorter.sort_range(0, items.size() - 1, false);
+}
+
 void partition_sort(std::span<uint32_t> items, std::span<const float> keys) {
-    if (items.size() < 2) return;
     std::vector<Key> order(items.size());
     for (size_t k = 0; k < items.size(); ++k)
         order[k] = order_key(keys[k]);
-    if (non_decreasing(order)) return;
-    PartitionSorter sorter(items, std::move(order));
-    sorter.sort_range(0, items.size() - 1, false);
+    partition_sort_keyed(items, order);
 }

@@ -16,3 +16,8 @@
 // every other such key and greater than every number: the procedure itself
 // never ends on one.
 void partition_sort(std::span<uint32_t> items, std::span<const float> keys);
+
+// The same order with the keys given as sort_key() makes them; the keys are
+// reordered along with the items (so no copy of them is needed).
+int32_t sort_key(float key);
+void partition_sort_keyed(std::span<uint32_t> items, std::span<int32_t> keys);

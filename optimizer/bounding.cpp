@@ -11,6 +11,7 @@
 
 #include "axis_sort.h"
 #include "optimizer.h"
+#include "parallel.h"
 
 namespace {
 
@@ -74,22 +75,25 @@ float box_area(float e1, float e2, float e3) {
 
 // The triangle references move between the list nodes; the nodes stay.
 void sort_axis_lists(uint32_t group) {
-    std::vector<uint32_t> refs;
-    std::vector<float> keys;
-    for (int axis = 0; axis < 3; ++axis) {
-        const uint32_t sentinel = opt.object.bound_nodes[group].axis_lists[axis];
-        refs.clear();
-        keys.clear();
+    // The three lists share no node, so they are sorted at the same time.
+    const auto sort_list = [group](int axis) {
+        ObjectState &object = opt.object;
+        std::vector<uint32_t> refs;
+        std::vector<int32_t> keys;
+        refs.reserve(object.bound_nodes[group].tri_count);
+        keys.reserve(object.bound_nodes[group].tri_count);
+        const uint32_t sentinel = object.bound_nodes[group].axis_lists[axis];
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-            refs.push_back(opt.object.tri_links[link].tri_ref);
+            refs.push_back(object.tri_links[link].tri_ref);
             keys.push_back(
-                tri_centre(opt.object.tri_records[opt.object.tri_links[link].tri_ref], axis));
+                sort_key(tri_centre(object.tri_records[object.tri_links[link].tri_ref], axis)));
         }
-        partition_sort(refs, keys);
+        partition_sort_keyed(refs, keys);
         size_t k = 0;
         for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
-            opt.object.tri_links[link].tri_ref = refs[k++];
-    }
+            object.tri_links[link].tri_ref = refs[k++];
+    };
+    parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
 }
 
 void refresh_bounds(uint32_t group) {

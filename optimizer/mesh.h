@@ -67,12 +67,6 @@ struct BoundNode {
     uint32_t first_child; // no_ref for a leaf
 };
 
-// One entry of a vertex hash chain, in vertex_links.
-struct VertexLink {
-    uint32_t vtx;
-    uint32_t next_link;
-};
-
 // One entry of a vertex's triangle list for smoothing, in neighbour_links.
 struct NeighbourLink {
     uint32_t tri_ref;
@@ -193,6 +187,16 @@ struct FaceNormal {
     float length;
 };
 
+// The corner normals computed ahead, a window of triangles at a time, in
+// the order the writer asks for them (smoothing.cpp).
+struct NormalWindow {
+    std::vector<uint32_t> order; // triangles in the writer's order; empty when not used
+    size_t next = 0;             // position in `order` of the request expected next
+    size_t begin = 0;            // position in `order` of normals[0]
+    size_t count = 0;            // triangles in the window
+    std::vector<Vec3> normals;   // three per triangle of the window
+};
+
 // The object being received: its store, its smoothing lists and its
 // bounding tree, a value of its own. The pools are released when the object
 // is finished; the store opens again with the next object's first triangle.
@@ -217,11 +221,6 @@ struct ObjectState {
     float box_weight = 1.6f;
     Selection selection;
 
-    // The vertex hash: bucket heads (a power of two of them, no_ref when
-    // empty) and the chain entries, one per vertex added since the hash was
-    // last built.
-    std::vector<uint32_t> vertex_buckets;
-    std::vector<VertexLink> vertex_links;
     // The recently found vertices, by hash: a mesh mostly meets a vertex
     // again soon, and this small table answers that without walking the
     // large one. An entry is only a candidate: it counts when it is in the
@@ -240,6 +239,7 @@ struct ObjectState {
     std::vector<NeighbourLink> neighbour_links;
     std::vector<FaceNormal> face_normals;
     bool face_normals_pending = false;
+    NormalWindow normal_window;
 
     // Set when the object is finished, for the writer.
     std::string object_name; // cleaned by make_identifier

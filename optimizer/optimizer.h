@@ -71,6 +71,13 @@ void opt_set_bound(int bound);
 // Outside the range, or NaN: "ERROR: Invalid parameter passed to opt_set_smooth."
 void opt_set_smooth(float angle);
 
+// Threads the optimizer may use for one object's work (sorting, normals),
+// 1 to 4096; the default is every core the process may run on (its CPU
+// affinity), and 1 does all the work on the calling thread. The output is
+// the same, byte for byte, for every count. Else "ERROR: Invalid parameter
+// passed to opt_set_threads."
+void opt_set_threads(long threads);
+
 // Number of vertices the vertex table of each object is first allocated
 // for; 0 (the default) means 1000. No check; capacity never changes output.
 void opt_reserve_vertices(unsigned capacity);

@@ -8,6 +8,7 @@
 #include "optimizer.h"
 #include "output_file.h"
 #include "output_staging.h"
+#include "parallel.h"
 #include "scene_text.h"
 #include "writer.h"
 
@@ -48,6 +49,12 @@ void opt_set_smooth(float angle) {
     if (!(angle >= 0.0f && angle <= 180.0f))
         fatal_error("ERROR: Invalid parameter passed to opt_set_smooth.", 1);
     opt.run.smooth_angle = angle;
+}
+
+void opt_set_threads(long threads) {
+    if (threads < 1 || threads > static_cast<long>(max_threads))
+        fatal_error("ERROR: Invalid parameter passed to opt_set_threads.", 1);
+    set_thread_count(static_cast<unsigned>(threads));
 }
 
 void opt_reserve_vertices(unsigned capacity) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "optimizer.h"
+#include "parallel.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ float order_float(int32_t k) {
 
 // Cosines this many floats either side of the threshold take the arccosine.
 constexpr int32_t exact_margin = 16;
+
+// Triangles per piece of parallel work on the face normals.
+constexpr size_t normal_grain = 4096;
+// Triangles of one window of corner normals computed ahead: small enough to
+// stay in cache, large enough to share out among the threads.
+constexpr size_t window_size = 32768;
 
 template <typename T> void release_pool(std::vector<T> &pool) {
     std::vector<T>().swap(pool);
@@ -61,10 +68,12 @@ void cache_face_normals() {
         opt.object.face_normals.clear(); // without the cache the normals are computed on request
         return;
     }
-    for (size_t tri = 0; tri < opt.object.tri_records.size(); ++tri) {
-        const Vec3 n = face_normal(opt.object.tri_records[tri]);
-        opt.object.face_normals[tri] = {n, vec_length(n)};
-    }
+    parallel_for(opt.object.tri_records.size(), normal_grain, [](size_t begin, size_t end) {
+        for (size_t tri = begin; tri < end; ++tri) {
+            const Vec3 n = face_normal(opt.object.tri_records[tri]);
+            opt.object.face_normals[tri] = {n, vec_length(n)};
+        }
+    });
 }
 
 FaceNormal neighbour_normal(uint32_t tri) {
@@ -81,15 +90,97 @@ const AngleTest &angle_test() {
     return test;
 }
 
+// The index of `t` in tri_records, or no_ref when it is not a record of it.
+uint32_t record_index(const TriRecord &t) {
+    const std::vector<TriRecord> &records = opt.object.tri_records;
+    const std::less<const TriRecord *> before;
+    if (records.empty() || before(&t, records.data()) ||
+        !before(&t, records.data() + records.size()))
+        return no_ref;
+    return static_cast<uint32_t>(&t - records.data());
+}
+
 // The triangle's own cached normal when `t` is a record of the table.
 FaceNormal own_normal(const TriRecord &t) {
-    const std::less<const TriRecord *> before;
-    if (!opt.object.face_normals.empty() && !opt.object.tri_records.empty() &&
-        !before(&t, opt.object.tri_records.data()) &&
-        before(&t, opt.object.tri_records.data() + opt.object.tri_records.size()))
-        return neighbour_normal(static_cast<uint32_t>(&t - opt.object.tri_records.data()));
+    const uint32_t tri = record_index(t);
+    if (!opt.object.face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
     const Vec3 n = face_normal(t);
     return {n, vec_length(n)};
+}
+
+// The corner normals of one triangle, as a request computes them.
+void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
+    const AngleTest &test = angle_test();
+    const FaceNormal face = own_normal(t);
+    for (int k = 0; k < 3; ++k) {
+        Vec3 sum = {0.0f, 0.0f, 0.0f};
+        const uint32_t v = t.vtx[k];
+        const uint32_t head =
+            v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
+        for (uint32_t link = head; link != no_ref;
+             link = opt.object.neighbour_links[link].next_link) {
+            const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
+            if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
+        }
+        normals[k] = unit_or_zero(sum);
+    }
+}
+
+// With more than one thread the corner normals are computed ahead, a window
+// of triangles at a time, in the order the writer asks for them (its walk of
+// the tree: children in order, each leaf's X list). A request that is not
+// the next one of that walk is computed on its own, so every answer is the
+// value a request computes alone.
+void walk_writer_order(uint32_t node) {
+    const BoundNode &g = opt.object.bound_nodes[node];
+    if (g.first_child != no_ref) {
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = opt.object.bound_nodes[child].next_link)
+            walk_writer_order(child);
+        return;
+    }
+    const uint32_t sentinel = g.axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel;
+         link = opt.object.tri_links[link].next_link)
+        opt.object.normal_window.order.push_back(opt.object.tri_links[link].tri_ref);
+}
+
+void open_window() {
+    NormalWindow &window = opt.object.normal_window;
+    window = NormalWindow();
+    if (thread_count() == 1 || opt.object.tri_records.size() < 2 * window_size) return;
+    try {
+        window.order.reserve(opt.object.tri_records.size());
+        walk_writer_order(opt.object.root_node);
+        window.normals.resize(3 * window_size);
+    } catch (const std::bad_alloc &) {
+        window = NormalWindow(); // computed on request instead
+    }
+    angle_test(); // brought up to date here, so the workers only read it
+}
+
+// The next window of the walk, from its next position on, computed at once.
+void fill_window() {
+    NormalWindow &window = opt.object.normal_window;
+    window.begin = window.next;
+    window.count = std::min(window_size, window.order.size() - window.begin);
+    parallel_for(window.count, 1024, [&window](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k)
+            compute_vertex_normals(opt.object.tri_records[window.order[window.begin + k]],
+                                   &window.normals[3 * k]);
+    });
+}
+
+// Serves the request from the window when it is the one expected next.
+bool from_window(uint32_t tri, Vec3 normals[3]) {
+    NormalWindow &window = opt.object.normal_window;
+    if (window.next >= window.order.size() || window.order[window.next] != tri) return false;
+    if (window.next >= window.begin + window.count) fill_window();
+    const size_t k = window.next - window.begin;
+    for (size_t c = 0; c < 3; ++c)
+        normals[c] = window.normals[3 * k + c];
+    ++window.next;
+    return true;
 }
 
 } // namespace
@@ -176,6 +267,7 @@ template <typename ForEach> void build_lists(ForEach for_each) {
         if (opt.object.neighbour_lists[v] == next_start) opt.object.neighbour_lists[v] = no_ref;
     }
     release_pool(opt.object.face_normals);
+    opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = true;
 }
 
@@ -230,23 +322,18 @@ void free_neighbour_lists() {
     release_pool(opt.object.neighbour_links);
     release_pool(opt.object.neighbour_lists);
     release_pool(opt.object.face_normals);
+    opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = false;
 }
 
 void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
-    if (opt.object.face_normals_pending) cache_face_normals();
-    const AngleTest &test = angle_test();
-    const FaceNormal face = own_normal(t);
-    for (int k = 0; k < 3; ++k) {
-        Vec3 sum = {0.0f, 0.0f, 0.0f};
-        const uint32_t v = t.vtx[k];
-        const uint32_t head =
-            v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
-        for (uint32_t link = head; link != no_ref;
-             link = opt.object.neighbour_links[link].next_link) {
-            const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
-            if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
-        }
-        normals[k] = unit_or_zero(sum);
+    if (opt.object.face_normals_pending) {
+        cache_face_normals();
+        open_window();
     }
+    if (!opt.object.normal_window.order.empty()) {
+        const uint32_t tri = record_index(t);
+        if (tri != no_ref && from_window(tri, normals)) return;
+    }
+    compute_vertex_normals(t, normals);
 }

@@ -8,6 +8,9 @@
 // Opens the store: empty tables, empty hash, a new root group, box_counter 1,
 // box_weight 1.6, selection caches cleared.
 void store_init();
+// Sizes the vertex hash and table of the objects to come for an input of
+// `bytes` bytes (0: unknown), so that they do not grow while it is read.
+void store_expect_input_bytes(uint64_t bytes);
 // Releases the vertex hash (the vertex table stays); vertices no longer merge.
 void release_vertex_hash();
 // Releases every table and pool of the object and closes the store.

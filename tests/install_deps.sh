@@ -2,7 +2,7 @@
 # Installs the Debian packages that the build and the tests need and that a
 # fresh machine may lack. Needs root only when something is missing.
 set -euo pipefail
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev assimp-testmodels povray povray-includes clang libclang-rt-14-dev)
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev assimp-testmodels povray povray-includes clang libclang-rt-14-dev scdoc dpkg-dev parallel libtbb-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 // what the one before it wrote.
 #include "file_tree.h"
 #include "program_run.h"
+#include "support/shell_quote.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using support::read_file;
+// The programs may lie below a folder with a blank in its name.
+using test_support::shell_quote;
 
 // The words of a command line: apart by blanks, a word in single quotes
 // kept whole.
@@ -84,7 +87,7 @@ int count_of(const std::string &text, const std::string &what) {
 TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     fs::copy_file(fs::path(EXAMPLES_DIR) / "spider" / "SPIDER.3DW", dir / "SPIDER.3DW");
     const support::RunResult strip =
-        run_in(dir, std::string(PELVAR_BIN) + " SPIDER.3DW < /dev/null");
+        run_in(dir, shell_quote(PELVAR_BIN) + " SPIDER.3DW < /dev/null");
     ASSERT_EQ(strip.status, 0) << strip.out;
 
     // The last closing line is the converter's command line; run it as printed
@@ -94,7 +97,7 @@ TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     const std::string suggested = strip.out.substr(at, strip.out.find('\n', at) - at);
     EXPECT_EQ(suggested, "MERIVOX SPIDER.RAW SPIDER.PV -s80");
     const support::RunResult convert =
-        run_in(dir, std::string(MERIVOX_BIN) + suggested.substr(7) + " -v < /dev/null");
+        run_in(dir, shell_quote(MERIVOX_BIN) + suggested.substr(7) + " -v < /dev/null");
     ASSERT_EQ(convert.status, 0) << convert.out;
 
     // Every marker line of the scene names an object twice over: the word
@@ -112,9 +115,9 @@ TEST_F(Chain, MerivoxConvertsWhatPelvarStripsWithTheSuggestedCommandLine) {
     // ones (at four decimals) are the only ones dropped.
     int stored = 0;
     const std::string stats = "Triangles: ";
-    for (size_t at = convert.out.find(stats); at != std::string::npos;
-         at = convert.out.find(stats, at + 1))
-        stored += std::stoi(convert.out.substr(at + stats.size()));
+    for (size_t from = convert.out.find(stats); from != std::string::npos;
+         from = convert.out.find(stats, from + 1))
+        stored += std::stoi(convert.out.substr(from + stats.size()));
     EXPECT_EQ(count_of(scene, "triangle {"), 1368);
     EXPECT_EQ(stored, 1368 - 56);
     EXPECT_EQ(count_of(include, "triangle { <"), stored);
@@ -130,7 +133,7 @@ TEST_F(Chain, KorvenWritesTheBundledAnimation) {
     for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "korven"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
     const std::string answers = (fs::path(EXAMPLES_DIR) / "korven_answers.txt").string();
-    const support::RunResult run = run_in(dir, std::string(KORVEN_BIN) + " < '" + answers + "'");
+    const support::RunResult run = run_in(dir, shell_quote(KORVEN_BIN) + " < '" + answers + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     for (const char *name : {"Cart001.POV", "Cart002.POV", "Cart003.POV", "Cart004.POV", "Anim.bat",
                              "povray.def", "Mesh.tex"})
@@ -159,10 +162,10 @@ TEST_F(Chain, PovRay37RendersAFrameOfTheWholeChain) {
     fs::copy_file(fs::path(EXAMPLES_DIR) / "spider" / "SPIDER.3DW", dir / "SPIDER.3DW");
     for (const auto &entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / "spider37"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
-    ASSERT_EQ(run_in(dir, std::string(PELVAR_BIN) + " --pov37 SPIDER.3DW < /dev/null").status, 0);
-    ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3 -n -1").status,
+    ASSERT_EQ(run_in(dir, shell_quote(PELVAR_BIN) + " --pov37 SPIDER.3DW < /dev/null").status, 0);
+    ASSERT_EQ(run_in(dir, shell_quote(MERIVOX_BIN) + " SPIDER.RAW SPIDER.PV -s80 -3 -n -1").status,
               0);
-    ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
+    ASSERT_EQ(run_in(dir, shell_quote(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
 
     const support::RunResult render =
         run_in(dir, "povray +ISpidy002.POV +OSpidy002.ppm +FP +W64 +H48 -D -V +A0.0 < /dev/null");
@@ -231,7 +234,7 @@ TEST_F(Chain, ImportedLetterRendersUprightAndUnmirrored) {
         SCOPED_TRACE(std::string(c.file) + " " + c.options);
         fs::copy_file(fs::path(TEST_DATA_DIR) / "merivox" / "import" / c.file, dir / c.file,
                       fs::copy_options::overwrite_existing);
-        ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " " + c.file + " letter.pov " + c.options +
+        ASSERT_EQ(run_in(dir, shell_quote(MERIVOX_BIN) + " " + c.file + " letter.pov " + c.options +
                                   " < /dev/null")
                       .status,
                   0);
@@ -268,7 +271,7 @@ TEST_F(Chain, AnySceneIncludesTheNamedObjectsAndPlacesThemAsItLikes) {
     for (const char *form : {"-3", "-m"}) {
         SCOPED_TRACE(form);
         ASSERT_EQ(
-            run_in(dir, std::string(MERIVOX_BIN) + " letter_l.obj " + form + " -n < /dev/null")
+            run_in(dir, shell_quote(MERIVOX_BIN) + " letter_l.obj " + form + " -n < /dev/null")
                 .status,
             0);
         const support::RunResult render =
@@ -311,8 +314,8 @@ TEST_F(Chain, KorvenAnimatesAnImportedModelWhoseFrameZeroOnlyIncludesTheNamedObj
     write("LETTER002.inc", "object { L\n  rotate <0, 20, 0>\n" + camera_and_light);
     write("3dws.tex", "// The texture library the frames include: nothing needed here.\n");
     write("answers.txt", "LETTER000.POV\n1\n2\nLetter\n");
-    ASSERT_EQ(run_in(dir, std::string(MERIVOX_BIN) + " letter_l.obj -3 -n < /dev/null").status, 0);
-    ASSERT_EQ(run_in(dir, std::string(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
+    ASSERT_EQ(run_in(dir, shell_quote(MERIVOX_BIN) + " letter_l.obj -3 -n < /dev/null").status, 0);
+    ASSERT_EQ(run_in(dir, shell_quote(KORVEN_BIN) + " --pov37 < answers.txt").status, 0);
     for (const char *frame : {"Lette001", "Lette002"}) {
         SCOPED_TRACE(frame);
         const support::RunResult render =

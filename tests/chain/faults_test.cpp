@@ -72,12 +72,56 @@ class Sandbox {
                const std::string &answers) const {
         support::RunOptions options = support::in_dir(work(), answers);
         options.as_nobody = drop_privileges_;
-        const support::RunResult r = support::run_program(program, args, options);
+        const support::RunResult r = support::run_program(runnable(program), args, options);
         return {r.status, r.out, r.err};
     }
 
+    // Why the unprivileged user of a read-only row cannot run `program`, or
+    // nothing when they can. A copy below a folder that others may not
+    // enter (TMPDIR set to one) leaves no way to run it as that user.
+    std::string unprivileged_obstacle(const std::string &program) const {
+        if (!drops_to_nobody()) return "";
+        const std::string path = runnable(program);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+            _exit(access(path.c_str(), X_OK) == 0 ? 0 : 3);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        const int code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        if (code == 0) return "";
+        if (code == 2)
+            return "this system does not let root switch to user " + std::to_string(nobody) +
+                   ", who runs the read-only-folder rows";
+        return "user " + std::to_string(nobody) + " cannot run " + path +
+               ": a folder above it is closed to other users (set TMPDIR to one they may enter)";
+    }
+
   private:
+    static constexpr uid_t nobody = 65534; // the user of support::RunOptions::as_nobody
+
+    bool drops_to_nobody() const { return drop_privileges_ && geteuid() == 0; }
+
+    // The program as the run starts it. The unprivileged user runs a copy in
+    // a folder open to all: the build tree may lie below a folder that only
+    // its owner may enter (a clone in a `mktemp -d` folder).
+    std::string runnable(const std::string &program) const {
+        if (!drops_to_nobody()) return program;
+        const fs::path copy = bin_ / fs::path(program).filename();
+        if (!fs::exists(copy)) {
+            bin_.open_to_all();
+            fs::copy_file(program, copy);
+            // An explicit mode: a umask of 077 would close it to other users.
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+        }
+        return copy.string();
+    }
+
     support::TempDir dir_{"povtools-faults"};
+    support::TempDir bin_{"povtools-faults-bin"};
     bool drop_privileges_ = false;
 };
 
@@ -1072,6 +1116,8 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
     Sandbox sandbox;
     c.setup(sandbox);
     if (testing::Test::IsSkipped()) return;
+    if (const std::string why = sandbox.unprivileged_obstacle(c.program); !why.empty())
+        GTEST_SKIP() << why;
     const Result result = sandbox.run(c.program, c.args, c.answers);
     EXPECT_EQ(result.status, c.status);
     EXPECT_TRUE(ends_with(result.console, c.console_end))
@@ -1083,8 +1129,8 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultTable, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<FaultCase> &info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<FaultCase> &row) {
+                             std::string name = row.param.name;
                              for (char &c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
@@ -1153,8 +1199,8 @@ TEST_P(MerivoxInterrupted, KeepsTheEarlierSceneAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MerivoxInterrupted, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         [](const testing::TestParamInfo<int> &row) {
+                             return std::string(row.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
 
 } // namespace

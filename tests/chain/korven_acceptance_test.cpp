@@ -1551,8 +1551,6 @@ TEST_P(KorvenLongRun, RateLinesAppearAsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, KorvenLongRun, testing::ValuesIn(long_runs()),
-                         [](const testing::TestParamInfo<LongRun> &info) {
-                             return info.param.name;
-                         });
+                         [](const testing::TestParamInfo<LongRun> &row) { return row.param.name; });
 
 } // namespace

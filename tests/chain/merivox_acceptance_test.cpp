@@ -598,8 +598,8 @@ std::vector<Case> smoothing_cases() {
                composite(uniform_leaf({unit_flat, flat(v000, v010, v100)}, "texture { back_C1 }"),
                          bounds("0.00000 0.00000 0.00000", "1.00000 1.00000 0.00000"))}}});
     {
-        const auto right = [&](const std::string &name, const std::vector<std::string> &options,
-                               bool smoothed) {
+        const auto right_with = [&](const std::string &name,
+                                    const std::vector<std::string> &options, bool smoothed) {
             std::vector<std::string> args{"right"};
             args.insert(args.end(), options.begin(), options.end());
             c.push_back({name,
@@ -611,17 +611,17 @@ std::vector<Case> smoothing_cases() {
                                             wrapper("right.inc", cube_extents)},
                           {"right.inc", right_include(smoothed)}}});
         };
-        right("AngleWithPlusSign", {"-s+95"}, true);
-        right("NinetyWrittenWithExponentIsNotReached", {"-s9e1"}, false);
-        right("UpperCaseSWithFractionAndExponent", {"-S9.0001e1"}, true);
-        right("AngleWithoutLeadingDigitReplacesTheEarlierOne", {"-s100", "-s.5"}, false);
-        right("SlashUpperCaseS", {"/S100"}, true);
+        right_with("AngleWithPlusSign", {"-s+95"}, true);
+        right_with("NinetyWrittenWithExponentIsNotReached", {"-s9e1"}, false);
+        right_with("UpperCaseSWithFractionAndExponent", {"-S9.0001e1"}, true);
+        right_with("AngleWithoutLeadingDigitReplacesTheEarlierOne", {"-s100", "-s.5"}, false);
+        right_with("SlashUpperCaseS", {"/S100"}, true);
         // "%f" reads hexadecimal floats, infinities and values that round to a float.
-        right("HexadecimalNinetyIsNotReached", {"-s0x5A"}, false);
-        right("HexadecimalNinetyOneSmooths", {"-s0x5B"}, true);
-        right("JustAbove180RoundsTo180AsAFloat", {"-s180.000001"}, true);
-        right("NegativeZeroTurnsSmoothingOff", {"-s-0"}, false);
-        right("UnderflowToZeroTurnsSmoothingOff", {"-s1e-50"}, false);
+        right_with("HexadecimalNinetyIsNotReached", {"-s0x5A"}, false);
+        right_with("HexadecimalNinetyOneSmooths", {"-s0x5B"}, true);
+        right_with("JustAbove180RoundsTo180AsAFloat", {"-s180.000001"}, true);
+        right_with("NegativeZeroTurnsSmoothingOff", {"-s-0"}, false);
+        right_with("UnderflowToZeroTurnsSmoothingOff", {"-s1e-50"}, false);
         const std::vector<std::pair<std::string, std::string>> refused{
             {"InfinityIsRefused", "-sinf"},
             {"OverflowToInfinityIsRefused", "-s1e999"},

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -53,16 +54,17 @@ void put_files(const Files &files) {
     write_files(".", files);
 }
 
-// The lines of render.sh that change with the run: the default range and
-// the frame calls; the rest is the same fixed script in every run, and what
-// it does is checked by running it.
+// The lines of render.sh that change with the run: the default range, the
+// frame lines and the message naming the animation's frames; the rest is
+// the same fixed script in every run, and what it does is checked by
+// running it.
 std::string script_lines_that_vary(const std::string &script) {
     std::string kept;
     for (size_t at = 0; at < script.size();) {
         const size_t end = std::min(script.find('\n', at), script.size());
         const std::string line = script.substr(at, end - at);
         if (line.rfind("first=", 0) == 0 || line.rfind("last=", 0) == 0 ||
-            line.rfind("if in_range ", 0) == 0 || line == "exit $status")
+            line.rfind("frame ", 0) == 0 || line.find(" select no frame of ") != std::string::npos)
             kept += line + "\n";
         at = end + 1;
     }
@@ -179,7 +181,15 @@ TEST(KorvenPov37Lines, OptionsFileInBothForms) {
 
 // The lines of render.sh's head that vary: the default range first..last.
 Lines render_script_head_of(const std::string &first, const std::string &last) {
-    return {"first=${1-" + first + "}", "last=${2-" + last + "}"};
+    return {"first=" + first, "last=" + last};
+}
+
+// The line of render.sh's tail that varies: the message for a range that
+// selects no frame of animation `name`, frames first..last.
+Lines render_script_tail_of(const std::string &name, const std::string &first,
+                            const std::string &last) {
+    return {"  echo \"render.sh: frames $first to $last select no frame of " + name + " (frames " +
+            first + " to " + last + ")\" >&2"};
 }
 
 TEST(KorvenPov37Lines, RenderScriptLines) {
@@ -196,18 +206,17 @@ TEST(KorvenPov37Lines, RenderScriptLines) {
         const char *line;
     };
     const std::vector<Case> cases = {
-        {"Walk", 12,
-         "if in_range 12; then povray povray.def '+IWalk012.POV' '+OWalk012.png' || status=1; fi"},
-        {"W", 7, "if in_range 7; then povray povray.def '+IW007.POV' '+OW007.png' || status=1; fi"},
-        {"Walk", -5,
-         "if in_range -5; then povray povray.def '+IWalk0-5.POV' '+OWalk0-5.png' || status=1; fi"},
-        {"a.b", 1234,
-         "if in_range 1234; then povray povray.def '+Ia.b1234.POV' '+Oa.b1234.png' || status=1; "
-         "fi"},
+        {"Walk", 12, "frame 12 Walk012.POV Walk012.png"},
+        {"W", 7, "frame 7 W007.POV W007.png"},
+        {"Walk", -5, "frame -5 Walk0-5.POV Walk0-5.png"},
+        {"a.b", 1234, "frame 1234 a.b1234.POV a.b1234.png"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(render_script_line(c.name, c.frame), c.line) << c.name << c.frame;
-    EXPECT_EQ(render_script_tail(), "exit $status");
+    Lines message;
+    for (const std::string &line : render_script_tail(",x_-", -5, 1000))
+        if (line.find(" select no frame of ") != std::string::npos) message.push_back(line);
+    EXPECT_EQ(message, render_script_tail_of(",x_-", "-5", "1000"));
 }
 
 TEST_F(KorvenFiles, RenderScriptRefusesNamesTheShellWouldRead) {
@@ -221,7 +230,8 @@ TEST_F(KorvenFiles, RenderScriptRefusesNamesTheShellWouldRead) {
 const std::string banner = "KORVEN 1.1\n\n";
 const std::string questions = "File Name of Frame Zero ? File NUMBER of First Frame ? "
                               "File NUMBER of Last Frame ? Animation Name ? ";
-const std::string closing = "The frame scenes and Anim.bat are written.\n"
+const std::string closing = "The frame scenes, Anim.bat and render.sh are written (sh render.sh "
+                            "renders them).\n"
                             "Process SCENE000.POV with PELVAR / MERIVOX / Declare\n";
 
 const Lines mesh_head_37 = korven_expected::mesh_tex_head(true);
@@ -310,11 +320,8 @@ Files walk_outputs() {
                                                "#declare _C1 = texture { Gold }"})},
         {"render.sh",
          lf(render_script_head_of("12", "13") +
-            Lines{"if in_range 12; then povray povray.def '+IWalk012.POV' '+OWalk012.png' || "
-                  "status=1; fi",
-                  "if in_range 13; then povray povray.def '+IWalk013.POV' '+OWalk013.png' || "
-                  "status=1; fi",
-                  "exit $status"})},
+            Lines{"frame 12 Walk012.POV Walk012.png", "frame 13 Walk013.POV Walk013.png"} +
+            render_script_tail_of("Walk", "12", "13"))},
     };
 }
 
@@ -368,10 +375,8 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
                           "#declare QuadDip = .8660254;",   "#declare Phase2 =  .5 ;",
                           "#declare Phase3 =  .75 ;",       "#declare Phase4 =  1 ;",
                           "#declare Phase5 =  0 ;",         "#declare Phase10 =  0 ;"};
-    const std::string line1 =
-        "if in_range 1; then povray povray.def '+IWalk001.POV' '+OWalk001.png' || status=1; fi";
-    const std::string line2 =
-        "if in_range 2; then povray povray.def '+IWalk002.POV' '+OWalk002.png' || status=1; fi";
+    const std::string line1 = "frame 1 Walk001.POV Walk001.png";
+    const std::string line2 = "frame 2 Walk002.POV Walk002.png";
     const std::vector<Case> cases = {
         // Like Anim.bat, render.sh keeps the frames written before the
         // failure; it lacks only its last line.
@@ -393,7 +398,8 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
          banner + questions + closing,
          0,
          {{"Anim.bat", ""},
-          {"render.sh", lf(render_script_head_of("3", "1") + Lines{"exit $status"})},
+          {"render.sh",
+           lf(render_script_head_of("3", "1") + render_script_tail_of("Walk", "3", "1"))},
           {"povray.def", crlf(povray_def_37)},
           {"Mesh.tex", crlf(mesh_head_37 + Lines{"#declare Body_C1 = texture { Chrome }"})}}},
         {"a refused animation name, then a good one",
@@ -415,7 +421,8 @@ TEST_F(KorvenFiles, Pov37RunsOnTheFailurePaths) {
                 includes + Lines{"object { ", "Body", "translate <2, 0, 0>", "}", ""})},
           {"Anim.bat", crlf({"CALL POVRAY -iWalk001.pov -oWalk001.tga",
                              "CALL POVRAY -iWalk002.pov -oWalk002.tga"})},
-          {"render.sh", lf(render_script_head_of("1", "2") + Lines{line1, line2, "exit $status"})},
+          {"render.sh", lf(render_script_head_of("1", "2") + Lines{line1, line2} +
+                           render_script_tail_of("Walk", "1", "2"))},
           {"povray.def", crlf(povray_def_37)},
           {"Mesh.tex", crlf(mesh_head_37 + Lines{"#declare Body_C1 = texture { Chrome }"})}}},
     };
@@ -515,16 +522,31 @@ Files roll_inputs() {
 }
 
 // A stand-in povray: records the directory and its arguments, one call a
-// line, and fails for the arguments named in STUB_FAIL.
-const std::string stub_povray = "#!/bin/sh\n"
-                                "printf '%s:' \"$PWD\" >> \"$STUB_LOG\"\n"
-                                "printf ' %s' \"$@\" >> \"$STUB_LOG\"\n"
-                                "echo >> \"$STUB_LOG\"\n"
-                                "for a in \"$@\"; do [ \"$a\" = \"$STUB_FAIL\" ] && exit 1; done\n"
-                                "exit 0\n";
+// line written at once (calls may run side by side), and fails for the
+// argument named in STUB_FAIL. With STUB_PARTIES set, a call first waits
+// until that many calls have begun (files in STUB_BARRIER); a call that
+// waits 20 s in vain is marked "alone": the frames did not run at once.
+const std::string stub_povray =
+    "#!/bin/sh\n"
+    "line=\"$PWD:\"\n"
+    "for a in \"$@\"; do line=\"$line <$a>\"; done\n"
+    "if [ -n \"$STUB_PARTIES\" ]; then\n"
+    "  : > \"$STUB_BARRIER/$$\"\n"
+    "  tries=0\n"
+    "  while [ \"$(ls \"$STUB_BARRIER\" | wc -l)\" -lt \"$STUB_PARTIES\" ]; do\n"
+    "    tries=$((tries + 1))\n"
+    "    if [ $tries -ge 200 ]; then line=\"$line alone\"; break; fi\n"
+    "    sleep 0.1\n"
+    "  done\n"
+    "fi\n"
+    "printf '%s\\n' \"$line\" >> \"$STUB_LOG\"\n"
+    "for a in \"$@\"; do [ \"$a\" = \"$STUB_FAIL\" ] && exit 1; done\n"
+    "exit 0\n";
 
-std::string call_of(const std::string &dir, const std::string &frame) {
-    return dir + ": povray.def +IRoll" + frame + ".POV +ORoll" + frame + ".png\n";
+std::string call_of(const std::string &dir, const std::string &frame,
+                    const std::string &options = "") {
+    return dir + ": <povray.def>" + options + " <+IRoll" + frame + ".POV> <+ORoll" + frame +
+           ".png>\n";
 }
 
 TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
@@ -547,21 +569,52 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
         std::vector<const char *> frames;
         int status;
         std::string err;
+        std::string options = ""; // what each call has between povray.def and +I
+        int at_once = 0;          // -j: how many calls must run side by side (any order then)
     };
-    const std::string usage_line = "usage: sh render.sh [FIRST [LAST]]\n";
+    const std::string usage_line =
+        "usage: sh render.sh [-j N] [FIRST [LAST]] [-- POVRAY-OPTIONS...]\n";
+    const auto none_selected = [](const std::string &first, const std::string &last) {
+        return "render.sh: frames " + first + " to " + last +
+               " select no frame of Roll (frames -2 to 2)\n";
+    };
+    const std::vector<const char *> all = {"0-2", "0-1", "000", "001", "002"};
     const std::vector<Case> cases = {
-        {"every frame", {}, "", {"0-2", "0-1", "000", "001", "002"}, 0, ""},
+        {"every frame", {}, "", all, 0, ""},
         {"a range", {"-1", "1"}, "", {"0-1", "000", "001"}, 0, ""},
         {"the first frame only given", {"1"}, "", {"001", "002"}, 0, ""},
         {"one frame, leading zeros", {"000", "0"}, "", {"000"}, 0, ""},
-        {"first above last", {"2", "-2"}, "", {}, 0, ""},
-        {"a range beyond the frames", {"7", "9"}, "", {}, 0, ""},
-        {"a failing frame does not stop the others",
-         {},
-         "+IRoll000.POV",
-         {"0-2", "0-1", "000", "001", "002"},
-         1,
-         ""},
+        {"first above last", {"2", "-2"}, "", {}, 2, none_selected("2", "-2")},
+        {"five above three", {"5", "3"}, "", {}, 2, none_selected("5", "3")},
+        {"a range beyond the frames", {"7", "9"}, "", {}, 2, none_selected("7", "9")},
+        {"a range below the frames", {"-9", "-3"}, "", {}, 2, none_selected("-9", "-3")},
+        {"a failing frame does not stop the others", {}, "+IRoll000.POV", all, 1, ""},
+        {"options for every call",
+         {"--", "+W640", "+H480", "+A0.3"},
+         "",
+         all,
+         0,
+         "",
+         " <+W640> <+H480> <+A0.3>"},
+        {"a range and options", {"0", "1", "--", "+W64"}, "", {"000", "001"}, 0, "", " <+W64>"},
+        {"an option that looks like a frame", {"--", "-5"}, "", all, 0, "", " <-5>"},
+        {"an option with a blank stays one argument",
+         {"--", "Declare=A B", "+Q1"},
+         "",
+         all,
+         0,
+         "",
+         " <Declare=A B> <+Q1>"},
+        {"frames at once", {"-j", "3"}, "", all, 0, "", "", 3},
+        {"frames at once, a range and options",
+         {"-1", "1", "-j", "2", "--", "+W8"},
+         "",
+         {"0-1", "000", "001"},
+         0,
+         "",
+         " <+W8>",
+         2},
+        {"frames at once, one failing", {"-j", "5"}, "+IRoll001.POV", all, 1, "", "", 5},
         {"not a number", {"x"}, "", {}, 2, usage_line},
         {"a sign alone", {"-", "2"}, "", {}, 2, usage_line},
         {"two signs", {"--1"}, "", {}, 2, usage_line},
@@ -570,23 +623,41 @@ TEST_F(KorvenFiles, RenderScriptCallsPovrayForTheFramesAsked) {
         {"ten digits", {"1234567890"}, "", {}, 2, usage_line},
         {"three arguments", {"1", "2", "3"}, "", {}, 2, usage_line},
         {"a command in an argument", {"1;touch x"}, "", {}, 2, usage_line},
+        {"-j without a count", {"-j"}, "", {}, 2, usage_line},
+        {"-j 0", {"-j", "0"}, "", {}, 2, usage_line},
+        {"-j not a number", {"-j", "x"}, "", {}, 2, usage_line},
+        {"-j with a command", {"-j", "1;touch x"}, "", {}, 2, usage_line},
+        {"an option before --", {"+W640"}, "", {}, 2, usage_line},
     };
+    const fs::path barrier = dir_ / "barrier";
     for (const auto &c : cases) {
         fs::remove(log);
         write_file(log, "");
+        fs::remove_all(barrier);
+        fs::create_directory(barrier);
+        Lines env = {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"),
+                     "STUB_LOG=" + log, "STUB_FAIL=" + c.fail};
+        if (c.at_once) {
+            env.push_back("STUB_PARTIES=" + std::to_string(c.at_once));
+            env.push_back("STUB_BARRIER=" + barrier.string());
+        }
         // Run from another directory: the script moves to its own.
         fs::current_path("empty");
         Lines args = {work + "/render.sh"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const RunResult result =
-            run_here("sh", args, "",
-                     {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"),
-                      "STUB_LOG=" + log, "STUB_FAIL=" + c.fail});
+        const RunResult result = run_here("sh", args, "", env);
         fs::current_path(dir_);
-        std::string calls;
+        std::vector<std::string> expected, logged;
         for (const char *frame : c.frames)
-            calls += call_of(work, frame);
-        EXPECT_EQ(read_file(log), calls) << c.what;
+            expected.push_back(call_of(work, frame, c.options));
+        std::istringstream lines(read_file(log));
+        for (std::string line; std::getline(lines, line);)
+            logged.push_back(line + "\n");
+        if (c.at_once) {
+            std::sort(expected.begin(), expected.end());
+            std::sort(logged.begin(), logged.end());
+        }
+        EXPECT_EQ(logged, expected) << c.what;
         EXPECT_EQ(result.status, c.status) << c.what;
         EXPECT_EQ(result.err, c.err) << c.what;
         EXPECT_EQ(result.out, "") << c.what;

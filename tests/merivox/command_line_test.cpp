@@ -3,6 +3,7 @@
 // the run.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,31 @@ TEST(CommandLine, DecimalPlacesNamedObjectsAndPov37) {
         EXPECT_EQ(run.decimal_places, c.dec) << where;
         EXPECT_EQ(run.named_objects, c.named) << where;
         EXPECT_EQ(run.scene_syntax, c.syntax) << where;
+    }
+}
+
+// -jN: N threads, kept as typed for opt_set_threads to check; a bare -j
+// (like no -j) means every core; anything but digits is refused there.
+TEST(CommandLine, ThreadCountOption) {
+    const std::vector<std::pair<std::vector<std::string>, long>> cases = {
+        {{"c"}, 0},
+        {{"c", "-j4"}, 4},
+        {{"/J16", "c"}, 16},
+        {{"c", "-j"}, 0},
+        {{"c", "-j007"}, 7},
+        {{"c", "-j4096"}, 4096},
+        {{"c", "-j4097"}, 4097},
+        {{"c", "-j0"}, -1},
+        {{"c", "-jx"}, -1},
+        {{"c", "-j2x"}, -1},
+        {{"c", "-j-3"}, -1},
+        {{"c", "-j99999999999999999999"}, -1},
+        {{"c", "-j2", "-j3"}, 3},
+    };
+    for (const auto &[args, threads] : cases) {
+        const RunSettings run = parse_command_line(args);
+        EXPECT_EQ(run.threads, threads) << args.back();
+        EXPECT_EQ(run.input_name, "c.raw") << args.back();
     }
 }
 

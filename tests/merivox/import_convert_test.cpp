@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "two_objects_yup_c.raw",
                   "-fc",
                   "-s80"}),
-    [](const ::testing::TestParamInfo<SameScene> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SameScene> &row) { return std::string(row.param.name); });
 
 TEST(ImportConvert, UnreadableFileStopsBeforeAnyOutputWithAssimpsReason) {
     const Converted run = convert("unreadable", {"not_a_mesh.stl"}, "not_a_mesh.stl", "");

@@ -327,7 +327,8 @@ TEST(MeshImport, CountsTrianglesAndTheDroppedPointsAndLines) {
 }
 
 TEST(MeshImport, FileWithoutTrianglesEndsAtOnceAndStaysEnded) {
-    std::string empty = testing::TempDir() + "mesh_import_empty.stl";
+    const support::TempDir temp("mesh-import-empty");
+    std::string empty = (temp.path() / "mesh_import_empty.stl").string();
     std::ofstream(empty).close(); // zero bytes, which assimp itself refuses
     for (const std::string &path : {import_dir + "lines_only.obj", empty}) {
         MeshImport import(path, false);
@@ -405,8 +406,8 @@ std::string gltf_with_buffer(const std::string &uri) {
 // looks missing to assimp, and a note names it.
 TEST(MeshImport, FilesOutsideTheModelsFolderLookMissing) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "mesh_import_folder";
-    fs::remove_all(root);
+    const support::TempDir temp("mesh-import-folder");
+    const fs::path root = temp.path();
     fs::create_directories(root / "model" / "sub");
     const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     for (const fs::path &bin : {root / "outside.bin", root / "model" / "sub" / "in.bin"})
@@ -467,7 +468,8 @@ TEST(LooksLikeRawText, RawRecordsAfterObjectNamesAndCommentsButNoMeshText) {
         {"binary", std::string("0 0 0 1 0 0 0 1 1\0", 18), false},
         {"empty", "", false},
     };
-    const std::string path = testing::TempDir() + "looks_like_raw.obj";
+    const support::TempDir temp("mesh-import-raw-look");
+    const std::string path = (temp.path() / "looks_like_raw.obj").string();
     for (const Case &c : cases) {
         std::ofstream(path, std::ios::binary) << c.text;
         EXPECT_EQ(looks_like_raw_text(path), c.raw) << c.label;

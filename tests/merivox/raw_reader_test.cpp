@@ -2,6 +2,8 @@
 // three input forms, the line counter and the two input errors.
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -652,8 +654,8 @@ TEST(RawReader, BinaryGarbageEndsNormallyOrWithAnInputError) {
 TEST(RawReader, AReadErrorIsNoEndOfInput) {
     // A directory opens for reading but every read fails: the reader must
     // stop with its message rather than report an empty, complete input.
-    const std::string dir = testing::TempDir() + "raw_reader_read_error";
-    std::filesystem::create_directories(dir);
+    const support::TempDir temp("raw-reader-read-error");
+    const std::string dir = temp.path().string();
     FilePtr file(std::fopen(dir.c_str(), "r"), &std::fclose);
     ASSERT_NE(file, nullptr);
     RawReader reader(file.get(), 0, false);

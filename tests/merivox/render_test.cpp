@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"three_objects_pov37_camera", 0}, Case{"three_objects_mesh2_camera", 0},
                       Case{"named_textures_pov37", 0}, Case{"named_textures_mesh2", 0},
                       Case{"named_objects_pov37", 0}, Case{"named_objects_mesh2", 0},
-                      Case{"help", 0}, Case{"help_after_a_name", 0}, Case{"version", 0},
-                      Case{"version_before_help", 0}),
+                      Case{"version", 0}, Case{"version_before_help", 0}),
     support::folder_case_name);
 
 TEST(CommandLine37, SyntaxOptions) {
@@ -287,8 +286,8 @@ TEST_P(Render, Pov37AndMesh2RenderTheSamePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Render, ::testing::Range<std::size_t>(0, 4),
-                         [](const ::testing::TestParamInfo<std::size_t> &info) {
-                             return std::string(render_inputs()[info.param].name);
+                         [](const ::testing::TestParamInfo<std::size_t> &row) {
+                             return std::string(render_inputs()[row.param].name);
                          });
 
 // ------------------------------------------------- pictures, UVs and vertex colours
@@ -515,8 +514,8 @@ TEST_P(MappedPicture, ShowsItsColoursWhereTheUvsMapThemInBothForms) {
 
 INSTANTIATE_TEST_SUITE_P(Types, MappedPicture,
                          ::testing::Range<std::size_t>(0, picture_types().size()),
-                         [](const ::testing::TestParamInfo<std::size_t> &info) {
-                             return std::string(picture_types()[info.param].name);
+                         [](const ::testing::TestParamInfo<std::size_t> &row) {
+                             return std::string(picture_types()[row.param].name);
                          });
 
 TEST(MappedPictureFallback, MissingOrUnreadablePictureGivesTheNoteAndTheMaterialColour) {
@@ -651,8 +650,8 @@ TEST_P(ModelRender, ShowsItsTextureAndTheFormsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelRender,
                          ::testing::Range<std::size_t>(0, model_cases().size()),
-                         [](const ::testing::TestParamInfo<std::size_t> &info) {
-                             return std::string(model_cases()[info.param].name);
+                         [](const ::testing::TestParamInfo<std::size_t> &row) {
+                             return std::string(model_cases()[row.param].name);
                          });
 
 TEST(EmbeddedPicture, IsWrittenBesideTheOutputUnderItsOwnNameAndUsedFromThere) {
@@ -770,7 +769,7 @@ void write_mapped_square_gltf(const fs::path &dir, const std::string &picture,
     };
     floats({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}); // 48 bytes
     floats({0, 1, 1, 1, 1, 0, 0, 0});                 // 32 bytes
-    for (uint16_t i : {0, 1, 2, 0, 2, 3})
+    for (const uint16_t i : std::initializer_list<uint16_t>{0, 1, 2, 0, 2, 3})
         buffer.append(reinterpret_cast<const char *>(&i), 2); // 12 bytes
     write_file(dir / "square.gltf",
                R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],

@@ -1,6 +1,7 @@
 // The partition sort against the procedure written out literally: the same
 // permutation, equal keys included, on every kind of input.
 #include "axis_sort.h"
+#include "parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_P(PartitionOrder, EqualsTheLiteralProcedure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PartitionOrder, testing::ValuesIn(sort_cases()),
-                         [](const auto &info) { return info.param.name; });
+                         [](const auto &row) { return row.param.name; });
 
 TEST(PartitionOrderSweep, ThousandsOfRandomSmallIntegerKeyLists) {
     std::mt19937 rng(2024);
@@ -173,6 +174,44 @@ TEST(PartitionOrderNotANumber, SortsAsOneValueAboveEveryNumber) {
     for (float &k : longer_stand_in)
         k = std::isnan(k) ? 2e30f : k;
     EXPECT_EQ(sorted_order(longer), literal_order(longer_stand_in));
+}
+
+// Lists long enough that their parts are sorted on several threads: the
+// order is the one-thread order (itself checked against the procedure
+// above) whatever the thread count, and the procedure's own where its
+// recursion stays shallow.
+TEST(PartitionOrderThreads, LongListsGiveTheOneThreadOrderAtEveryThreadCount) {
+    const size_t n = 300000;
+    std::vector<float> organ(n);
+    std::vector<float> sawtooth(n);
+    for (size_t i = 0; i < n; ++i) {
+        organ[i] = static_cast<float>(i < n / 2 ? i : n - i);
+        sawtooth[i] = static_cast<float>(i % 1000);
+    }
+    std::vector<float> wall_with_noise = random_keys(n, 1 << 20, 31);
+    for (size_t i = 0; i < n; i += 3)
+        wall_with_noise[i] = 0.5f;
+    const std::vector<SortCase> cases = {
+        {"random_distinctish", random_keys(n, 1 << 20, 21)},
+        {"many_duplicates", random_keys(n, 9, 22)},
+        {"descending_pairs", descending(n, 2)},
+        {"organ_pipe", organ},
+        {"sawtooth", sawtooth},
+        {"wall_with_noise", wall_with_noise},
+    };
+    const unsigned before = thread_count();
+    for (const SortCase &c : cases) {
+        set_thread_count(1);
+        const std::vector<uint32_t> one_thread = sorted_order(c.keys);
+        if (c.name == "random_distinctish") {
+            EXPECT_EQ(one_thread, literal_order(c.keys));
+        }
+        for (const unsigned threads : {2u, 3u, 8u}) {
+            set_thread_count(threads);
+            EXPECT_EQ(sorted_order(c.keys), one_thread) << c.name << ", " << threads << " threads";
+        }
+    }
+    set_thread_count(before);
 }
 
 } // namespace

@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(OneToThree, SmallObjects,
                                          SmallObject{"two_far_apart", {0, 1000}},
                                          SmallObject{"three_far_apart", {0, 500, 1000}},
                                          SmallObject{"three_stacked", {0, 0.5f, 1}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Bounding, UnsortedLeafKeepsInputOrderAndCostsItsTriangleCount) {
     // Bound mode 2: only refresh_bounds runs on the root.
@@ -220,7 +220,7 @@ TEST_P(ZeroDelta, DividesOnlyBelowZero) {
 INSTANTIATE_TEST_SUITE_P(Weights, ZeroDelta,
                          testing::Values(DeltaCase{"exactly_zero", 0x1.d1745cp+0f, false},
                                          DeltaCase{"just_below_zero", 0x1.d1745ap+0f, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Bounding, EqualDeltasOnXAndYChooseX) {
     // Four squares at the corners of an 11 by 11 square: cutting between the
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, TreeShape,
                          testing::Values(TreeMesh{"row", row_of_squares},
                                          TreeMesh{"grid", grid_of_squares},
                                          TreeMesh{"ring", ring_of_tiles}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Bounding, ReleaseOfASingleLeafEmptiesThePools) {
     add_square(0);

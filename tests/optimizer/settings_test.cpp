@@ -17,6 +17,7 @@
 
 #include "mesh.h"
 #include "optimizer.h"
+#include "parallel.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,9 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
         {"smooth inf", [inf] { opt_set_smooth(inf); }, "opt_set_smooth"},
         {"dec -1", [] { opt_set_dec(-1); }, "opt_set_dec"},
         {"dec 10", [] { opt_set_dec(10); }, "opt_set_dec"},
+        {"threads 0", [] { opt_set_threads(0); }, "opt_set_threads"},
+        {"threads -1", [] { opt_set_threads(-1); }, "opt_set_threads"},
+        {"threads 4097", [] { opt_set_threads(4097); }, "opt_set_threads"},
         {"named 2", [] { opt_set_named(2); }, "opt_set_named"},
         {"named -1", [] { opt_set_named(-1); }, "opt_set_named"},
     };
@@ -97,6 +101,7 @@ TEST_F(Settings, RangeChecksEndTheProgramWithTheSettersMessage) {
     EXPECT_EQ(opt.run.bound_mode, 0);
     EXPECT_EQ(opt.run.smooth_angle, 0.0f);
     EXPECT_EQ(opt.run.decimal_places, 4);
+    EXPECT_EQ(thread_count(), usable_cores());
     EXPECT_EQ(opt.run.named_objects, 0);
 }
 
@@ -108,6 +113,7 @@ TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
     opt_set_dec(2);
     opt_set_named(1);
     opt_reserve_vertices(5);
+    opt_set_threads(3);
     opt_set_outputs("a.pov", "a.inc");
     opt_put_triangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
     opt_end_object("one");
@@ -126,6 +132,7 @@ TEST_F(Settings, ResetReturnsToTheStateOfAFreshProgram) {
     EXPECT_EQ(opt.run.main_file_name, "vexlit.pov");
     EXPECT_EQ(opt.run.include_file_name, "vexlit.inc");
     EXPECT_EQ(opt.run.objects_written, 0u);
+    EXPECT_EQ(thread_count(), usable_cores());
     EXPECT_EQ(opt.run.named_objects, 0);
     EXPECT_TRUE(opt.run.declared_objects.empty());
     float e[6];
@@ -167,6 +174,10 @@ TEST_F(Settings, ValuesInRangeAreStored) {
     for (int dec : {9, 0, 4}) {
         opt_set_dec(dec);
         EXPECT_EQ(opt.run.decimal_places, dec);
+    }
+    for (long threads : {4096L, 1L, 2L}) {
+        opt_set_threads(threads);
+        EXPECT_EQ(thread_count(), static_cast<unsigned>(threads));
     }
     // No check at all on the vertex capacity.
     opt_reserve_vertices(65535);

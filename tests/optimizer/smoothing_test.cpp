@@ -173,7 +173,7 @@ TEST_P(CornerNormals, FollowTheAngleRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CornerNormals, testing::ValuesIn(normal_cases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Smoothing, FaceNormalIsTheUnitSecondEdgeCrossFirst) {
     store({t1, {{{0, 0, 0}, {0, 0, 3}, {3, 0, 0}}}, {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}}});

@@ -109,6 +109,32 @@ TEST_F(Store, VerticesOfAnEarlierObjectAreNotFound) {
     EXPECT_EQ(opt.object.vertex_array.size(), 4u);
 }
 
+TEST_F(Store, ObjectsInTurnMergeTheirOwnVerticesWhateverTheTableSize) {
+    // The same two objects, stored after one another, under a table sized
+    // for no input, for a large input, and (over several objects) reused:
+    // each object numbers its vertices from 0 in order of first
+    // appearance, meets its equal corners (-0 as 0) and never merges NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> objects[2] = {
+        {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, -0.0f, 1, 0, 1, 1, -0.0f}},
+        {{nan, 0, 0, 2, 0, 0, 0, 2, 0}, {nan, 0, 0, 2, 0, 0, 2, 2, 0}}};
+    const std::vector<uint32_t> expected[2] = {{0, 1, 2, 1, 2, 3}, {0, 1, 2, 3, 1, 4}};
+    for (const uint64_t bytes : {uint64_t{0}, uint64_t{48} << 20}) {
+        store_expect_input_bytes(bytes);
+        for (int round = 0; round < 3; ++round)
+            for (int o = 0; o < 2; ++o) {
+                for (const auto &t : objects[o])
+                    ASSERT_EQ(put(t), 0);
+                std::vector<uint32_t> corners;
+                for (const TriRecord &t : opt.object.tri_records)
+                    corners.insert(corners.end(), t.vtx, t.vtx + 3);
+                EXPECT_EQ(corners, expected[o]) << "input of " << bytes << " bytes, object " << o;
+                release_store();
+            }
+    }
+    store_expect_input_bytes(0);
+}
+
 TEST_F(Store, StoredVerticesKeepTheirCoordinatesUnrounded) {
     ASSERT_EQ(put({0.123456789f, 0, -0.0f, 1, 0, 0, 0, 1, 0}), 0);
     EXPECT_EQ(opt.object.vertex_array[0].x, 0.123456789f);

@@ -636,7 +636,8 @@ TEST_F(Writer37Test, From400ColoursTexturesAreInLine) {
     // 400 distinct colours on 400 triangles; the last one is checked.
     for (int i = 0; i < 400; ++i) {
         const float x = static_cast<float>(2 * i);
-        put(x, 0, 0, x + 1, 0, 0, x, 1, 0, {0.5f, 0.25f, i == 399 ? 1.0f : 0.0f + 0.001f * i});
+        put(x, 0, 0, x + 1, 0, 0, x, 1, 0,
+            {0.5f, 0.25f, i == 399 ? 1.0f : 0.0f + 0.001f * static_cast<float>(i)});
     }
     opt_end_object("many");
     EXPECT_EQ(main_text(), head +

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -336,15 +338,13 @@ TEST(PelvarMessages, ClosingMessagesForTwoObjectsAnd57Triangles) {
 TEST(PelvarThirdPass, InputRemovedAfterTheFirstPassIsAFailure) {
     // The third pass reads the scene again; a scene gone by then is the
     // failure handler's case, never an empty RAW file passed off as whole.
-    const std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / "pelvar_removed_between_passes";
-    std::filesystem::create_directories(dir);
+    const support::TempDir temp("pelvar-removed-between-passes");
+    const std::filesystem::path &dir = temp.path();
     const std::string scene = (dir / "robot.3dw").string();
     std::ofstream(scene) << "/* object Body */\nobject { triangle { <0 0 0> <1 0 0> <0 1 0> } }\n";
     pelvar::first_pass(scene, (dir / "DumpFile").string(), (dir / "robot.tex").string());
     std::filesystem::remove(scene);
     EXPECT_THROW(pelvar::third_pass(scene, (dir / "robot.raw").string(), nullptr), TextFailure);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

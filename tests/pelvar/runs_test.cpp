@@ -200,9 +200,7 @@ TEST_P(PelvarRun, FilesAndConsoleAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pelvar, PelvarRun, testing::ValuesIn(runs),
-                         [](const testing::TestParamInfo<RunCase> &info) {
-                             return info.param.name;
-                         });
+                         [](const testing::TestParamInfo<RunCase> &row) { return row.param.name; });
 
 // Output files that cannot be created or written are failures of the
 // handler too: the message, a key wait and a fresh start that asks.
