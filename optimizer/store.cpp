@@ -430,7 +430,7 @@ void opt_use_texture(const std::string &name) {
     select(1, texture_lookup(sel.scratch_name));
     sel.texture_cached = false;
     allocate_or_stop("Insufficient memory for texture name.",
-                     [&sel] { sel.cached_texture.assign(sel.scratch_name); });
+                     [&] { sel.cached_texture.assign(sel.scratch_name); });
     sel.texture_cached = true;
 }
 

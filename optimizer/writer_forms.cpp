@@ -73,11 +73,11 @@ void write_image_map_declaration(OutputFile &file, uint32_t index) {
 
 namespace {
 
-const char *const pov2_base_body = "    ambient 0.1\n"
-                                   "    diffuse 0.7\n"
-                                   "    phong 1.0\n"
-                                   "    phong_size 70.0\n";
-const char *const pov37_base_body =
+constexpr const char *pov2_base_body = "    ambient 0.1\n"
+                                       "    diffuse 0.7\n"
+                                       "    phong 1.0\n"
+                                       "    phong_size 70.0\n";
+constexpr const char *pov37_base_body =
     "    finish { ambient 0.1 diffuse 0.7 phong 1.0 phong_size 70.0 }\n";
 
 void write_pov2_colour(OutputFile &file, const Vec3 &c) {
