@@ -4,6 +4,7 @@
 // rather than ending the run as a success.
 #include "output_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -40,6 +41,8 @@ OutputFile::OutputFile(const std::string &name)
     buffer_ = take_buffer();
 }
 
+OutputFile::OutputFile(InMemory) : file_(nullptr) {}
+
 OutputFile::~OutputFile() {
     if (file_ != nullptr) {
         flush_buffer();
@@ -54,12 +57,16 @@ void OutputFile::flush_buffer() {
 }
 
 char *OutputFile::reserve(std::size_t n) {
+    if (!buffer_) {
+        if (memory_.size() - used_ < n) memory_.resize(std::max(2 * memory_.size(), used_ + n));
+        return memory_.data() + used_;
+    }
     if (buffer_size - used_ < n) flush_buffer();
     return buffer_.get() + used_;
 }
 
 void OutputFile::write(std::string_view text) {
-    if (text.size() > buffer_size / 2) {
+    if (buffer_ && text.size() > buffer_size / 2) {
         flush_buffer();
         if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
         return;
@@ -76,13 +83,18 @@ void OutputFile::write(char c) {
 
 void OutputFile::write_fixed(float v, int decimals) {
     char *out = reserve(fixed_text_max);
-    used_ = static_cast<std::size_t>(format_fixed(out, out + fixed_text_max, v, decimals) -
-                                     buffer_.get());
+    used_ = static_cast<std::size_t>(format_fixed(out, out + fixed_text_max, v, decimals) - base());
 }
 
 void OutputFile::write_unsigned(uint32_t v) {
     char *out = reserve(12);
-    used_ = static_cast<std::size_t>(std::to_chars(out, out + 12, v).ptr - buffer_.get());
+    used_ = static_cast<std::size_t>(std::to_chars(out, out + 12, v).ptr - base());
+}
+
+std::string OutputFile::take_text() {
+    memory_.resize(used_);
+    used_ = 0;
+    return std::move(memory_);
 }
 
 void OutputFile::close() {

@@ -326,6 +326,12 @@ void free_neighbour_lists() {
     opt.object.face_normals_pending = false;
 }
 
+void prepare_concurrent_normals() {
+    if (opt.object.face_normals_pending) cache_face_normals();
+    opt.object.normal_window = NormalWindow(); // a window serves one walk in order only
+    angle_test();
+}
+
 void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     if (opt.object.face_normals_pending) {
         cache_face_normals();

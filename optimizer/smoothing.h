@@ -24,3 +24,6 @@ void free_neighbour_lists();
 Vec3 face_normal(const TriRecord &t);
 // The three corner normals of the triangle, in its vertex order.
 void vertex_normals(const TriRecord &t, Vec3 normals[3]);
+// Readies the normals for requests from several threads at once, in any
+// order: afterwards vertex_normals only reads shared state.
+void prepare_concurrent_normals();

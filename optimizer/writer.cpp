@@ -6,10 +6,13 @@
 #include "writer.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "number_format.h"
 #include "optimizer.h"
 #include "output_file.h"
+#include "parallel.h"
 #include "pov_keywords.h"
 #include "scene_text.h"
 #include "smoothing.h"
@@ -245,7 +248,79 @@ void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
     file.write('\n');
 }
 
-void write_pov_node(OutputFile &file, uint32_t node, int depth) {
+namespace {
+
+// With several threads the tree's text is formatted in pieces, each into its
+// own buffer, a batch of pieces at a time, and the pieces are written in the
+// walk's order. A piece is a subtree below the object's root: the largest
+// one of at most piece_triangles triangles, or a leaf of any size. Its text
+// depends on its own nodes and triangles alone, so the file is the same for
+// every thread count.
+constexpr uint32_t piece_triangles = 1024;
+// Triangles of one batch: enough work to share out, little text held.
+constexpr uint32_t batch_triangles = 65536;
+
+struct PieceOfText {
+    uint32_t node;
+    int depth;
+};
+
+struct TextPieces {
+    std::vector<PieceOfText> order; // every piece, in the walk's order
+    std::size_t next = 0;           // the next piece the walk writes
+    std::size_t begin = 0;          // the piece of texts[0]
+    std::vector<std::string> texts; // the formatted batch
+};
+
+bool is_piece(uint32_t node, int depth) {
+    const BoundNode &g = opt.object.bound_nodes[node];
+    return depth > 1 && (g.first_child == no_ref || g.tri_count <= piece_triangles);
+}
+
+void collect_pieces(uint32_t node, int depth, std::vector<PieceOfText> &order) {
+    if (is_piece(node, depth)) {
+        order.push_back({node, depth});
+        return;
+    }
+    for (uint32_t child = opt.object.bound_nodes[node].first_child; child != no_ref;
+         child = opt.object.bound_nodes[child].next_link)
+        collect_pieces(child, depth + 1, order);
+}
+
+void write_node(OutputFile &file, uint32_t node, int depth, TextPieces *pieces);
+
+void format_batch(TextPieces &pieces) {
+    pieces.begin = pieces.next;
+    std::size_t end = pieces.begin;
+    uint32_t triangles = 0;
+    while (end < pieces.order.size() && (end == pieces.begin || triangles <= batch_triangles)) {
+        triangles += opt.object.bound_nodes[pieces.order[end].node].tri_count;
+        ++end;
+    }
+    pieces.texts.assign(end - pieces.begin, std::string());
+    parallel_for(pieces.texts.size(), 1, [&pieces](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const PieceOfText &piece = pieces.order[pieces.begin + k];
+            OutputFile text(OutputFile::InMemory{});
+            write_node(text, piece.node, piece.depth, nullptr);
+            pieces.texts[k] = text.take_text();
+        }
+    });
+}
+
+void write_next_piece(OutputFile &file, TextPieces &pieces) {
+    if (pieces.next >= pieces.begin + pieces.texts.size()) format_batch(pieces);
+    std::string &text = pieces.texts[pieces.next - pieces.begin];
+    file.write(text);
+    std::string().swap(text);
+    ++pieces.next;
+}
+
+void write_node(OutputFile &file, uint32_t node, int depth, TextPieces *pieces) {
+    if (pieces != nullptr && is_piece(node, depth)) {
+        write_next_piece(file, *pieces);
+        return;
+    }
     const SceneForm &form = scene_form();
     if (depth == 1) write_object_head(file);
     const BoundNode &g = opt.object.bound_nodes[node];
@@ -264,7 +339,7 @@ void write_pov_node(OutputFile &file, uint32_t node, int depth) {
     if (!leaf) {
         for (uint32_t child = g.first_child; child != no_ref;
              child = opt.object.bound_nodes[child].next_link)
-            write_pov_node(file, child, depth + 1);
+            write_node(file, child, depth + 1, pieces);
     } else if (filled) {
         const TriRecord first =
             opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref];
@@ -279,6 +354,21 @@ void write_pov_node(OutputFile &file, uint32_t node, int depth) {
     }
     write_node_bounds(file, node);
     file.write("}\n");
+}
+
+} // namespace
+
+void write_pov_node(OutputFile &file, uint32_t node, int depth) {
+    const BoundNode &g = opt.object.bound_nodes[node];
+    if (depth != 1 || thread_count() == 1 || g.first_child == no_ref ||
+        g.tri_count < 2 * piece_triangles) {
+        write_node(file, node, depth, nullptr);
+        return;
+    }
+    TextPieces pieces;
+    collect_pieces(node, depth, pieces.order);
+    if (opt.run.smooth_angle > 0.0f) prepare_concurrent_normals();
+    write_node(file, node, depth, &pieces);
 }
 
 void write_patch(OutputFile &file, const TriRecord &t) {
