@@ -141,6 +141,7 @@ const std::vector<OptionSet> option_sets = {
     {"mesh2", {"-m"}},
     {"unbounded", {"-u"}},
     {"angle80_verbose", {"-s80", "-v"}},
+    {"named_pov37_angle80", {"-n", "-3", "-s80"}},
 };
 
 struct Case {
