@@ -5,6 +5,7 @@
 // formatted exactly as the C formats "%.Nf" print them.
 #include "writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,36 @@ void write_extents_line(OutputFile &file, std::string_view indent, std::string_v
 }
 
 } // namespace
+
+void write_entries(OutputFile &file, std::size_t count,
+                   const std::function<void(OutputFile &, std::size_t)> &write_entry) {
+    // Entries of one run, and runs of one batch: enough work to share out,
+    // little text held.
+    constexpr std::size_t run_entries = 4096;
+    constexpr std::size_t batch_runs = 64;
+    if (thread_count() == 1 || count < 2 * run_entries) {
+        for (std::size_t i = 0; i < count; ++i)
+            write_entry(file, i);
+        return;
+    }
+    std::vector<std::string> texts;
+    for (std::size_t begin = 0; begin < count; begin += run_entries * batch_runs) {
+        const std::size_t end = std::min(count, begin + run_entries * batch_runs);
+        const std::size_t runs = (end - begin + run_entries - 1) / run_entries;
+        texts.assign(runs, std::string());
+        parallel_for(runs, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t r = first; r < last; ++r) {
+                OutputFile text(OutputFile::InMemory{});
+                const std::size_t from = begin + r * run_entries;
+                for (std::size_t i = from; i < std::min(end, from + run_entries); ++i)
+                    write_entry(text, i);
+                texts[r] = text.take_text();
+            }
+        });
+        for (const std::string &text : texts)
+            file.write(text);
+    }
+}
 
 void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
                   std::string_view before_blue) {

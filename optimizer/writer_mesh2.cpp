@@ -143,12 +143,12 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     }
 
     write_count(file, "vertex_vectors", opt.object.vertex_array.size());
-    for (std::size_t i = 0; i < opt.object.vertex_array.size(); ++i) {
-        file.write("\t\t<");
-        write_vector37(file, opt.object.vertex_array[i], opt.run.decimal_places);
-        file.write('>');
-        write_entry_end(file, i, opt.object.vertex_array.size());
-    }
+    write_entries(file, opt.object.vertex_array.size(), [](OutputFile &out, std::size_t i) {
+        out.write("\t\t<");
+        write_vector37(out, opt.object.vertex_array[i], opt.run.decimal_places);
+        out.write('>');
+        write_entry_end(out, i, opt.object.vertex_array.size());
+    });
     file.write("\t}\n");
 
     if (any_smooth) {
@@ -202,11 +202,11 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     }
 
     write_count(file, "face_indices", faces.size());
-    for (std::size_t i = 0; i < faces.size(); ++i) {
+    write_entries(file, faces.size(), [&](OutputFile &out, std::size_t i) {
         const TriRecord &t = *faces[i];
-        write_index_triple(file, t.vtx);
+        write_index_triple(out, t.vtx);
         if (textures > 0) {
-            file.write(", ");
+            out.write(", ");
             const std::size_t start =
                 t.shade_kind == 1 ? palette : (t.shade_kind == 2 ? named_end : 0);
             const CornerShades *corners = opt.object.corner_shades.empty()
@@ -214,34 +214,34 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
                                               : &opt.object.corner_shades[triangle_index(t)];
             if (corners != nullptr && (*corners)[0] != corner_shade_none) {
                 // Three palette entries: POV-Ray blends them across the face.
-                file.write_unsigned((*corners)[0]);
-                file.write(", ");
-                file.write_unsigned((*corners)[1]);
-                file.write(", ");
-                file.write_unsigned((*corners)[2]);
+                out.write_unsigned((*corners)[0]);
+                out.write(", ");
+                out.write_unsigned((*corners)[1]);
+                out.write(", ");
+                out.write_unsigned((*corners)[2]);
             } else {
-                file.write_unsigned(static_cast<uint32_t>(start) + t.shade);
+                out.write_unsigned(static_cast<uint32_t>(start) + t.shade);
             }
         }
-        write_entry_end(file, i, faces.size());
-    }
+        write_entry_end(out, i, faces.size());
+    });
     file.write("\t}\n");
 
     if (any_smooth) {
         write_count(file, "normal_indices", faces.size());
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            write_index_triple(file, &normal_index[3 * i]);
-            write_entry_end(file, i, faces.size());
-        }
+        write_entries(file, faces.size(), [&](OutputFile &out, std::size_t i) {
+            write_index_triple(out, &normal_index[3 * i]);
+            write_entry_end(out, i, faces.size());
+        });
         file.write("\t}\n");
     }
 
     if (!uv_index.empty()) {
         write_count(file, "uv_indices", faces.size());
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            write_index_triple(file, &uv_index[3 * i]);
-            write_entry_end(file, i, faces.size());
-        }
+        write_entries(file, faces.size(), [&](OutputFile &out, std::size_t i) {
+            write_index_triple(out, &uv_index[3 * i]);
+            write_entry_end(out, i, faces.size());
+        });
         file.write("\t}\n");
     }
 

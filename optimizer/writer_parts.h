@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "mesh.h"
@@ -97,3 +98,9 @@ void write_image_map_declaration(OutputFile &file, uint32_t index);
 // The three "X - Min: ... Max: ..." lines of the extents comment, each after
 // `indent`.
 void write_extents_lines(OutputFile &file, std::string_view indent);
+
+// Writes entries 0..count-1 by write_entry in order; with several threads
+// runs of entries are formatted at once into their own buffers, a bounded
+// batch at a time, which gives the same text.
+void write_entries(OutputFile &file, std::size_t count,
+                   const std::function<void(OutputFile &, std::size_t)> &write_entry);
