@@ -289,7 +289,7 @@ namespace {
 // every thread count.
 constexpr uint32_t piece_triangles = 1024;
 // Triangles of one batch: enough work to share out, little text held.
-constexpr uint32_t batch_triangles = 65536;
+constexpr uint32_t batch_triangles = 32768;
 
 struct PieceOfText {
     uint32_t node;
