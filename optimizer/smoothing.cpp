@@ -164,7 +164,7 @@ void fill_window() {
     NormalWindow &window = opt.object.normal_window;
     window.begin = window.next;
     window.count = std::min(window_size, window.order.size() - window.begin);
-    parallel_for(window.count, 1024, [&window](size_t first, size_t last) {
+    parallel_for(window.count, 1024, [&](size_t first, size_t last) {
         for (size_t k = first; k < last; ++k)
             compute_vertex_normals(opt.object.tri_records[window.order[window.begin + k]],
                                    &window.normals[3 * k]);
