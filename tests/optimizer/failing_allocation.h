@@ -1,5 +1,6 @@
 // Allocation failures on demand, for the memory messages: the next
-// operator new after fail_next_allocation is set throws bad_alloc. The
+// operator new on the thread that set fail_next_allocation throws bad_alloc
+// (the task library's own threads may allocate at any moment). The
 // replacement allocates with malloc, so its delete frees with free.
 // Include it in one source file of a test program only.
 #pragma once
@@ -9,7 +10,7 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-inline bool fail_next_allocation = false;
+inline thread_local bool fail_next_allocation = false;
 void *operator new(std::size_t size) {
     if (fail_next_allocation) {
         fail_next_allocation = false;
