@@ -290,7 +290,6 @@ int run_merivox(const std::vector<std::string> &args) {
         return 1;
     }
     RawReader reader(input.get(), run.input_format, run.exchange_yz);
-    reader.line_counter = 0;
     auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
     return convert(
         reader, run, opened_name, colour, [&] { input.reset(); }, RunFacts{});

@@ -64,7 +64,6 @@ Outcome read_all(const std::string &text, int format, bool exchange = false) {
     FilePtr file = memory_file(text);
     EXPECT_NE(file, nullptr);
     RawReader reader(file.get(), format, exchange);
-    reader.line_counter = 0;
     RawRecord record;
     record.red = record.green = record.blue = 0.25f;
     testing::internal::CaptureStdout();
@@ -87,12 +86,12 @@ Outcome read_all(const std::string &text, int format, bool exchange = false) {
     } catch (const OptExit &e) {
         EXPECT_EQ(e.code, 1);
         out.printed = testing::internal::GetCapturedStdout();
-        out.lines = reader.line_counter;
+        out.lines = reader.line_count();
         return out;
     }
     out.printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.printed, "") << "nothing is printed without an error";
-    out.lines = reader.line_counter;
+    out.lines = reader.line_count();
     return out;
 }
 
