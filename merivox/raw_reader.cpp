@@ -14,6 +14,8 @@
 // numbers are those of one pass over the whole file, whatever the chunks.
 #include "raw_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -34,6 +36,8 @@ constexpr size_t token_limit = 127; // characters of a token that are kept
 // A chunk, with the bytes carried over from the one before, stays below
 // 2^32 bytes: its offsets are 32-bit.
 constexpr size_t max_chunk_bytes = size_t{1} << 30;
+// The chunk of an input that may wait for its next bytes (a pipe).
+constexpr size_t waiting_chunk_bytes = size_t{1} << 16;
 
 constexpr bool is_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -284,7 +288,14 @@ struct RawReader::Tokens {
     Tokens(std::FILE *file, int format, size_t chunk_bytes)
         : file_(file), format_(format),
           chunk_bytes_(std::clamp<size_t>(chunk_bytes, 1, max_chunk_bytes)) {
-        const unsigned ahead = work_.has_threads() ? std::min(thread_count() - 1, 6u) : 0u;
+        // A pipe or a terminal may hold back the next bytes for good: what
+        // has come is converted first, a block at a time, none read ahead.
+        struct stat opened;
+        const int fd = fileno(file);
+        const bool may_wait = fd >= 0 && fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode);
+        if (may_wait) chunk_bytes_ = std::min(chunk_bytes_, waiting_chunk_bytes);
+        const unsigned ahead =
+            work_.has_threads() && !may_wait ? std::min(thread_count() - 1, 6u) : 0u;
         ring_.resize(ahead + 1);
         for (auto &slot : ring_)
             slot = std::make_unique<Chunk>();
@@ -341,6 +352,18 @@ struct RawReader::Tokens {
             lines_ += c.line_feeds;
             next_chunk();
         }
+    }
+
+    // The values of the next `count` tokens, taken, when they are all plain
+    // numbers of the chunk at hand; else nullptr, and nothing is taken.
+    const float *take_numbers(uint32_t count) {
+        if (!ready_) return nullptr;
+        const Chunk &c = *ring_[chunk_ % ring_.size()];
+        if (c.values.size() - token_ < count) return nullptr;
+        if (span_ < c.spans.size() && c.spans[span_].index < token_ + count) return nullptr;
+        const float *const taken = c.values.data() + token_;
+        token_ += count;
+        return taken;
     }
 
     // The line feeds read up to the current token and the blank after it.
@@ -497,6 +520,12 @@ RawResult RawReader::read_record(RawRecord &record) {
     Tokens &t = *tokens_;
     float values[12];
     int count = 0;
+    // Most records are numbers only, within a chunk: taken at once.
+    if (format_ != 2)
+        if (const float *numbers = t.take_numbers(static_cast<uint32_t>(fields))) {
+            std::memcpy(values, numbers, sizeof(float) * static_cast<size_t>(fields));
+            count = fields;
+        }
     while (count < fields) {
         if (!t.next()) break;
         const bool texture_field = format_ == 2 && count == 9;

@@ -363,13 +363,15 @@ bool is_degenerate(const float c[9]) {
         r[i] = static_cast<float>(floor_of(static_cast<double>(c[i]) * p + 0.5) / p);
     const Vec3 a = {r[0] - r[3], r[1] - r[4], r[2] - r[5]};
     const Vec3 b = {r[0] - r[6], r[1] - r[7], r[2] - r[8]};
-    Vec3 n;
-    vec_cross(n, a, b);
+    // vec_cross and vec_length, the same operations in the same order,
+    // written out here where every triangle of the input passes.
+    const Vec3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     // Corners on a grid of 1/p make a cross product that is 0 or at least
     // 1/p^2 long: 1e-8 at the default of 4 places. A fixed 1e-8 would drop
     // every triangle with legs below 1e-4 whatever the places, and more
     // places could never keep a small model whole.
-    return static_cast<double>(vec_length(n)) < 1.0 / (p * p);
+    return static_cast<double>(length) < 1.0 / (p * p);
 }
 
 void opt_use_colour(float red, float green, float blue) {
