@@ -342,6 +342,7 @@ struct RawReader::Tokens {
             if (c.last) {
                 finished_ = true;
                 lines_ += c.line_feeds;
+                release_chunks();
                 if (c.end.in_token) { // the last token ends with the file
                     at_end_of_file_ = true;
                     take_text(gathered_.data(), gathered_.size(), 0);
@@ -379,6 +380,20 @@ struct RawReader::Tokens {
     long lines() const { return lines_; }
 
   private:
+    // The end is read: the chunks' memory goes back for the steps after
+    // reading (the reader lives on until the scene is written).
+    void release_chunks() {
+        work_.wait();
+        for (auto &slot : ring_) {
+            std::vector<char>().swap(slot->bytes);
+            std::vector<float>().swap(slot->values);
+            std::vector<TokenSpan>().swap(slot->spans);
+            slot->size = 0;
+        }
+        std::vector<char>().swap(carry_);
+        ready_ = false;
+    }
+
     void take_text(const char *data, size_t count, uint32_t index) {
         text = data;
         length = count;
