@@ -83,7 +83,7 @@ bool colour_record_is_finite(const RawRecord &record) {
 void put_triangle(const RawRecord &record, RecordCounts &counts) {
     const float *c = record.coords;
     ++counts.triangles;
-    if (opt_put_triangle(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]) != 0) {
+    if (store_put_triangle(c, record.degenerate) != 0) {
         ++counts.dropped;
         if (triangle_has_area(c)) ++counts.dropped_with_area;
     }

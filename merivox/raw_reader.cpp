@@ -29,6 +29,7 @@
 #include "optimizer.h"
 #include "parallel.h"
 #include "scene_text.h"
+#include "store.h"
 
 namespace {
 
@@ -218,6 +219,15 @@ struct TokenSpan {
     uint32_t begin, end;
 };
 
+// A record of numbers that the chunk's tokens make where a record starts
+// at the chunk's first token, with its degenerate test made ahead. The test
+// is a function of the record's numbers alone: it holds for the record of
+// the reader whenever that starts at the same token.
+struct TestedRecord {
+    uint32_t index; // of its first token
+    bool degenerate;
+};
+
 enum ChunkStatus : int { chunk_idle, chunk_queued, chunk_claimed, chunk_done };
 
 // A chunk of the file and its tokens.
@@ -228,11 +238,14 @@ struct Chunk {
     bool read_error = false; // and the read after them failed
     ScanState start;         // the state the tokens below were found from
     int format = 0;
+    bool exchange_yz = false;
+    int places = -1; // of the degenerate test; -1: not made
 
     // The tokenizer's results: a value per token (0 for the tokens of a
     // span), the spans, the state at the end and the line feeds.
     std::vector<float> values;
     std::vector<TokenSpan> spans;
+    std::vector<TestedRecord> tested;
     ScanState end;
     long line_feeds = 0;
     std::exception_ptr failure; // what tokenizing threw
@@ -244,6 +257,7 @@ struct Chunk {
         start = from;
         values.clear();
         spans.clear();
+        tested.clear();
         failure = nullptr;
         try {
             const char *const data = bytes.data();
@@ -257,8 +271,35 @@ struct Chunk {
                                         : 0.0f);
             });
             line_feeds = static_cast<long>(std::count(data, data + size, '\n'));
+            test_records();
         } catch (...) {
             failure = std::current_exception();
+        }
+    }
+
+    // The records of numbers from the first token on, as the reader makes
+    // them where one starts there: a name between records is an object
+    // name; a name inside one ends the look ahead (the reader stops there).
+    void test_records() {
+        tested.clear();
+        if (places < 0 || format == 2 || start.in_token) return;
+        const size_t fields = format == 0 ? 9 : 12;
+        const size_t first = format == 0 ? 0 : 3;
+        size_t t = 0, s = 0;
+        while (t + fields <= values.size()) {
+            if (s < spans.size() && spans[s].index == t) {
+                ++s;
+                ++t;
+                continue;
+            }
+            if (s < spans.size() && spans[s].index < t + fields) break;
+            float c[9];
+            std::memcpy(c, values.data() + t + first, sizeof c);
+            if (exchange_yz)
+                for (int v = 0; v < 3; ++v)
+                    std::swap(c[3 * v + 1], c[3 * v + 2]);
+            tested.push_back({static_cast<uint32_t>(t), is_degenerate_at(c, places)});
+            t += fields;
         }
     }
 
@@ -285,8 +326,8 @@ struct RawReader::Tokens {
     bool number = false;
     float value = 0.0f;
 
-    Tokens(std::FILE *file, int format, size_t chunk_bytes)
-        : file_(file), format_(format),
+    Tokens(std::FILE *file, int format, bool exchange_yz, size_t chunk_bytes)
+        : file_(file), format_(format), exchange_yz_(exchange_yz),
           chunk_bytes_(std::clamp<size_t>(chunk_bytes, 1, max_chunk_bytes)) {
         // A pipe or a terminal may hold back the next bytes for good: what
         // has come is converted first, a block at a time, none read ahead.
@@ -357,11 +398,18 @@ struct RawReader::Tokens {
 
     // The values of the next `count` tokens, taken, when they are all plain
     // numbers of the chunk at hand; else nullptr, and nothing is taken.
-    const float *take_numbers(uint32_t count) {
+    // `degenerate` is the record's degenerate test where it was made ahead
+    // (1 or 0), else -1.
+    const float *take_numbers(uint32_t count, int &degenerate) {
         if (!ready_) return nullptr;
         const Chunk &c = *ring_[chunk_ % ring_.size()];
         if (c.values.size() - token_ < count) return nullptr;
         if (span_ < c.spans.size() && c.spans[span_].index < token_ + count) return nullptr;
+        while (tested_ < c.tested.size() && c.tested[tested_].index < token_)
+            ++tested_;
+        degenerate = tested_ < c.tested.size() && c.tested[tested_].index == token_
+                         ? c.tested[tested_].degenerate
+                         : -1;
         const float *const taken = c.values.data() + token_;
         token_ += count;
         return taken;
@@ -434,6 +482,7 @@ struct RawReader::Tokens {
         ++chunk_;
         token_ = 0;
         span_ = 0;
+        tested_ = 0;
         ready_ = false;
         // The slot just used takes the chunk a ring further on.
         if (!input_done_) fill(used + ring_.size());
@@ -443,6 +492,8 @@ struct RawReader::Tokens {
     void fill(size_t k) {
         Chunk &c = *ring_[k % ring_.size()];
         c.format = format_;
+        c.exchange_yz = exchange_yz_;
+        c.places = degenerate_test_places();
         // The bytes after the last blank of the chunk before come first.
         c.bytes.resize(carry_.size() + chunk_bytes_);
         std::copy(carry_.begin(), carry_.end(), c.bytes.begin());
@@ -493,6 +544,7 @@ struct RawReader::Tokens {
 
     std::FILE *file_;
     int format_;
+    bool exchange_yz_;
     size_t chunk_bytes_;
     std::vector<std::unique_ptr<Chunk>> ring_;
     std::vector<char> carry_;
@@ -503,6 +555,7 @@ struct RawReader::Tokens {
     bool ready_ = false;   // it is tokenized from the right state
     ScanState state_;      // the state at the start of the next chunk to be made ready
     uint32_t token_ = 0;   // the next of its tokens
+    size_t tested_ = 0;    // the next of its tested records
     size_t span_ = 0;      // the next of its spans
     std::string gathered_; // a token that spans chunks
     uint32_t token_index_ = 0;
@@ -514,7 +567,7 @@ struct RawReader::Tokens {
 };
 
 RawReader::RawReader(std::FILE *file, int format, bool exchange_yz, size_t chunk_bytes)
-    : tokens_(std::make_unique<Tokens>(file, format, chunk_bytes)), format_(format),
+    : tokens_(std::make_unique<Tokens>(file, format, exchange_yz, chunk_bytes)), format_(format),
       exchange_yz_(exchange_yz) {}
 
 RawReader::~RawReader() = default;
@@ -536,8 +589,10 @@ RawResult RawReader::read_record(RawRecord &record) {
     float values[12];
     int count = 0;
     // Most records are numbers only, within a chunk: taken at once.
+    record.degenerate = -1;
     if (format_ != 2)
-        if (const float *numbers = t.take_numbers(static_cast<uint32_t>(fields))) {
+        if (const float *numbers =
+                t.take_numbers(static_cast<uint32_t>(fields), record.degenerate)) {
             std::memcpy(values, numbers, sizeof(float) * static_cast<size_t>(fields));
             count = fields;
         }

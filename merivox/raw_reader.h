@@ -21,6 +21,9 @@ struct RawRecord {
     float coords[9] = {};     // x, y, z of the first, second and third vertex
     std::string texture_name; // cleaned by the identifier rule
     std::string object_name;  // cleaned by the identifier rule
+    // The triangle's degenerate test at the store's decimal places, made
+    // ahead by the reader: 1 or 0; -1 when not made.
+    int degenerate = -1;
 };
 
 class RawReader {

@@ -353,10 +353,18 @@ uint32_t texture_lookup(const std::string &name) {
 }
 
 bool is_degenerate(const float c[9]) {
+    return is_degenerate_at(c, opt.run.decimal_places);
+}
+
+int degenerate_test_places() {
+    return opt.run.decimal_places;
+}
+
+bool is_degenerate_at(const float c[9], int decimal_places) {
     // The rounding to the decimal places is done in double and stored as
     // float; everything after it is single precision.
     double p = 1.0;
-    for (int i = 0; i < opt.run.decimal_places; ++i)
+    for (int i = 0; i < decimal_places; ++i)
         p *= 10.0;
     float r[9];
     for (int i = 0; i < 9; ++i)
@@ -460,7 +468,11 @@ void store_corner_data(uint32_t tri) {
 int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                      float z3) {
     const float c[9] = {x1, y1, z1, x2, y2, z2, x3, y3, z3};
-    if (is_degenerate(c)) {
+    return store_put_triangle(c, -1);
+}
+
+int store_put_triangle(const float c[9], int degenerate) {
+    if (degenerate < 0 ? is_degenerate(c) : degenerate != 0) {
         opt.object.selection.uvs_pending = false;
         opt.object.selection.shades_pending = false;
         return -1;

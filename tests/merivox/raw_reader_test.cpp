@@ -20,6 +20,7 @@
 #include "optimizer.h"
 #include "parallel.h"
 #include "raw_reader.h"
+#include "store.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct Outcome {
     std::vector<Record> records;
     std::string printed; // empty unless the reader ended the program
     long lines = 0;
+    size_t tested = 0; // triangles whose degenerate test the reader made
 };
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
@@ -82,6 +84,12 @@ Outcome read_file(std::FILE *file, int format, bool exchange, size_t chunk) {
                 got.values = {record.red, record.green, record.blue};
                 got.values.insert(got.values.end(), record.coords, record.coords + 9);
                 if (r == raw_texture_triangle) got.name = record.texture_name;
+                // A degenerate test made ahead is the store's own.
+                if (record.degenerate != -1) {
+                    ++out.tested;
+                    EXPECT_EQ(record.degenerate == 1, is_degenerate(record.coords))
+                        << "record " << out.records.size();
+                }
             }
             out.records.push_back(got);
         }
@@ -691,6 +699,7 @@ TEST(RawReader, AMillionCharacterLineOfNumbers) {
     const Outcome out = read_all(text, 0);
     ASSERT_EQ(out.records.size(), size_t{count});
     expect_records({out.records.back()}, {tri({1, 2, 3, 4, 5, 6, 7, 8, 9})}, "last record");
+    EXPECT_GT(out.tested, out.records.size() / 2) << "tested ahead";
     EXPECT_EQ(out.lines, 0);
     // One number short: the end comes inside a record, on line 0.
     text.resize(text.size() - 2);
