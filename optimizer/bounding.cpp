@@ -96,10 +96,56 @@ void sort_axis_lists(uint32_t group) {
     parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
 }
 
+namespace {
+
+bool runs_at_once(uint32_t triangles) {
+    return thread_count() > 1 && triangles >= opt.run.tree_task_size;
+}
+
+// The fold of a leaf's box over its X list, by pieces at the same time. The
+// fold keeps the last of equal values (min_float and max_float return their
+// second argument then), and so does folding the pieces' results in list
+// order, so the box is that of one fold, to the sign of a zero.
+void fold_leaf_at_once(BoundNode &g) {
+    std::vector<uint32_t> refs;
+    refs.reserve(g.tri_count);
+    const uint32_t sentinel = g.axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
+        refs.push_back(opt.object.tri_links[link].tri_ref);
+    constexpr size_t piece = size_t{1} << 15;
+    const size_t pieces = (refs.size() + piece - 1) / piece;
+    std::vector<Vec3> lows(pieces, Vec3{1e37f, 1e37f, 1e37f});
+    std::vector<Vec3> highs(pieces, Vec3{-1e37f, -1e37f, -1e37f});
+    parallel_for(pieces, 1, [&](size_t first, size_t last) {
+        for (size_t p = first; p < last; ++p) {
+            Vec3 &lo = lows[p];
+            Vec3 &hi = highs[p];
+            const size_t end = std::min(refs.size(), (p + 1) * piece);
+            for (size_t k = p * piece; k < end; ++k) {
+                const TriRecord &t = opt.object.tri_records[refs[k]];
+                for (int a = 0; a < 3; ++a) {
+                    component(lo, a) = min_float(component(lo, a), tri_min(t, a));
+                    component(hi, a) = max_float(component(hi, a), tri_max(t, a));
+                }
+            }
+        }
+    });
+    g.tri_count = static_cast<uint32_t>(refs.size());
+    for (size_t p = 0; p < pieces; ++p)
+        for (int a = 0; a < 3; ++a) {
+            component(g.box_min, a) = min_float(component(g.box_min, a), component(lows[p], a));
+            component(g.box_max, a) = max_float(component(g.box_max, a), component(highs[p], a));
+        }
+}
+
+} // namespace
+
 void refresh_bounds(uint32_t group) {
     BoundNode &g = opt.object.bound_nodes[group];
     g.box_min = {1e37f, 1e37f, 1e37f};
     g.box_max = {-1e37f, -1e37f, -1e37f};
+    // The count before the refresh only chooses the way of folding.
+    const uint32_t known_count = g.tri_count;
     g.tri_count = 0;
     g.child_count = 0;
     if (!is_leaf(g)) {
@@ -116,8 +162,17 @@ void refresh_bounds(uint32_t group) {
             }
         }
     } else {
+        // By pieces when the leaf is large, and as one fold when there is no
+        // room for the pieces' results.
+        bool folded = false;
+        if (runs_at_once(known_count)) try {
+                fold_leaf_at_once(g);
+                folded = true;
+            } catch (const std::bad_alloc &) {
+            }
         const uint32_t sentinel = g.axis_lists[0];
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
+        for (uint32_t link = list_first(sentinel); !folded && link != sentinel;
+             link = next_of(link)) {
             const TriRecord &t = opt.object.tri_records[opt.object.tri_links[link].tri_ref];
             ++g.tri_count;
             for (int a = 0; a < 3; ++a) {
@@ -210,27 +265,35 @@ template <class T> void release_vector(std::vector<T> &v) {
     std::vector<T>().swap(v);
 }
 
-bool runs_at_once(uint32_t triangles) {
-    return thread_count() > 1 && triangles >= opt.run.tree_task_size;
-}
-
 } // namespace
 
 TreeBuild::TreeBuild(uint32_t group) : root_(group) {
     ObjectState &o = opt.object;
     const BoundNode &g = o.bound_nodes[group];
     try {
-        const auto gather = [this, group](int a) {
+        // Each list in turn is walked for its triangles; the extents are
+        // then measured by pieces at the same time.
+        const uint32_t length = g.tri_count;
+        const auto gather = [this, group, length](int a) {
             ObjectState &object = opt.object;
-            axis_[a].reserve(object.bound_nodes[group].tri_count);
+            std::vector<Entry> &entries = axis_[a];
+            entries.resize(length);
             const uint32_t sentinel = object.bound_nodes[group].axis_lists[a];
+            size_t k = 0;
             for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-                const uint32_t tri = object.tri_links[link].tri_ref;
-                const TriRecord &t = object.tri_records[tri];
-                axis_[a].push_back({tri, tri_min(t, a), tri_max(t, a)});
+                if (k == entries.size()) entries.emplace_back();
+                entries[k++].tri = object.tri_links[link].tri_ref;
             }
+            entries.resize(k);
+            parallel_for(k, size_t{1} << 14, [&entries, a](size_t first, size_t last) {
+                for (size_t i = first; i < last; ++i) {
+                    const TriRecord &t = opt.object.tri_records[entries[i].tri];
+                    entries[i].min = tri_min(t, a);
+                    entries[i].max = tri_max(t, a);
+                }
+            });
         };
-        if (runs_at_once(g.tri_count))
+        if (runs_at_once(length))
             parallel_invoke([&] { gather(0); }, [&] { gather(1); }, [&] { gather(2); });
         else
             for (int a = 0; a < 3; ++a)
@@ -429,14 +492,19 @@ TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartB
             uint32_t hi_rank = 0;
             bool lo_seen = false;
             bool hi_seen = false;
+            const bool lo_zero = lo == 0.0f;
+            const bool hi_zero = hi == 0.0f;
             for (uint32_t k = begin; k < end; ++k) {
+                const bool lo_here = lo_zero && e[k].min == 0.0f;
+                const bool hi_here = hi_zero && e[k].max == 0.0f;
+                if (!lo_here && !hi_here) continue;
                 const uint32_t rank = x_rank_[e[k].tri];
-                if (lo == 0.0f && e[k].min == 0.0f && (!lo_seen || rank > lo_rank)) {
+                if (lo_here && (!lo_seen || rank > lo_rank)) {
                     lo_rank = rank;
                     lo_seen = true;
                     lo = e[k].min;
                 }
-                if (hi == 0.0f && e[k].max == 0.0f && (!hi_seen || rank > hi_rank)) {
+                if (hi_here && (!hi_seen || rank > hi_rank)) {
                     hi_rank = rank;
                     hi_seen = true;
                     hi = e[k].max;
@@ -460,10 +528,16 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, std::vector<Entr
     const uint32_t end = g.end;
     const uint32_t first_size = cut - begin;
     const Entry *order = axis_[axis].data();
-    for (uint32_t k = begin; k < end; ++k)
-        sides_[order[k].tri] = k < cut ? 0 : 1;
+    const bool at_once = runs_at_once(4 * (end - begin));
+    parallel_for(at_once ? end - begin : 0, size_t{1} << 15, [&](size_t from, size_t to) {
+        for (size_t k = begin + from; k < begin + to; ++k)
+            sides_[order[k].tri] = k < cut ? 0 : 1;
+    });
+    if (!at_once)
+        for (uint32_t k = begin; k < end; ++k)
+            sides_[order[k].tri] = k < cut ? 0 : 1;
     PartBoxes boxes;
-    if (runs_at_once(4 * (end - begin))) {
+    if (at_once) {
         std::vector<Entry> scratch_y;
         std::vector<Entry> scratch_z;
         parallel_invoke([&] { split_axis(begin, end, 0, first_size, scratch, boxes); },
@@ -473,8 +547,16 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, std::vector<Entr
         for (int a = 0; a < 3; ++a)
             split_axis(begin, end, a, first_size, scratch, boxes);
     }
-    const PartBox first_box = part_box(begin, begin + first_size, boxes, 0);
-    const PartBox second_box = part_box(begin + first_size, end, boxes, 1);
+    PartBox first_box;
+    PartBox second_box;
+    const auto first_part = [&] { first_box = part_box(begin, begin + first_size, boxes, 0); };
+    const auto second_part = [&] { second_box = part_box(begin + first_size, end, boxes, 1); };
+    if (at_once) {
+        parallel_invoke(first_part, second_part);
+    } else {
+        first_part();
+        second_part();
+    }
 
     const bool flat = g.has_parent && g.flat_divisions < 2;
     const uint32_t r = new_work_node();
