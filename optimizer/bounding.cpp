@@ -305,15 +305,21 @@ TreeBuild::TreeBuild(uint32_t group) : root_(group) {
         work_.reset(new WorkNode[work_capacity_]);
         sides_.resize(o.tri_records.size());
         x_rank_.resize(o.tri_records.size());
-        scratch_.reserve(count_ / 2 + 1);
+        // The smaller part of a split goes to the scratch room of its
+        // segment (scratch_of): half as much again as the axis arrays.
+        scratch_.reset(new Entry[size_t{count_} + count_ / 2 + 1]);
         work_ids_.assign(o.bound_nodes.size(), no_ref);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
     }
-    for (size_t t = 0; t < o.tri_records.size(); ++t)
-        sides_[t] = o.tri_records[t].side_mark;
-    for (uint32_t k = 0; k < count_; ++k)
-        x_rank_[axis_[0][k].tri] = k;
+    parallel_for(o.tri_records.size(), size_t{1} << 16, [this](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t)
+            sides_[t] = opt.object.tri_records[t].side_mark;
+    });
+    parallel_for(count_, size_t{1} << 16, [this](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k)
+            x_rank_[axis_[0][k].tri] = static_cast<uint32_t>(k);
+    });
 
     WorkNode &w = work_[0];
     work_count_ = 1;
@@ -425,11 +431,23 @@ bool TreeBuild::choose_division(uint32_t w, int &axis, uint32_t &cut) const {
     return axis >= 0;
 }
 
+// The scratch room of the segment begin..end for the split of `axis`:
+// room for the smaller part of each axis at once when `each_axis`, else one
+// room for the three in turn. Segments that do not overlap get rooms that do
+// not overlap: the room of begin..end lies in [begin + begin / 2,
+// end + end / 2), which holds three halves of the segment.
+TreeBuild::Entry *TreeBuild::scratch_of(uint32_t begin, uint32_t end, int axis,
+                                        bool each_axis) const {
+    const size_t room = size_t{begin} + begin / 2;
+    return scratch_.get() + room +
+           (each_axis ? static_cast<size_t>(axis) * ((end - begin) / 2) : 0);
+}
+
 // Splits the axis segment begin..end stably by the division marks, the
 // first first_size triangles' marks being 0, folding the extents of both
 // parts on the way.
 void TreeBuild::split_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size,
-                           std::vector<Entry> &scratch, PartBoxes &boxes) {
+                           Entry *scratch, PartBoxes &boxes) {
     Entry *entries = axis_[axis].data();
     const uint32_t second_size = end - begin - first_size;
     float lo[2] = {1e37f, 1e37f};
@@ -439,7 +457,7 @@ void TreeBuild::split_axis(uint32_t begin, uint32_t end, int axis, uint32_t firs
         hi[side] = greater(hi[side], e.max);
     };
     // A stable split in place, the smaller part through scratch.
-    scratch.clear();
+    Entry *gathered = scratch;
     if (second_size <= first_size) {
         // First part kept in order at the front, second part gathered in
         // order behind it.
@@ -450,9 +468,9 @@ void TreeBuild::split_axis(uint32_t begin, uint32_t end, int axis, uint32_t firs
             if (side == 0)
                 entries[out++] = entries[k];
             else
-                scratch.push_back(entries[k]);
+                *gathered++ = entries[k];
         }
-        std::copy(scratch.begin(), scratch.end(), entries + out);
+        std::copy(scratch, gathered, entries + out);
     } else {
         // Second part kept in order at the back, walking down (its writes
         // never pass the reads), first part gathered behind.
@@ -463,9 +481,9 @@ void TreeBuild::split_axis(uint32_t begin, uint32_t end, int axis, uint32_t firs
             if (side == 1)
                 entries[--out] = entries[k];
             else
-                scratch.push_back(entries[k]);
+                *gathered++ = entries[k];
         }
-        std::reverse_copy(scratch.begin(), scratch.end(), entries + begin);
+        std::reverse_copy(scratch, gathered, entries + begin);
     }
     for (int side = 0; side < 2; ++side) {
         boxes.lo[side][axis] = lo[side];
@@ -521,8 +539,8 @@ TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartB
 // One division on the working records: the marks, the split of the three
 // axis segments, the parts' boxes, and the record of the division in the
 // second part for the play-back.
-void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, std::vector<Entry> &scratch,
-                            uint32_t &first, uint32_t &second) {
+void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
+                            uint32_t &second) {
     WorkNode &g = work_[w];
     const uint32_t begin = g.begin;
     const uint32_t end = g.end;
@@ -537,15 +555,14 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, std::vector<Entr
         for (uint32_t k = begin; k < end; ++k)
             sides_[order[k].tri] = k < cut ? 0 : 1;
     PartBoxes boxes;
+    const auto split = [&](int a) {
+        split_axis(begin, end, a, first_size, scratch_of(begin, end, a, at_once), boxes);
+    };
     if (at_once) {
-        std::vector<Entry> scratch_y;
-        std::vector<Entry> scratch_z;
-        parallel_invoke([&] { split_axis(begin, end, 0, first_size, scratch, boxes); },
-                        [&] { split_axis(begin, end, 1, first_size, scratch_y, boxes); },
-                        [&] { split_axis(begin, end, 2, first_size, scratch_z, boxes); });
+        parallel_invoke([&] { split(0); }, [&] { split(1); }, [&] { split(2); });
     } else {
         for (int a = 0; a < 3; ++a)
-            split_axis(begin, end, a, first_size, scratch, boxes);
+            split(a);
     }
     PartBox first_box;
     PartBox second_box;
@@ -596,7 +613,7 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, std::vector<Entr
 
 // Divides the group and its parts while a division pays off. The order of
 // the divisions here is free: the play-back puts them in order.
-void TreeBuild::divide_all(uint32_t w, std::vector<Entry> &scratch) {
+void TreeBuild::divide_all(uint32_t w) {
     std::vector<uint32_t> pending{w};
     while (!pending.empty()) {
         const uint32_t g = pending.back();
@@ -606,15 +623,11 @@ void TreeBuild::divide_all(uint32_t w, std::vector<Entry> &scratch) {
         if (!choose_division(g, axis, cut)) continue;
         uint32_t first = no_ref;
         uint32_t second = no_ref;
-        divide_work(g, axis, cut, scratch, first, second);
+        divide_work(g, axis, cut, first, second);
         const uint32_t first_size = work_[first].end - work_[first].begin;
         const uint32_t second_size = work_[second].end - work_[second].begin;
         if (runs_at_once(std::min(first_size, second_size))) {
-            parallel_invoke([&] { divide_all(first, scratch); },
-                            [&] {
-                                std::vector<Entry> own;
-                                divide_all(second, own);
-                            });
+            parallel_invoke([&] { divide_all(first); }, [&] { divide_all(second); });
         } else {
             pending.push_back(second);
             pending.push_back(first);
@@ -710,7 +723,7 @@ void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, 
     const uint32_t w = work_of(group);
     uint32_t first_work = no_ref;
     uint32_t second_work = no_ref;
-    divide_work(w, axis, cut, scratch_, first_work, second_work);
+    divide_work(w, axis, cut, first_work, second_work);
     play_division(second_work);
     first = work_[first_work].final_id;
     second = work_[second_work].final_id;
@@ -721,7 +734,7 @@ void TreeBuild::subdivide(uint32_t group) {
     const uint32_t done = work_[w].division_count;
     if (own_links_) release_vector(opt.object.tri_links);
     try {
-        divide_all(w, scratch_);
+        divide_all(w);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
     }
@@ -760,9 +773,11 @@ void TreeBuild::finish() {
     work_.reset();
     release_vector(work_ids_);
     release_vector(x_rank_);
-    release_vector(scratch_);
-    for (size_t t = 0; t < o.tri_records.size(); ++t)
-        o.tri_records[t].side_mark = sides_[t];
+    scratch_.reset();
+    parallel_for(o.tri_records.size(), size_t{1} << 16, [this](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t)
+            opt.object.tri_records[t].side_mark = sides_[t];
+    });
     release_vector(sides_);
 
     // The nodes of axis a at base + a * n + k for position k, the leaves'
@@ -773,31 +788,37 @@ void TreeBuild::finish() {
     const uint32_t n = count_;
     const uint32_t sentinels = base + 3 * n;
     try {
-        links.reserve(size_t{sentinels} + 3 * leaves.size());
+        links.resize(size_t{sentinels} + 3 * leaves.size());
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
     }
     for (int a = 0; a < 3; ++a) {
-        const uint32_t first = base + static_cast<uint32_t>(a) * n;
-        for (uint32_t k = 0; k < n; ++k)
-            links.push_back({axis_[a][k].tri, first + k - 1, first + k + 1});
+        const uint32_t first_node = base + static_cast<uint32_t>(a) * n;
+        parallel_for(n, size_t{1} << 16, [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const auto node = static_cast<uint32_t>(first_node + k);
+                links[node] = {axis_[a][k].tri, node - 1, node + 1};
+            }
+        });
         release_vector(axis_[a]);
     }
-    for (size_t i = 0; i < leaves.size(); ++i) {
-        const Leaf &leaf = leaves[i];
-        BoundNode &g = o.bound_nodes[leaf.group];
-        for (uint32_t a = 0; a < 3; ++a) {
-            const auto sentinel = static_cast<uint32_t>(sentinels + 3 * i + a);
-            g.axis_lists[a] = sentinel;
-            if (leaf.begin == leaf.end) {
-                links.push_back({no_ref, sentinel, sentinel});
-                continue;
+    parallel_for(leaves.size(), size_t{1} << 12, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Leaf &leaf = leaves[i];
+            BoundNode &g = opt.object.bound_nodes[leaf.group];
+            for (uint32_t a = 0; a < 3; ++a) {
+                const auto sentinel = static_cast<uint32_t>(sentinels + 3 * i + a);
+                g.axis_lists[a] = sentinel;
+                if (leaf.begin == leaf.end) {
+                    links[sentinel] = {no_ref, sentinel, sentinel};
+                    continue;
+                }
+                const uint32_t head = base + a * n + leaf.begin;
+                const uint32_t tail = base + a * n + leaf.end - 1;
+                links[sentinel] = {no_ref, tail, head};
+                links[head].prev_link = sentinel;
+                links[tail].next_link = sentinel;
             }
-            const uint32_t head = base + a * n + leaf.begin;
-            const uint32_t tail = base + a * n + leaf.end - 1;
-            links.push_back({no_ref, tail, head});
-            links[head].prev_link = sentinel;
-            links[tail].next_link = sentinel;
         }
-    }
+    });
 }

@@ -134,12 +134,12 @@ class TreeBuild {
     uint32_t work_of(uint32_t group) const;
     float best_cut(uint32_t w, int axis, uint32_t &cut) const;
     bool choose_division(uint32_t w, int &axis, uint32_t &cut) const;
-    void divide_work(uint32_t w, int axis, uint32_t cut, std::vector<Entry> &scratch,
-                     uint32_t &first, uint32_t &second);
-    void split_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size,
-                    std::vector<Entry> &scratch, PartBoxes &boxes);
+    void divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first, uint32_t &second);
+    Entry *scratch_of(uint32_t begin, uint32_t end, int axis, bool each_axis) const;
+    void split_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size, Entry *scratch,
+                    PartBoxes &boxes);
     PartBox part_box(uint32_t begin, uint32_t end, const PartBoxes &boxes, int side) const;
-    void divide_all(uint32_t w, std::vector<Entry> &scratch);
+    void divide_all(uint32_t w);
     void play_back(uint32_t w, uint32_t division);
     void play_division(uint32_t second);
     uint32_t new_group_record();
@@ -149,7 +149,7 @@ class TreeBuild {
     std::vector<Entry> axis_[3];
     std::vector<int8_t> sides_;    // division marks by triangle, written back by finish()
     std::vector<uint32_t> x_rank_; // position of each triangle in the X order
-    std::vector<Entry> scratch_;   // the smaller part of a split, for divisions one at a time
+    std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
     std::unique_ptr<WorkNode[]> work_;
     size_t work_capacity_ = 0;
     std::atomic<uint32_t> work_count_{0};
