@@ -243,11 +243,11 @@ void attach_parts(uint32_t group, uint32_t left, uint32_t right, uint32_t &first
     }
 }
 
-void subdivide(uint32_t group) {
+void subdivide(uint32_t group, LeafLists lists) {
     if (opt.object.bound_nodes[group].tri_count == 0) return;
     TreeBuild build(group);
     build.subdivide(group);
-    build.finish();
+    build.finish(lists);
 }
 
 void set_tree_task_size(uint32_t triangles) {
@@ -720,6 +720,7 @@ void TreeBuild::play_back(uint32_t w, uint32_t division) {
 }
 
 void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, uint32_t &second) {
+    if (!scratch_) fatal_error("Internal error", 1); // after subdivide, only finish
     const uint32_t w = work_of(group);
     uint32_t first_work = no_ref;
     uint32_t second_work = no_ref;
@@ -738,10 +739,14 @@ void TreeBuild::subdivide(uint32_t group) {
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
     }
+    // The divisions are over: what only they use goes before the records
+    // of the play-back are made.
+    scratch_.reset();
+    release_vector(x_rank_);
     play_back(w, done);
 }
 
-void TreeBuild::finish() {
+void TreeBuild::finish(LeafLists lists) {
     ObjectState &o = opt.object;
     // The leaves in tree order, with their segments.
     struct Leaf {
@@ -781,19 +786,23 @@ void TreeBuild::finish() {
     release_vector(sides_);
 
     // The nodes of axis a at base + a * n + k for position k, the leaves'
-    // sentinels after them, X, Y and Z for each leaf in turn; each axis
-    // array goes as soon as its nodes hold it.
+    // sentinels after them, X, Y and Z (or X alone) for each leaf in turn;
+    // each axis array goes as soon as its nodes hold it, or at once when its
+    // lists are not made.
+    const uint32_t axes = lists == LeafLists::all ? 3 : 1;
+    for (uint32_t a = axes; a < 3; ++a)
+        release_vector(axis_[a]);
     std::vector<TriLink> &links = o.tri_links;
     const auto base = static_cast<uint32_t>(links.size());
     const uint32_t n = count_;
-    const uint32_t sentinels = base + 3 * n;
+    const uint32_t sentinels = base + axes * n;
     try {
-        links.resize(size_t{sentinels} + 3 * leaves.size());
+        links.resize(size_t{sentinels} + axes * leaves.size());
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
     }
-    for (int a = 0; a < 3; ++a) {
-        const uint32_t first_node = base + static_cast<uint32_t>(a) * n;
+    for (uint32_t a = 0; a < axes; ++a) {
+        const uint32_t first_node = base + a * n;
         parallel_for(n, size_t{1} << 16, [&](size_t from, size_t to) {
             for (size_t k = from; k < to; ++k) {
                 const auto node = static_cast<uint32_t>(first_node + k);
@@ -807,7 +816,11 @@ void TreeBuild::finish() {
             const Leaf &leaf = leaves[i];
             BoundNode &g = opt.object.bound_nodes[leaf.group];
             for (uint32_t a = 0; a < 3; ++a) {
-                const auto sentinel = static_cast<uint32_t>(sentinels + 3 * i + a);
+                if (a >= axes) {
+                    g.axis_lists[a] = no_ref;
+                    continue;
+                }
+                const auto sentinel = static_cast<uint32_t>(sentinels + axes * i + a);
                 g.axis_lists[a] = sentinel;
                 if (leaf.begin == leaf.end) {
                     links[sentinel] = {no_ref, sentinel, sentinel};

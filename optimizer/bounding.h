@@ -30,7 +30,11 @@ float division_delta(uint32_t group, float cost);
 void attach_parts(uint32_t group, uint32_t left, uint32_t right, uint32_t &first, uint32_t &second);
 // Divides the group (a leaf with sorted lists and a fresh box) and its parts
 // while a division pays off, through a TreeBuild.
-void subdivide(uint32_t group);
+// Which lists the leaves of a finished tree get: all three, or only the X
+// list, the one the writer and the smoothing read (the Y and Z lists serve
+// the divisions only, and would be 24 bytes a triangle while it is written).
+enum class LeafLists { all, x_only };
+void subdivide(uint32_t group, LeafLists lists = LeafLists::all);
 
 float tri_min(const TriRecord &t, int axis);
 float tri_max(const TriRecord &t, int axis);
@@ -86,11 +90,13 @@ class TreeBuild {
     void divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, uint32_t &second);
     // Divides only when a cut lowers the cost (a delta of exactly 0 does
     // not); on equal deltas the earlier axis keeps the choice. The first part
-    // is divided completely before the second.
+    // is divided completely before the second. Ends the divisions of the
+    // build: only finish() may follow.
     void subdivide(uint32_t group);
-    // Links every leaf's lists from its segments and writes the division
-    // marks into the triangle records. The build is over.
-    void finish();
+    // Links every leaf's lists (all three, or the X list only, the others
+    // then none) from its segments and writes the division marks into the
+    // triangle records. The build is over.
+    void finish(LeafLists lists = LeafLists::all);
 
   private:
     struct Entry {
