@@ -372,6 +372,11 @@ float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
     // The scan: each cut measured by its two neighbouring triangles only,
     // keeping the left part's running maximum (folded in list order) for the
     // refinement. kb is the number of triangles before the best cut.
+    // box_area(d1, d2, x) with its loop-invariant product taken once, and
+    // its doubling (exact in double, then rounded) as a float doubling,
+    // which gives the same value, infinity included.
+    const float d12 = d1 * d2;
+    const auto area_with = [d12, d1, d2](float x) { return ((d12 + d2 * x) + x * d1) * 2.0f; };
     float best = 1e37f;
     uint32_t kb = 0;
     float best_max_left = -1e37f;
@@ -380,8 +385,8 @@ float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
         const float t_max = e[k - 1].max;
         const float u_min = e[k].min;
         max_left = greater(max_left, t_max);
-        const float left_area = box_area(d1, d2, t_max - lo);
-        const float right_area = box_area(d1, d2, hi - u_min);
+        const float left_area = area_with(t_max - lo);
+        const float right_area = area_with(hi - u_min);
         const float cost =
             static_cast<float>(k) * left_area + static_cast<float>(length - k) * right_area;
         if (cost < best) {
