@@ -544,8 +544,7 @@ TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartB
 // One division on the working records: the marks, the split of the three
 // axis segments, the parts' boxes, and the record of the division in the
 // second part for the play-back.
-void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
-                            uint32_t &second) {
+void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first, uint32_t &second) {
     WorkNode &g = work_[w];
     const uint32_t begin = g.begin;
     const uint32_t end = g.end;

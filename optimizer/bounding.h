@@ -153,8 +153,8 @@ class TreeBuild {
     uint32_t root_;
     uint32_t count_ = 0; // triangles of the build
     std::vector<Entry> axis_[3];
-    std::vector<int8_t> sides_;    // division marks by triangle, written back by finish()
-    std::vector<uint32_t> x_rank_; // position of each triangle in the X order
+    std::vector<int8_t> sides_;        // division marks by triangle, written back by finish()
+    std::vector<uint32_t> x_rank_;     // position of each triangle in the X order
     std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
     std::unique_ptr<WorkNode[]> work_;
     size_t work_capacity_ = 0;
