@@ -206,6 +206,11 @@ void store_init() {
     // The expected vertices are an upper estimate: as many slots keep the
     // probes short.
     opt.run.vertex_table.open(std::max<size_t>(2 * size_t{capacity}, opt.run.expected_vertices), 0);
+    // The input's length sizes its first object's store only: the objects
+    // after it start small and grow as they need, so that an input of many
+    // small objects does not reserve, and touch, the room of the whole input
+    // for each of them (1,000 objects: some 3 GB of pages zeroed).
+    opt.run.expected_vertices = 0;
 
     // The triangle pools start at about two triangles per vertex, the usual
     // ratio of a closed mesh, and grow geometrically beyond.

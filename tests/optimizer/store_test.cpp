@@ -155,6 +155,23 @@ TEST_F(Store, AResetForgetsTheExpectedInputSizeAndTheVertexTable) {
     EXPECT_LT(opt.run.vertex_table.slot_count(), expected);
 }
 
+// The input's length sizes the first object's store; later objects start
+// from the default capacity, the vertex table staying as it was.
+TEST_F(Store, OnlyTheFirstObjectReservesTheWholeInputsVertices) {
+    const size_t expected = 1'000'000;
+    store_expect_input_bytes(48 * expected);
+    put({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    EXPECT_GE(opt.object.vertex_array.capacity(), expected);
+    const size_t slots = opt.run.vertex_table.slot_count();
+    release_store();
+    for (int object = 0; object < 3; ++object) {
+        put({0, 0, 0, 1, 0, 0, 0, 1, 0});
+        EXPECT_LT(opt.object.vertex_array.capacity(), expected) << "object " << object + 2;
+        EXPECT_EQ(opt.run.vertex_table.slot_count(), slots);
+        release_store();
+    }
+}
+
 TEST_F(Store, StoredVerticesKeepTheirCoordinatesUnrounded) {
     ASSERT_EQ(put({0.123456789f, 0, -0.0f, 1, 0, 0, 0, 1, 0}), 0);
     EXPECT_EQ(opt.object.vertex_array[0].x, 0.123456789f);
