@@ -69,6 +69,14 @@ struct MinMax {
     Key max;
 };
 
+// The smallest and largest of the keys.
+MinMax key_bounds(std::span<const Key> keys) {
+    MinMax m{INT32_MAX, INT32_MIN};
+    for (const Key k : keys)
+        m = {std::min(m.min, k), std::max(m.max, k)};
+    return m;
+}
+
 class PartitionSorter {
   public:
     // Sorts items with their keys (same length) in place.
@@ -78,8 +86,9 @@ class PartitionSorter {
 
     // Sorts lo..hi (inclusive): the shorter part of each step first, the
     // longer one in the loop, so at most log2 n ranges are pending. `tree`
-    // says that the tree holds the keys of lo..hi.
-    void sort_range(size_t lo, size_t hi, bool tree) {
+    // says that the tree holds the keys of lo..hi; no key of lo..hi lies
+    // outside `bounds`.
+    void sort_range(size_t lo, size_t hi, bool tree, MinMax bounds) {
         const bool threads = thread_count() > 1;
         // Parts put aside, sorted together once they are large enough (and
         // at the latest when this range is done).
@@ -88,6 +97,31 @@ class PartitionSorter {
         // A step without exchanges hints at a run of equal keys ahead.
         bool quiet_step = false;
         while (hi - lo + 1 > literal_range) {
+            // A pivot equal to a bound is the smallest or the largest key
+            // of the range, and its step is known without a scan. On ranges
+            // of few distinct keys (walls, rows of equal centroids) nearly
+            // every step is such a step.
+            const Key p = keys_[lo];
+            if (p == bounds.min) {
+                // No key below p: the j scan runs down to the pivot, which
+                // stays where it is; the rest follows.
+                ++lo;
+                continue;
+            }
+            if (p == bounds.max) {
+                // No key above p: the j scan stops at the last key below p
+                // (the keys after it all equal p), the i scan runs up to it,
+                // and the pivot ends there after one exchange.
+                size_t r = hi;
+                while (r > lo && keys_[r] == p)
+                    --r;
+                if (r == lo) break; // all keys equal p: nothing moves
+                // The tree does not take in lo's new key: searches from lo
+                // on check the block at their start position by position.
+                exchange(lo, r);
+                hi = r - 1;
+                continue;
+            }
             const size_t length = hi - lo + 1;
             const size_t exchanges_before = exchanges_;
             size_t m = 0;
@@ -113,9 +147,12 @@ class PartitionSorter {
                 else
                     load_tree(m + 1, hi);
             }
+            // Keys before the pivot are at most p, those after at least p.
+            const MinMax left_bounds{bounds.min, p};
+            const MinMax right_bounds{p, bounds.max};
             if (std::min(left, right) >= parallel_part && threads) {
-                parallel_invoke([&] { sort_apart(lo, m - 1); }, [&] { sort_apart(m + 1, hi); });
-                sort_aside(aside);
+                parallel_invoke([&] { sort_apart(lo, m - 1); }, [&] { sort_apart(m + 1, hi); },
+                                [&] { sort_aside(aside); });
                 return;
             }
             const bool larger_tree = search;
@@ -125,18 +162,20 @@ class PartitionSorter {
                 if (put_aside)
                     aside.push_back({lo, m - 1});
                 else if (left > 0)
-                    sort_range(lo, m - 1, smaller_tree);
+                    sort_range(lo, m - 1, smaller_tree, left_bounds);
                 lo = m + 1;
+                bounds = right_bounds;
             } else {
                 if (put_aside)
                     aside.push_back({m + 1, hi});
                 else if (right > 0)
-                    sort_range(m + 1, hi, smaller_tree);
+                    sort_range(m + 1, hi, smaller_tree, right_bounds);
                 if (left == 0) {
                     sort_aside(aside);
                     return;
                 }
                 hi = m - 1;
+                bounds = left_bounds;
             }
             tree = larger_tree;
             if (put_aside) {
@@ -144,7 +183,8 @@ class PartitionSorter {
                 if (aside_length >= aside_batch) {
                     // This sorter goes on with lo..hi while other threads
                     // take the parts put aside.
-                    parallel_invoke([&] { sort_aside(aside); }, [&] { sort_range(lo, hi, tree); });
+                    parallel_invoke([&] { sort_aside(aside); },
+                                    [&] { sort_range(lo, hi, tree, bounds); });
                     return;
                 }
             }
@@ -159,11 +199,12 @@ class PartitionSorter {
         size_t hi;
     };
 
-    // Sorts lo..hi with a sorter of its own (its own tree and counts).
+    // Sorts lo..hi with a sorter of its own (its own tree and counts),
+    // starting from the exact bounds of its keys.
     void sort_apart(size_t lo, size_t hi) const {
         const size_t length = hi - lo + 1;
         PartitionSorter part(items_.subspan(lo, length), keys_.subspan(lo, length));
-        part.sort_range(0, length - 1, false);
+        part.sort_range(0, length - 1, false, key_bounds(keys_.subspan(lo, length)));
     }
 
     // Sorts the parts put aside, each with a sorter of its own, at the same
@@ -531,7 +572,7 @@ int32_t sort_key(float key) {
 void partition_sort_keyed(std::span<uint32_t> items, std::span<int32_t> keys) {
     if (items.size() < 2 || non_decreasing(keys)) return;
     PartitionSorter sorter(items, keys);
-    sorter.sort_range(0, items.size() - 1, false);
+    sorter.sort_range(0, items.size() - 1, false, key_bounds(keys));
 }
 
 void partition_sort(std::span<uint32_t> items, std::span<const float> keys) {
