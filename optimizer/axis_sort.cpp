@@ -127,7 +127,9 @@ class PartitionSorter {
             size_t m = 0;
             if (tree) {
                 if (quiet_step && all_equal(lo, hi)) break;
-                m = tree_step(lo, hi);
+                bool walked = false;
+                m = tree_step(lo, hi, walked);
+                if (walked) tree = false;
             } else if (threads && length >= parallel_step_length) {
                 m = counted_step(lo, hi);
             } else {
@@ -232,10 +234,10 @@ class PartitionSorter {
 
     // One step of the procedure on lo..hi, walking; returns where the pivot
     // ends up.
-    size_t walking_step(size_t lo, size_t hi) {
-        const Key p = keys_[lo];
-        size_t i = lo;
-        size_t j = hi;
+    size_t walking_step(size_t lo, size_t hi) { return walk_from(lo, hi, keys_[lo]); }
+
+    // The loop of a step with pivot key p, from scans at i and j.
+    size_t walk_from(size_t i, size_t j, Key p) {
         while (i != j) {
             while (keys_[j] >= p && i != j)
                 --j;
@@ -410,11 +412,22 @@ class PartitionSorter {
     // where the pivot ends up. Only the scan ends are exchanged, so the
     // positions strictly between i and j are as the tree holds them
     // throughout the step; the exchanged ones are brought up to date after.
-    size_t tree_step(size_t lo, size_t hi) {
+    //
+    // A step that exchanges so much that walking would cost less goes on
+    // walking from where its scans are (the procedure's own state at the
+    // top of its loop); the tree is then out of date, and `walked` says so.
+    size_t tree_step(size_t lo, size_t hi, bool &walked) {
         const Key p = keys_[lo];
         size_t i = lo;
         size_t j = hi;
+        const size_t budget = exchanges_ + (hi - lo + 1) / exchange_weight_;
+        walked = false;
         while (i != j) {
+            if (exchanges_ > budget) {
+                touched_.clear();
+                walked = true;
+                return walk_from(i, j, p);
+            }
             j = scan_down(i, j, p);
             if (i != j) {
                 exchange(i, j);
