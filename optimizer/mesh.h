@@ -238,6 +238,8 @@ struct ObjectState {
     std::vector<uint32_t> neighbour_lists;
     std::vector<NeighbourLink> neighbour_links;
     std::vector<FaceNormal> face_normals;
+    // With the face normals: per vertex, the unit sum of its whole list.
+    std::vector<Vec3> vertex_sums;
     bool face_normals_pending = false;
     NormalWindow normal_window;
 

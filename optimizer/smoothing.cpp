@@ -49,12 +49,32 @@ const Vec3 &vertex_of(const TriRecord &t, int k) {
     return opt.object.vertex_array[t.vtx[k]];
 }
 
+// The vector routines the normals use, in line: the same float operations
+// in the same order as vec_length, vec_dot, vec_add and vec_scale, without a
+// call for each of the tens of millions of neighbours a mesh has.
+inline float length_of(const Vec3 &v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+inline float dot_of(const Vec3 &a, const Vec3 &b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline void add_to(Vec3 &sum, const Vec3 &v) {
+    sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
+}
+
 // Unit length of `v`, or the zero vector when its length is not above 0.
-Vec3 unit_or_zero(Vec3 v) {
-    const float len = vec_length(v);
+inline Vec3 unit_or_zero(Vec3 v) {
+    const float len = length_of(v);
     if (!(len > 0.0f)) return {0.0f, 0.0f, 0.0f};
-    vec_scale(v, 1.0f / len); // the reciprocal is rounded to float first
-    return v;
+    const float k = 1.0f / len; // the reciprocal is rounded to float first
+    return {k * v.x, k * v.y, k * v.z};
+}
+
+// AngleTest::below with the dot product in line.
+inline bool within_angle(const AngleTest &test, const FaceNormal &a, const FaceNormal &b) {
+    const float l = a.length * b.length;
+    if (l == 0.0f) return test.below(a.n, a.length, b.n, b.length);
+    return test.cosine_below(dot_of(a.n, b.n) / l);
 }
 
 // The face normal cache is filled on the first request after the lists are
@@ -71,7 +91,24 @@ void cache_face_normals() {
     parallel_for(opt.object.tri_records.size(), normal_grain, [](size_t begin, size_t end) {
         for (size_t tri = begin; tri < end; ++tri) {
             const Vec3 n = face_normal(opt.object.tri_records[tri]);
-            opt.object.face_normals[tri] = {n, vec_length(n)};
+            opt.object.face_normals[tri] = {n, length_of(n)};
+        }
+    });
+    // Each vertex's whole sum, once: most corners of a smooth mesh take every
+    // face of their list, and a vertex has several corners.
+    try {
+        opt.object.vertex_sums.resize(opt.object.neighbour_lists.size());
+    } catch (const std::bad_alloc &) {
+        opt.object.vertex_sums.clear(); // without them every corner sums its own list
+        return;
+    }
+    parallel_for(opt.object.vertex_sums.size(), normal_grain, [](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            Vec3 sum = {0.0f, 0.0f, 0.0f};
+            for (uint32_t link = opt.object.neighbour_lists[v]; link != no_ref;
+                 link = opt.object.neighbour_links[link].next_link)
+                add_to(sum, opt.object.face_normals[opt.object.neighbour_links[link].tri_ref].n);
+            opt.object.vertex_sums[v] = unit_or_zero(sum);
         }
     });
 }
@@ -79,7 +116,7 @@ void cache_face_normals() {
 FaceNormal neighbour_normal(uint32_t tri) {
     if (tri < opt.object.face_normals.size()) return opt.object.face_normals[tri];
     const Vec3 n = face_normal(opt.object.tri_records[tri]);
-    return {n, vec_length(n)};
+    return {n, length_of(n)};
 }
 
 // The test for the current smoothing angle, made again when the angle changes.
@@ -105,24 +142,43 @@ FaceNormal own_normal(const TriRecord &t) {
     const uint32_t tri = record_index(t);
     if (!opt.object.face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
     const Vec3 n = face_normal(t);
-    return {n, vec_length(n)};
+    return {n, length_of(n)};
+}
+
+// The sum, in list order, of the face normals of vertex v's list that lie
+// within the smoothing angle of `face`, as a unit vector.
+Vec3 corner_normal(const AngleTest &test, const FaceNormal &face, uint32_t head) {
+    Vec3 sum = {0.0f, 0.0f, 0.0f};
+    for (uint32_t link = head; link != no_ref; link = opt.object.neighbour_links[link].next_link) {
+        const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
+        if (within_angle(test, face, n)) add_to(sum, n.n);
+    }
+    return unit_or_zero(sum);
+}
+
+// Whether every face of the list lies within the smoothing angle of `face`:
+// then the corner's normal is the vertex's whole sum, the same additions in
+// the same order.
+bool all_within(const AngleTest &test, const FaceNormal &face, uint32_t head) {
+    for (uint32_t link = head; link != no_ref; link = opt.object.neighbour_links[link].next_link)
+        if (!within_angle(test, face, neighbour_normal(opt.object.neighbour_links[link].tri_ref)))
+            return false;
+    return true;
 }
 
 // The corner normals of one triangle, as a request computes them.
 void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     const AngleTest &test = angle_test();
     const FaceNormal face = own_normal(t);
+    const bool sums = !opt.object.vertex_sums.empty();
     for (int k = 0; k < 3; ++k) {
-        Vec3 sum = {0.0f, 0.0f, 0.0f};
         const uint32_t v = t.vtx[k];
         const uint32_t head =
             v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
-        for (uint32_t link = head; link != no_ref;
-             link = opt.object.neighbour_links[link].next_link) {
-            const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
-            if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
-        }
-        normals[k] = unit_or_zero(sum);
+        if (sums && all_within(test, face, head))
+            normals[k] = opt.object.vertex_sums[v];
+        else
+            normals[k] = corner_normal(test, face, head);
     }
 }
 
@@ -267,6 +323,7 @@ template <typename ForEach> void build_lists(ForEach for_each) {
         if (opt.object.neighbour_lists[v] == next_start) opt.object.neighbour_lists[v] = no_ref;
     }
     release_pool(opt.object.face_normals);
+    release_pool(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = true;
 }
@@ -322,6 +379,7 @@ void free_neighbour_lists() {
     release_pool(opt.object.neighbour_links);
     release_pool(opt.object.neighbour_lists);
     release_pool(opt.object.face_normals);
+    release_pool(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = false;
 }
