@@ -10,9 +10,13 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Longest text format_fixed can produce: sign, 39 integer digits of the
 // largest float (or up to 309 of a double), the point and 9 decimals.
@@ -58,6 +62,18 @@ inline constexpr DigitPairs digit_pairs = [] {
     }
     return t;
 }();
+
+inline constexpr double powers_of_ten_d[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// x (at most 2^63) rounded to an integer in the current rounding mode, which
+// the program leaves at its default, to nearest with ties to even.
+inline int64_t round_to_integer(double x) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si64(_mm_set_sd(x));
+#else
+    return std::llrint(x);
+#endif
+}
 
 inline void write_pair(char *out, uint64_t k) {
     std::memcpy(out, digit_pairs.text + 2 * k, 2);
@@ -113,7 +129,20 @@ template <int D> char *write_scaled(char *out, uint64_t scaled) {
 // per byte from the lowest byte up, as numbers 0 to 9: both halves of four
 // digits are split into pairs and the pairs into digits at once, lane by
 // lane, by multiplications that stand for exact divisions in that range.
+// The four digits of every number below 10^4 as digit_bytes gives them in
+// its upper half.
+inline constexpr auto four_digit_bytes = [] {
+    struct Table {
+        uint32_t bytes[10000];
+    } t{};
+    for (uint32_t n = 0; n < 10000; ++n)
+        t.bytes[n] = (n / 1000) | (n / 100 % 10) << 8 | (n / 10 % 10) << 16 | (n % 10) << 24;
+    return t;
+}();
+
 inline uint64_t digit_bytes(uint32_t n) {
+    // Normals and small coordinates: a table look-up.
+    if (n < 10000) return static_cast<uint64_t>(four_digit_bytes.bytes[n]) << 32;
     const uint64_t merged = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
     const uint64_t top = ((merged * 10486) >> 20) & ((uint64_t{0x7F} << 32) | 0x7F);
     const uint64_t bot = merged - 100 * top;
@@ -128,13 +157,12 @@ inline uint64_t digit_bytes(uint32_t n) {
 // characters past the text, which the caller's room covers.
 inline char *write_short_scaled(char *out, uint32_t scaled, int decimals) {
     const uint64_t digits = digit_bytes(scaled);
-    // The length comes from comparisons alone, so the next number's place
-    // does not wait for the digits. Leading zeros are dropped down to the
-    // units digit.
-    const int count = 1 + (scaled >= 10) + (scaled >= 100) + (scaled >= 1000) + (scaled >= 10000) +
-                      (scaled >= 100000) + (scaled >= 1000000) + (scaled >= 10000000);
-    const int shown = count > decimals ? count : decimals + 1;
-    const int lead = 8 - shown;
+    // Leading zeros to drop: all before the first nonzero digit, but the
+    // units digit and the decimals always stand.
+    const int zeros = std::countr_zero(digits | (uint64_t{1} << 63)) / 8;
+    const int units = 7 - decimals;
+    const int lead = zeros < units ? zeros : units;
+    const int shown = 8 - lead;
     const int whole = shown - decimals;
     constexpr uint64_t ascii_zeros = 0x3030303030303030u;
     const uint64_t whole_text = (digits >> (8 * lead)) + ascii_zeros;
@@ -179,35 +207,15 @@ inline char *format_fixed(char *first, char *last, float v, int decimals) {
     using namespace fixed_detail;
     const uint32_t bits = std::bit_cast<uint32_t>(v);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
-    // Infinities, NaNs, integers beyond 2^34 (whose scaled value could pass
-    // 2^63) and decimals outside 0..9 take the general path.
-    if (biased == 0xFF || biased > 160 || decimals < 0 || decimals > 9)
+    // Infinities, NaNs (exponent 255), values from 2^33 on (whose scaled
+    // value could pass 2^63) and decimals outside 0..9 take the general path.
+    if (biased > 159 || decimals < 0 || decimals > 9)
         return format_fixed(first, last, static_cast<double>(v), decimals);
-    uint64_t mant = bits & 0x7FFFFF;
-    int exp; // v = mant * 2^exp
-    if (biased == 0) {
-        exp = -149;
-    } else {
-        mant |= 0x800000;
-        exp = biased - 150;
-    }
-    uint64_t scaled;
-    if (exp >= 0) {
-        scaled = (mant << exp) * powers_of_ten[decimals];
-    } else {
-        const uint64_t num = mant * powers_of_ten[decimals]; // below 2^54
-        const int k = -exp;
-        if (k >= 56) {
-            scaled = 0; // num / 2^k is below 1/4: rounds to zero
-        } else {
-            scaled = num >> k;
-            const uint64_t rem = num & ((uint64_t{1} << k) - 1);
-            const uint64_t half = uint64_t{1} << (k - 1);
-            // Without branches: above or below half is a coin toss for real data.
-            scaled += static_cast<uint64_t>(rem > half) |
-                      (static_cast<uint64_t>(rem == half) & (scaled & 1));
-        }
-    }
+    // v times 10^N is exact in double: the float's 24-bit mantissa times 5^N
+    // (below 2^21) fits 53 bits. Rounding it to an integer in the default
+    // mode, half to even, is then exactly printf's rounding of the value.
+    const double exact = std::fabs(static_cast<double>(v)) * powers_of_ten_d[decimals];
+    const auto scaled = static_cast<uint64_t>(round_to_integer(exact));
     // The sign is written always and kept only for a negative number (no
     // branch on it either).
     *first = '-';
