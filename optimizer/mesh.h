@@ -68,7 +68,12 @@ struct BoundNode {
 };
 
 // One entry of a vertex's triangle list for smoothing, in neighbour_links.
+// The smoothing pools are made unset (an empty default constructor) and
+// filled on several threads at once: a zero fill first would touch every
+// page on one thread.
 struct NeighbourLink {
+    NeighbourLink() {}
+    NeighbourLink(uint32_t tri, uint32_t next) : tri_ref(tri), next_link(next) {}
     uint32_t tri_ref;
     uint32_t next_link;
 };
@@ -181,10 +186,19 @@ struct Selection {
     CornerShades pending_shades{};
 };
 
-// A face normal with its length, as vec_length gives it.
+// A face normal with its length, as vec_length gives it (made unset, as a
+// NeighbourLink is).
 struct FaceNormal {
+    FaceNormal() {}
+    FaceNormal(const Vec3 &normal, float len) : n(normal), length(len) {}
     Vec3 n;
     float length;
+};
+
+// A vertex's unit sum of the face normals of its whole list (made unset).
+struct VertexSum {
+    VertexSum() {}
+    Vec3 n;
 };
 
 // The corner normals computed ahead, a window of triangles at a time, in
@@ -239,7 +253,7 @@ struct ObjectState {
     std::vector<NeighbourLink> neighbour_links;
     std::vector<FaceNormal> face_normals;
     // With the face normals: per vertex, the unit sum of its whole list.
-    std::vector<Vec3> vertex_sums;
+    std::vector<VertexSum> vertex_sums;
     bool face_normals_pending = false;
     NormalWindow normal_window;
 

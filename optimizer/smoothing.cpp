@@ -9,6 +9,7 @@
 #include "smoothing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -108,7 +109,7 @@ void cache_face_normals() {
             for (uint32_t link = opt.object.neighbour_lists[v]; link != no_ref;
                  link = opt.object.neighbour_links[link].next_link)
                 add_to(sum, opt.object.face_normals[opt.object.neighbour_links[link].tri_ref].n);
-            opt.object.vertex_sums[v] = unit_or_zero(sum);
+            opt.object.vertex_sums[v].n = unit_or_zero(sum);
         }
     });
 }
@@ -176,7 +177,7 @@ void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
         const uint32_t head =
             v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
         if (sums && all_within(test, face, head))
-            normals[k] = opt.object.vertex_sums[v];
+            normals[k] = opt.object.vertex_sums[v].n;
         else
             normals[k] = corner_normal(test, face, head);
     }
@@ -279,12 +280,83 @@ Vec3 face_normal(const TriRecord &t) {
 
 namespace {
 
+// Triangles (and vertices) per piece of parallel work on the lists.
+constexpr size_t list_grain = 16384;
+
+// The pool of list entries, made unset: every entry is written once.
+void allocate_links(size_t corners) {
+    try {
+        opt.object.neighbour_links.resize(corners);
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.\n", 1);
+    }
+}
+
 // Each triangle's three corners go to the heads of their vertices' lists in
 // the given order (for_each calls its argument with each triangle), so
 // every list holds its triangles newest first. The pool is laid out by
 // counting: vertex v's list occupies one block, filled from its end as
 // triangles arrive.
-template <typename ForEach> void build_lists(ForEach for_each) {
+template <typename ForEach> void build_lists_in_order(ForEach for_each) {
+    const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
+    size_t corners = 0;
+    for_each([&](uint32_t tri) {
+        for (const uint32_t v : opt.object.tri_records[tri].vtx)
+            ++opt.object.neighbour_lists[v];
+        corners += 3;
+    });
+    allocate_links(corners);
+    uint32_t end = 0;
+    for (uint32_t v = 0; v < vertex_count; ++v) {
+        end += opt.object.neighbour_lists[v];
+        opt.object.neighbour_lists[v] = end;
+    }
+    for_each([&](uint32_t tri) {
+        for (const uint32_t v : opt.object.tri_records[tri].vtx)
+            opt.object.neighbour_links[--opt.object.neighbour_lists[v]].tri_ref = tri;
+    });
+}
+
+// The same lists for triangles stored in record order, on several threads:
+// counts and places are taken atomically, so a block's entries arrive in any
+// order; sorting each block by record, newest first, then gives exactly the
+// lists of the ordered build.
+void build_lists_of_records(uint32_t count, size_t corners) {
+    auto &heads = opt.object.neighbour_lists;
+    parallel_for(count, list_grain, [&heads](size_t begin, size_t end) {
+        for (size_t tri = begin; tri < end; ++tri)
+            for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                std::atomic_ref<uint32_t>(heads[v]).fetch_add(1, std::memory_order_relaxed);
+    });
+    allocate_links(corners);
+    uint32_t end = 0;
+    for (uint32_t &head : heads) {
+        end += head;
+        head = end;
+    }
+    parallel_for(count, list_grain, [&heads](size_t begin, size_t end_tri) {
+        for (size_t tri = begin; tri < end_tri; ++tri)
+            for (const uint32_t v : opt.object.tri_records[tri].vtx) {
+                const uint32_t slot =
+                    std::atomic_ref<uint32_t>(heads[v]).fetch_sub(1, std::memory_order_relaxed) - 1;
+                opt.object.neighbour_links[slot].tri_ref = static_cast<uint32_t>(tri);
+            }
+    });
+    parallel_for(heads.size(), list_grain, [&heads, corners](size_t begin, size_t end_v) {
+        for (size_t v = begin; v < end_v; ++v) {
+            const uint32_t start = heads[v];
+            const uint32_t stop =
+                v + 1 < heads.size() ? heads[v + 1] : static_cast<uint32_t>(corners);
+            NeighbourLink *block = opt.object.neighbour_links.data() + start;
+            std::sort(block, block + (stop - start),
+                      [](const NeighbourLink &a, const NeighbourLink &b) {
+                          return a.tri_ref > b.tri_ref;
+                      });
+        }
+    });
+}
+
+template <typename ForEach> void build_lists(ForEach for_each, bool in_records, uint32_t count) {
     if (opt.object.vertex_array.empty()) return;
     const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
     try {
@@ -292,35 +364,28 @@ template <typename ForEach> void build_lists(ForEach for_each) {
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.", 1);
     }
-    size_t corners = 0;
-    for_each([&](uint32_t tri) {
-        for (const uint32_t v : opt.object.tri_records[tri].vtx)
-            ++opt.object.neighbour_lists[v];
-        corners += 3;
-    });
-    try {
-        opt.object.neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
-    } catch (const std::bad_alloc &) {
-        fatal_error("Insufficient memory for smooth triangles.\n", 1);
-    }
-    // Counts to block ends, with each block's entries chained in order.
-    uint32_t end = 0;
+    if (in_records && thread_count() > 1 && count >= 2 * list_grain)
+        build_lists_of_records(count, size_t{3} * count);
+    else
+        build_lists_in_order(for_each);
+    const size_t corners = opt.object.neighbour_links.size();
+    // Every block end has come down to its start, the list head; each
+    // block's entries are chained in order, and an empty block has no head.
+    auto &heads = opt.object.neighbour_lists;
+    parallel_for(
+        vertex_count, list_grain, [&heads, corners, vertex_count](size_t begin, size_t end_v) {
+            for (size_t v = begin; v < end_v; ++v) {
+                const uint32_t start = heads[v];
+                const uint32_t stop =
+                    v + 1 < vertex_count ? heads[v + 1] : static_cast<uint32_t>(corners);
+                for (uint32_t s = start; s < stop; ++s)
+                    opt.object.neighbour_links[s].next_link = s + 1 < stop ? s + 1 : no_ref;
+            }
+        });
     for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t start = end;
-        end += opt.object.neighbour_lists[v];
-        for (uint32_t s = start; s + 1 < end; ++s)
-            opt.object.neighbour_links[s].next_link = s + 1;
-        opt.object.neighbour_lists[v] = end;
-    }
-    for_each([&](uint32_t tri) {
-        for (const uint32_t v : opt.object.tri_records[tri].vtx)
-            opt.object.neighbour_links[--opt.object.neighbour_lists[v]].tri_ref = tri;
-    });
-    // Every block end has come down to its start, the list head.
-    for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t next_start = v + 1 < vertex_count ? opt.object.neighbour_lists[v + 1]
-                                                         : static_cast<uint32_t>(corners);
-        if (opt.object.neighbour_lists[v] == next_start) opt.object.neighbour_lists[v] = no_ref;
+        const uint32_t next_start =
+            v + 1 < vertex_count ? heads[v + 1] : static_cast<uint32_t>(corners);
+        if (heads[v] == next_start) heads[v] = no_ref;
     }
     release_pool(opt.object.face_normals);
     release_pool(opt.object.vertex_sums);
@@ -332,11 +397,13 @@ template <typename ForEach> void build_lists(ForEach for_each) {
 
 void build_neighbour_lists() {
     const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
-    build_lists([sentinel](auto &&visit) {
-        for (uint32_t link = list_first(sentinel); link != sentinel;
-             link = opt.object.tri_links[link].next_link)
-            visit(opt.object.tri_links[link].tri_ref);
-    });
+    build_lists(
+        [sentinel](auto &&visit) {
+            for (uint32_t link = list_first(sentinel); link != sentinel;
+                 link = opt.object.tri_links[link].next_link)
+                visit(opt.object.tri_links[link].tri_ref);
+        },
+        false, 0);
 }
 
 StoredOrder note_stored_order() {
@@ -363,16 +430,20 @@ StoredOrder note_stored_order() {
 
 void build_neighbour_lists(const StoredOrder &order) {
     if (order.in_records) {
-        build_lists([&order](auto &&visit) {
-            for (uint32_t tri = 0; tri < order.count; ++tri)
-                visit(tri);
-        });
+        build_lists(
+            [&order](auto &&visit) {
+                for (uint32_t tri = 0; tri < order.count; ++tri)
+                    visit(tri);
+            },
+            true, order.count);
         return;
     }
-    build_lists([&order](auto &&visit) {
-        for (const uint32_t tri : order.tris)
-            visit(tri);
-    });
+    build_lists(
+        [&order](auto &&visit) {
+            for (const uint32_t tri : order.tris)
+                visit(tri);
+        },
+        false, order.count);
 }
 
 void free_neighbour_lists() {
