@@ -21,11 +21,6 @@ class TextBuffer {
   public:
     // The text of the last OutputFile that wrote here, once it is gone.
     std::string_view text() const { return {data_.get(), size_}; }
-    // Gives the storage back.
-    void release() {
-        data_.reset();
-        capacity_ = size_ = 0;
-    }
 
   private:
     friend class OutputFile;
