@@ -67,15 +67,15 @@ struct BoundNode {
     uint32_t first_child; // no_ref for a leaf
 };
 
-// One entry of a vertex's triangle list for smoothing, in neighbour_links.
-// The smoothing pools are made unset (an empty default constructor) and
-// filled on several threads at once: a zero fill first would touch every
-// page on one thread.
+// One entry of a vertex's triangle list for smoothing, in neighbour_links,
+// where each vertex's list is one block: the next entry of a list is the
+// next one in the pool, up to the start of the next vertex's block. The
+// smoothing pools are made unset (an empty default constructor) and filled
+// on several threads at once: a zero fill first would touch every page on
+// one thread.
 struct NeighbourLink {
     NeighbourLink() {}
-    NeighbourLink(uint32_t tri, uint32_t next) : tri_ref(tri), next_link(next) {}
     uint32_t tri_ref;
-    uint32_t next_link;
 };
 
 // ------------------------------------------------------------------ lists
@@ -249,6 +249,8 @@ struct ObjectState {
     // Smoothing: a list head per vertex (no_ref when empty), the list
     // entries, and the face normals cached by triangle (empty when not
     // cached; filled on the first request after the lists are built).
+    // neighbour_lists[v] is the start of vertex v's block of entries and
+    // neighbour_lists[v + 1] its end (one more start than vertices).
     std::vector<uint32_t> neighbour_lists;
     std::vector<NeighbourLink> neighbour_links;
     std::vector<FaceNormal> face_normals;

@@ -98,7 +98,8 @@ void cache_face_normals() {
     // Each vertex's whole sum, once: most corners of a smooth mesh take every
     // face of their list, and a vertex has several corners.
     try {
-        opt.object.vertex_sums.resize(opt.object.neighbour_lists.size());
+        const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
+        opt.object.vertex_sums.resize(lists.empty() ? 0 : lists.size() - 1);
     } catch (const std::bad_alloc &) {
         opt.object.vertex_sums.clear(); // without them every corner sums its own list
         return;
@@ -106,8 +107,8 @@ void cache_face_normals() {
     parallel_for(opt.object.vertex_sums.size(), normal_grain, [](size_t begin, size_t end) {
         for (size_t v = begin; v < end; ++v) {
             Vec3 sum = {0.0f, 0.0f, 0.0f};
-            for (uint32_t link = opt.object.neighbour_lists[v]; link != no_ref;
-                 link = opt.object.neighbour_links[link].next_link)
+            for (uint32_t link = opt.object.neighbour_lists[v];
+                 link < opt.object.neighbour_lists[v + 1]; ++link)
                 add_to(sum, opt.object.face_normals[opt.object.neighbour_links[link].tri_ref].n);
             opt.object.vertex_sums[v].n = unit_or_zero(sum);
         }
@@ -146,11 +147,12 @@ FaceNormal own_normal(const TriRecord &t) {
     return {n, length_of(n)};
 }
 
-// The sum, in list order, of the face normals of vertex v's list that lie
-// within the smoothing angle of `face`, as a unit vector.
-Vec3 corner_normal(const AngleTest &test, const FaceNormal &face, uint32_t head) {
+// The sum, in list order, of the face normals of a vertex's list (entries
+// first to last of neighbour_links) that lie within the smoothing angle of
+// `face`, as a unit vector.
+Vec3 corner_normal(const AngleTest &test, const FaceNormal &face, uint32_t first, uint32_t last) {
     Vec3 sum = {0.0f, 0.0f, 0.0f};
-    for (uint32_t link = head; link != no_ref; link = opt.object.neighbour_links[link].next_link) {
+    for (uint32_t link = first; link < last; ++link) {
         const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
         if (within_angle(test, face, n)) add_to(sum, n.n);
     }
@@ -160,8 +162,8 @@ Vec3 corner_normal(const AngleTest &test, const FaceNormal &face, uint32_t head)
 // Whether every face of the list lies within the smoothing angle of `face`:
 // then the corner's normal is the vertex's whole sum, the same additions in
 // the same order.
-bool all_within(const AngleTest &test, const FaceNormal &face, uint32_t head) {
-    for (uint32_t link = head; link != no_ref; link = opt.object.neighbour_links[link].next_link)
+bool all_within(const AngleTest &test, const FaceNormal &face, uint32_t first, uint32_t last) {
+    for (uint32_t link = first; link < last; ++link)
         if (!within_angle(test, face, neighbour_normal(opt.object.neighbour_links[link].tri_ref)))
             return false;
     return true;
@@ -172,14 +174,16 @@ void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     const AngleTest &test = angle_test();
     const FaceNormal face = own_normal(t);
     const bool sums = !opt.object.vertex_sums.empty();
+    const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
     for (int k = 0; k < 3; ++k) {
         const uint32_t v = t.vtx[k];
-        const uint32_t head =
-            v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
-        if (sums && all_within(test, face, head))
+        const bool listed = size_t{v} + 1 < lists.size();
+        const uint32_t first = listed ? lists[v] : 0;
+        const uint32_t last = listed ? lists[v + 1] : 0;
+        if (sums && all_within(test, face, first, last))
             normals[k] = opt.object.vertex_sums[v].n;
         else
-            normals[k] = corner_normal(test, face, head);
+            normals[k] = corner_normal(test, face, first, last);
     }
 }
 
@@ -311,6 +315,7 @@ template <typename ForEach> void build_lists_in_order(ForEach for_each) {
         end += opt.object.neighbour_lists[v];
         opt.object.neighbour_lists[v] = end;
     }
+    opt.object.neighbour_lists[vertex_count] = end;
     for_each([&](uint32_t tri) {
         for (const uint32_t v : opt.object.tri_records[tri].vtx)
             opt.object.neighbour_links[--opt.object.neighbour_lists[v]].tri_ref = tri;
@@ -334,6 +339,7 @@ void build_lists_of_records(uint32_t count, size_t corners) {
         end += head;
         head = end;
     }
+    // The last start (the total) has no vertex, so the fill leaves it.
     parallel_for(count, list_grain, [&heads](size_t begin, size_t end_tri) {
         for (size_t tri = begin; tri < end_tri; ++tri)
             for (const uint32_t v : opt.object.tri_records[tri].vtx) {
@@ -342,11 +348,10 @@ void build_lists_of_records(uint32_t count, size_t corners) {
                 opt.object.neighbour_links[slot].tri_ref = static_cast<uint32_t>(tri);
             }
     });
-    parallel_for(heads.size(), list_grain, [&heads, corners](size_t begin, size_t end_v) {
+    parallel_for(heads.size() - 1, list_grain, [&heads](size_t begin, size_t end_v) {
         for (size_t v = begin; v < end_v; ++v) {
             const uint32_t start = heads[v];
-            const uint32_t stop =
-                v + 1 < heads.size() ? heads[v + 1] : static_cast<uint32_t>(corners);
+            const uint32_t stop = heads[v + 1];
             NeighbourLink *block = opt.object.neighbour_links.data() + start;
             std::sort(block, block + (stop - start),
                       [](const NeighbourLink &a, const NeighbourLink &b) {
@@ -360,33 +365,16 @@ template <typename ForEach> void build_lists(ForEach for_each, bool in_records, 
     if (opt.object.vertex_array.empty()) return;
     const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
     try {
-        opt.object.neighbour_lists.assign(vertex_count, 0);
+        opt.object.neighbour_lists.assign(size_t{vertex_count} + 1, 0);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for smooth triangles.", 1);
     }
+    // Each build counts the entries per vertex, turns the counts into block
+    // ends and brings every end down to its block's start as it fills.
     if (in_records && thread_count() > 1 && count >= 2 * list_grain)
         build_lists_of_records(count, size_t{3} * count);
     else
         build_lists_in_order(for_each);
-    const size_t corners = opt.object.neighbour_links.size();
-    // Every block end has come down to its start, the list head; each
-    // block's entries are chained in order, and an empty block has no head.
-    auto &heads = opt.object.neighbour_lists;
-    parallel_for(
-        vertex_count, list_grain, [&heads, corners, vertex_count](size_t begin, size_t end_v) {
-            for (size_t v = begin; v < end_v; ++v) {
-                const uint32_t start = heads[v];
-                const uint32_t stop =
-                    v + 1 < vertex_count ? heads[v + 1] : static_cast<uint32_t>(corners);
-                for (uint32_t s = start; s < stop; ++s)
-                    opt.object.neighbour_links[s].next_link = s + 1 < stop ? s + 1 : no_ref;
-            }
-        });
-    for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t next_start =
-            v + 1 < vertex_count ? heads[v + 1] : static_cast<uint32_t>(corners);
-        if (heads[v] == next_start) heads[v] = no_ref;
-    }
     release_pool(opt.object.face_normals);
     release_pool(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
