@@ -96,10 +96,56 @@ void sort_axis_lists(uint32_t group) {
     parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
 }
 
+namespace {
+
+bool runs_at_once(uint32_t triangles) {
+    return thread_count() > 1 && triangles >= opt.run.tree_task_size;
+}
+
+// The fold of a leaf's box over its X list, by pieces at the same time. The
+// fold keeps the last of equal values (min_float and max_float return their
+// second argument then), and so does folding the pieces' results in list
+// order, so the box is that of one fold, to the sign of a zero.
+void fold_leaf_at_once(BoundNode &g) {
+    std::vector<uint32_t> refs;
+    refs.reserve(g.tri_count);
+    const uint32_t sentinel = g.axis_lists[0];
+    for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
+        refs.push_back(opt.object.tri_links[link].tri_ref);
+    constexpr size_t piece = size_t{1} << 15;
+    const size_t pieces = (refs.size() + piece - 1) / piece;
+    std::vector<Vec3> lows(pieces, Vec3{1e37f, 1e37f, 1e37f});
+    std::vector<Vec3> highs(pieces, Vec3{-1e37f, -1e37f, -1e37f});
+    parallel_for(pieces, 1, [&](size_t first, size_t last) {
+        for (size_t p = first; p < last; ++p) {
+            Vec3 &lo = lows[p];
+            Vec3 &hi = highs[p];
+            const size_t end = std::min(refs.size(), (p + 1) * piece);
+            for (size_t k = p * piece; k < end; ++k) {
+                const TriRecord &t = opt.object.tri_records[refs[k]];
+                for (int a = 0; a < 3; ++a) {
+                    component(lo, a) = min_float(component(lo, a), tri_min(t, a));
+                    component(hi, a) = max_float(component(hi, a), tri_max(t, a));
+                }
+            }
+        }
+    });
+    g.tri_count = static_cast<uint32_t>(refs.size());
+    for (size_t p = 0; p < pieces; ++p)
+        for (int a = 0; a < 3; ++a) {
+            component(g.box_min, a) = min_float(component(g.box_min, a), component(lows[p], a));
+            component(g.box_max, a) = max_float(component(g.box_max, a), component(highs[p], a));
+        }
+}
+
+} // namespace
+
 void refresh_bounds(uint32_t group) {
     BoundNode &g = opt.object.bound_nodes[group];
     g.box_min = {1e37f, 1e37f, 1e37f};
     g.box_max = {-1e37f, -1e37f, -1e37f};
+    // The count before the refresh only chooses the way of folding.
+    const uint32_t known_count = g.tri_count;
     g.tri_count = 0;
     g.child_count = 0;
     if (!is_leaf(g)) {
@@ -116,8 +162,17 @@ void refresh_bounds(uint32_t group) {
             }
         }
     } else {
+        // By pieces when the leaf is large, and as one fold when there is no
+        // room for the pieces' results.
+        bool folded = false;
+        if (runs_at_once(known_count)) try {
+                fold_leaf_at_once(g);
+                folded = true;
+            } catch (const std::bad_alloc &) {
+            }
         const uint32_t sentinel = g.axis_lists[0];
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
+        for (uint32_t link = list_first(sentinel); !folded && link != sentinel;
+             link = next_of(link)) {
             const TriRecord &t = opt.object.tri_records[opt.object.tri_links[link].tri_ref];
             ++g.tri_count;
             for (int a = 0; a < 3; ++a) {
@@ -188,83 +243,131 @@ void attach_parts(uint32_t group, uint32_t left, uint32_t right, uint32_t &first
     }
 }
 
-void subdivide(uint32_t group) {
+void subdivide(uint32_t group, LeafLists lists) {
     if (opt.object.bound_nodes[group].tri_count == 0) return;
     TreeBuild build(group);
     build.subdivide(group);
-    build.finish();
+    build.finish(lists);
+}
+
+void set_tree_task_size(uint32_t triangles) {
+    opt.run.tree_task_size = std::max(triangles, 2u);
 }
 
 // ------------------------------------------------------------ TreeBuild
+namespace {
+
+// The lists of a group record made by the play-back: present, linked by
+// finish().
+constexpr uint32_t lists_to_link = no_ref - 1;
+
+template <class T> void release_vector(std::vector<T> &v) {
+    std::vector<T>().swap(v);
+}
+
+} // namespace
+
 TreeBuild::TreeBuild(uint32_t group) : root_(group) {
     ObjectState &o = opt.object;
+    const BoundNode &g = o.bound_nodes[group];
     try {
-        // At most one division per triangle, each adding two groups of three
-        // sentinels: room reserved once costs address space only, where
-        // growing by copies would hold two pools at once. Reserved before
-        // the segments exist, so the copy of the list pool does not meet
-        // them at the peak.
-        const size_t count = o.bound_nodes[group].tri_count;
-        o.bound_nodes.reserve(o.bound_nodes.size() + 2 * count);
-        o.tri_links.reserve(o.tri_links.size() + 6 * count);
-        uint32_t lo = no_ref;
-        uint32_t hi = 0;
-        for (int a = 0; a < 3; ++a) {
-            axis_[a].reserve(count);
-            const uint32_t sentinel = o.bound_nodes[group].axis_lists[a];
+        // Each list in turn is walked for its triangles; the extents are
+        // then measured by pieces at the same time.
+        const uint32_t length = g.tri_count;
+        const auto gather = [this, group, length](int a) {
+            ObjectState &object = opt.object;
+            std::vector<Entry> &entries = axis_[a];
+            entries.resize(length);
+            const uint32_t sentinel = object.bound_nodes[group].axis_lists[a];
+            size_t k = 0;
             for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-                const uint32_t tri = o.tri_links[link].tri_ref;
-                axis_[a].push_back(
-                    {tri, tri_min(o.tri_records[tri], a), tri_max(o.tri_records[tri], a)});
-                lo = std::min(lo, link);
-                hi = std::max(hi, link);
+                if (k == entries.size()) entries.emplace_back();
+                entries[k++].tri = object.tri_links[link].tri_ref;
             }
-        }
-        const size_t n = axis_[0].size();
-        // Distinct nodes spanning exactly 3n ids are consecutive.
-        if (n > 0 && axis_[1].size() == n && axis_[2].size() == n && size_t{hi} - lo + 1 == 3 * n)
-            link_base_ = lo;
-        if (link_base_ == no_ref)
-            for (int a = 0; a < 3; ++a) {
-                slots_[a].reserve(axis_[a].size());
-                const uint32_t sentinel = o.bound_nodes[group].axis_lists[a];
-                for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
-                    slots_[a].push_back(link);
-            }
-        o.bound_nodes.reserve(o.bound_nodes.size() + 2 * n);
-        o.tri_links.reserve(o.tri_links.size() + 6 * n);
-        segments_.reserve(o.bound_nodes.capacity());
+            entries.resize(k);
+            parallel_for(k, size_t{1} << 14, [&entries, a](size_t first, size_t last) {
+                for (size_t i = first; i < last; ++i) {
+                    const TriRecord &t = opt.object.tri_records[entries[i].tri];
+                    entries[i].min = tri_min(t, a);
+                    entries[i].max = tri_max(t, a);
+                }
+            });
+        };
+        if (runs_at_once(length))
+            parallel_invoke([&] { gather(0); }, [&] { gather(1); }, [&] { gather(2); });
+        else
+            for (int a = 0; a < 3; ++a)
+                gather(a);
+        count_ = static_cast<uint32_t>(axis_[0].size());
+        // At most one division per triangle, each adding at most two
+        // records: room reserved once costs address space only.
+        work_capacity_ = 2 * size_t{count_} + 1;
+        work_.reset(new WorkNode[work_capacity_]);
         sides_.resize(o.tri_records.size());
         x_rank_.resize(o.tri_records.size());
-        scratch_.reserve(n / 2 + 1);
-        segment_of(group) = {0, static_cast<uint32_t>(n)};
+        // The smaller part of a split goes to the scratch room of its
+        // segment (scratch_of): half as much again as the axis arrays.
+        scratch_.reset(new Entry[size_t{count_} + count_ / 2 + 1]);
+        work_ids_.assign(o.bound_nodes.size(), no_ref);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
     }
-    for (size_t t = 0; t < o.tri_records.size(); ++t)
-        sides_[t] = o.tri_records[t].side_mark;
-    for (uint32_t k = 0; k < axis_[0].size(); ++k)
-        x_rank_[axis_[0][k].tri] = k;
+    parallel_for(o.tri_records.size(), size_t{1} << 16, [this](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t)
+            sides_[t] = opt.object.tri_records[t].side_mark;
+    });
+    parallel_for(count_, size_t{1} << 16, [this](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k)
+            x_rank_[axis_[0][k].tri] = static_cast<uint32_t>(k);
+    });
+
+    WorkNode &w = work_[0];
+    work_count_ = 1;
+    w.box = {g.box_min, g.box_max, g.area, g.tri_count};
+    w.begin = 0;
+    w.end = count_;
+    w.has_parent = g.parent != no_ref;
+    w.parent_area = w.has_parent ? o.bound_nodes[g.parent].area : 0.0f;
+    w.flat_divisions = g.flat_divisions;
+    w.division_count = 0;
+    w.final_id = group;
+    w.divided = w.left = no_ref;
+    work_ids_[group] = 0;
+
+    // The root's lists are the only lists: once the divisions start, their
+    // nodes are not needed until finish() links the leaves on fresh ones.
+    own_links_ = group == o.root_node && g.parent == no_ref;
 }
 
-// Within the capacity reserved at the start: never allocates.
-TreeBuild::Segment &TreeBuild::segment_of(uint32_t group) {
-    if (segments_.size() < opt.object.bound_nodes.size())
-        segments_.resize(opt.object.bound_nodes.size());
-    return segments_[group];
+uint32_t TreeBuild::new_work_node() {
+    const uint32_t w = work_count_.fetch_add(1, std::memory_order_relaxed);
+    if (w >= work_capacity_) fatal_error("Internal error", 1); // more divisions than triangles
+    WorkNode &node = work_[w];
+    node.division_count = 0;
+    node.final_id = no_ref;
+    node.divided = node.left = no_ref;
+    return w;
+}
+
+uint32_t TreeBuild::work_of(uint32_t group) const {
+    if (group >= work_ids_.size() || work_ids_[group] == no_ref) fatal_error("Internal error", 1);
+    return work_ids_[group];
 }
 
 float TreeBuild::best_division(uint32_t group, int axis, uint32_t &cut) const {
-    const BoundNode &g = opt.object.bound_nodes[group];
+    return best_cut(work_of(group), axis, cut);
+}
+
+float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
+    const WorkNode &g = work_[w];
     const int a1 = (axis + 1) % 3;
     const int a2 = (axis + 2) % 3;
-    const float d1 = component(g.box_max, a1) - component(g.box_min, a1);
-    const float d2 = component(g.box_max, a2) - component(g.box_min, a2);
-    const float lo = component(g.box_min, axis);
-    const float hi = component(g.box_max, axis);
-    const Segment s = segment_of(group);
-    const Entry *e = axis_[axis].data() + s.begin;
-    const uint32_t length = s.end - s.begin;
+    const float d1 = component(g.box.max, a1) - component(g.box.min, a1);
+    const float d2 = component(g.box.max, a2) - component(g.box.min, a2);
+    const float lo = component(g.box.min, axis);
+    const float hi = component(g.box.max, axis);
+    const Entry *e = axis_[axis].data() + g.begin;
+    const uint32_t length = g.end - g.begin;
 
     // The scan: each cut measured by its two neighbouring triangles only,
     // keeping the left part's running maximum (folded in list order) for the
@@ -295,69 +398,97 @@ float TreeBuild::best_division(uint32_t group, int axis, uint32_t &cut) const {
             min_right = lesser(min_right, e[k].min);
         best = static_cast<float>(kb) * box_area(d1, d2, best_max_left - lo) +
                static_cast<float>(length - kb) * box_area(d1, d2, hi - min_right);
-        cut = s.begin + kb;
+        cut = g.begin + kb;
     }
 
-    return division_delta(group, best);
+    // The delta of division_delta, from the working record.
+    const auto n = static_cast<float>(g.box.count);
+    const float weight = opt.object.box_weight;
+    if (g.has_parent && g.flat_divisions < 2)
+        return (-(n * (g.box.area / g.parent_area)) + best / g.parent_area) + weight;
+    return (best / g.box.area + 2.0f * weight) - n;
 }
 
-// Marks the group's triangles, those before `cut` in the order of `axis`
-// 0 and the rest 1, and splits each axis segment stably by mark, folding
-// the extents of both parts on the way. Returns the size of the first part.
-uint32_t TreeBuild::distribute(uint32_t group, int axis, uint32_t cut, PartBoxes &boxes) {
-    const Segment s = segment_of(group);
-    const std::vector<Entry> &order = axis_[axis];
-    int8_t mark = 0;
-    uint32_t first_size = 0;
-    for (uint32_t k = s.begin; k < s.end; ++k) {
-        if (k == cut) mark = 1;
-        sides_[order[k].tri] = mark;
-        first_size += mark == 0;
-    }
-    const uint32_t second_size = s.end - s.begin - first_size;
-    for (int a = 0; a < 3; ++a) {
-        Entry *entries = axis_[a].data();
-        float lo[2] = {1e37f, 1e37f};
-        float hi[2] = {-1e37f, -1e37f};
-        const auto fold = [&](const Entry &e, int side) {
-            lo[side] = lesser(lo[side], e.min);
-            hi[side] = greater(hi[side], e.max);
-        };
-        // A stable split in place, the smaller part through scratch.
-        scratch_.clear();
-        if (second_size <= first_size) {
-            // First part kept in order at the front, second part gathered in
-            // order behind it.
-            uint32_t out = s.begin;
-            for (uint32_t k = s.begin; k < s.end; ++k) {
-                const int side = sides_[entries[k].tri];
-                fold(entries[k], side);
-                if (side == 0)
-                    entries[out++] = entries[k];
-                else
-                    scratch_.push_back(entries[k]);
-            }
-            std::copy(scratch_.begin(), scratch_.end(), entries + out);
-        } else {
-            // Second part kept in order at the back, walking down (its writes
-            // never pass the reads), first part gathered behind.
-            uint32_t out = s.end;
-            for (uint32_t k = s.end; k-- > s.begin;) {
-                const int side = sides_[entries[k].tri];
-                fold(entries[k], side);
-                if (side == 1)
-                    entries[--out] = entries[k];
-                else
-                    scratch_.push_back(entries[k]);
-            }
-            std::reverse_copy(scratch_.begin(), scratch_.end(), entries + s.begin);
+bool TreeBuild::choose_division(uint32_t w, int &axis, uint32_t &cut) const {
+    float deltas[3];
+    uint32_t cuts[3];
+    const WorkNode &g = work_[w];
+    if (runs_at_once(4 * (g.end - g.begin)))
+        parallel_invoke([&] { deltas[0] = best_cut(w, 0, cuts[0]); },
+                        [&] { deltas[1] = best_cut(w, 1, cuts[1]); },
+                        [&] { deltas[2] = best_cut(w, 2, cuts[2]); });
+    else
+        for (int a = 0; a < 3; ++a)
+            deltas[a] = best_cut(w, a, cuts[a]);
+    float best = 0.0f;
+    axis = -1;
+    for (int a = 0; a < 3; ++a)
+        if (cuts[a] != no_ref && deltas[a] < best) {
+            best = deltas[a];
+            axis = a;
+            cut = cuts[a];
         }
-        for (int side = 0; side < 2; ++side) {
-            boxes.lo[side][a] = lo[side];
-            boxes.hi[side][a] = hi[side];
+    return axis >= 0;
+}
+
+// The scratch room of the segment begin..end for the split of `axis`:
+// room for the smaller part of each axis at once when `each_axis`, else one
+// room for the three in turn. Segments that do not overlap get rooms that do
+// not overlap: the room of begin..end lies in [begin + begin / 2,
+// end + end / 2), which holds three halves of the segment.
+TreeBuild::Entry *TreeBuild::scratch_of(uint32_t begin, uint32_t end, int axis,
+                                        bool each_axis) const {
+    const size_t room = size_t{begin} + begin / 2;
+    return scratch_.get() + room +
+           (each_axis ? static_cast<size_t>(axis) * ((end - begin) / 2) : 0);
+}
+
+// Splits the axis segment begin..end stably by the division marks, the
+// first first_size triangles' marks being 0, folding the extents of both
+// parts on the way.
+void TreeBuild::split_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size,
+                           Entry *scratch, PartBoxes &boxes) {
+    Entry *entries = axis_[axis].data();
+    const uint32_t second_size = end - begin - first_size;
+    float lo[2] = {1e37f, 1e37f};
+    float hi[2] = {-1e37f, -1e37f};
+    const auto fold = [&](const Entry &e, int side) {
+        lo[side] = lesser(lo[side], e.min);
+        hi[side] = greater(hi[side], e.max);
+    };
+    // A stable split in place, the smaller part through scratch.
+    Entry *gathered = scratch;
+    if (second_size <= first_size) {
+        // First part kept in order at the front, second part gathered in
+        // order behind it.
+        uint32_t out = begin;
+        for (uint32_t k = begin; k < end; ++k) {
+            const int side = sides_[entries[k].tri];
+            fold(entries[k], side);
+            if (side == 0)
+                entries[out++] = entries[k];
+            else
+                *gathered++ = entries[k];
         }
+        std::copy(scratch, gathered, entries + out);
+    } else {
+        // Second part kept in order at the back, walking down (its writes
+        // never pass the reads), first part gathered behind.
+        uint32_t out = end;
+        for (uint32_t k = end; k-- > begin;) {
+            const int side = sides_[entries[k].tri];
+            fold(entries[k], side);
+            if (side == 1)
+                entries[--out] = entries[k];
+            else
+                *gathered++ = entries[k];
+        }
+        std::reverse_copy(scratch, gathered, entries + begin);
     }
-    return first_size;
+    for (int side = 0; side < 2; ++side) {
+        boxes.lo[side][axis] = lo[side];
+        boxes.hi[side][axis] = hi[side];
+    }
 }
 
 // A part's box from the extents folded while splitting. tri_min and tri_max
@@ -366,11 +497,10 @@ uint32_t TreeBuild::distribute(uint32_t group, int axis, uint32_t cut, PartBoxes
 // in X-list order, a zero result is the last zero in that order (min_float
 // and max_float return their second argument on equal values, and nothing
 // else displaces a zero), so that one is taken.
-void TreeBuild::refresh_part(uint32_t group, const PartBoxes &boxes, int side) {
-    BoundNode &g = opt.object.bound_nodes[group];
-    const Segment s = segment_of(group);
-    g.tri_count = s.end - s.begin;
-    g.child_count = 0;
+TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartBoxes &boxes,
+                                       int side) const {
+    PartBox box;
+    box.count = end - begin;
     for (int a = 0; a < 3; ++a) {
         const Entry *e = axis_[a].data();
         float lo = boxes.lo[side][a];
@@ -380,39 +510,181 @@ void TreeBuild::refresh_part(uint32_t group, const PartBoxes &boxes, int side) {
             uint32_t hi_rank = 0;
             bool lo_seen = false;
             bool hi_seen = false;
-            for (uint32_t k = s.begin; k < s.end; ++k) {
+            const bool lo_zero = lo == 0.0f;
+            const bool hi_zero = hi == 0.0f;
+            for (uint32_t k = begin; k < end; ++k) {
+                const bool lo_here = lo_zero && e[k].min == 0.0f;
+                const bool hi_here = hi_zero && e[k].max == 0.0f;
+                if (!lo_here && !hi_here) continue;
                 const uint32_t rank = x_rank_[e[k].tri];
-                if (lo == 0.0f && e[k].min == 0.0f && (!lo_seen || rank > lo_rank)) {
+                if (lo_here && (!lo_seen || rank > lo_rank)) {
                     lo_rank = rank;
                     lo_seen = true;
                     lo = e[k].min;
                 }
-                if (hi == 0.0f && e[k].max == 0.0f && (!hi_seen || rank > hi_rank)) {
+                if (hi_here && (!hi_seen || rank > hi_rank)) {
                     hi_rank = rank;
                     hi_seen = true;
                     hi = e[k].max;
                 }
             }
         }
-        component(g.box_min, a) = lo;
-        component(g.box_max, a) = hi;
+        component(box.min, a) = lo;
+        component(box.max, a) = hi;
     }
-    g.area =
-        box_area(g.box_max.x - g.box_min.x, g.box_max.y - g.box_min.y, g.box_max.z - g.box_min.z);
+    box.area = box_area(box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z);
+    return box;
 }
 
-void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, uint32_t &second) {
-    const uint32_t left = new_bound_node();
-    const uint32_t right = new_bound_node();
+// One division on the working records: the marks, the split of the three
+// axis segments, the parts' boxes, and the record of the division in the
+// second part for the play-back.
+void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
+                            uint32_t &second) {
+    WorkNode &g = work_[w];
+    const uint32_t begin = g.begin;
+    const uint32_t end = g.end;
+    const uint32_t first_size = cut - begin;
+    const Entry *order = axis_[axis].data();
+    const bool at_once = runs_at_once(4 * (end - begin));
+    parallel_for(at_once ? end - begin : 0, size_t{1} << 15, [&](size_t from, size_t to) {
+        for (size_t k = begin + from; k < begin + to; ++k)
+            sides_[order[k].tri] = k < cut ? 0 : 1;
+    });
+    if (!at_once)
+        for (uint32_t k = begin; k < end; ++k)
+            sides_[order[k].tri] = k < cut ? 0 : 1;
     PartBoxes boxes;
-    const uint32_t first_size = distribute(group, axis, cut, boxes);
-    attach_parts(group, left, right, first, second);
-    const Segment whole = segment_of(group);
-    segment_of(first) = {whole.begin, whole.begin + first_size};
-    segment_of(second) = {whole.begin + first_size, whole.end};
-    refresh_part(first, boxes, 0);
-    refresh_part(second, boxes, 1);
-    const uint32_t parent = opt.object.bound_nodes[first].parent;
+    const auto split = [&](int a) {
+        split_axis(begin, end, a, first_size, scratch_of(begin, end, a, at_once), boxes);
+    };
+    if (at_once) {
+        parallel_invoke([&] { split(0); }, [&] { split(1); }, [&] { split(2); });
+    } else {
+        for (int a = 0; a < 3; ++a)
+            split(a);
+    }
+    PartBox first_box;
+    PartBox second_box;
+    const auto first_part = [&] { first_box = part_box(begin, begin + first_size, boxes, 0); };
+    const auto second_part = [&] { second_box = part_box(begin + first_size, end, boxes, 1); };
+    if (at_once) {
+        parallel_invoke(first_part, second_part);
+    } else {
+        first_part();
+        second_part();
+    }
+
+    const bool flat = g.has_parent && g.flat_divisions < 2;
+    const uint32_t r = new_work_node();
+    WorkNode &right = work_[r];
+    right.begin = begin + first_size;
+    right.end = end;
+    right.box = right.second_box = second_box;
+    right.first_box = first_box;
+    right.has_parent = true;
+    right.divided = w;
+    if (flat) {
+        // The group keeps the first part; the second is its next sibling.
+        g.flat_divisions += 1;
+        right.flat_divisions = g.flat_divisions + 1;
+        right.parent_area = g.parent_area;
+        g.end = begin + first_size;
+        g.box = first_box;
+        first = w;
+    } else {
+        // Refreshed from its two parts, the group's area stays the same.
+        const uint32_t l = new_work_node();
+        WorkNode &left = work_[l];
+        left.begin = begin;
+        left.end = begin + first_size;
+        left.box = first_box;
+        left.has_parent = true;
+        left.parent_area = g.box.area;
+        left.flat_divisions = 0;
+        right.flat_divisions = 0;
+        right.parent_area = g.box.area;
+        right.left = l;
+        first = l;
+    }
+    second = r;
+    g.divisions[g.division_count++] = r;
+}
+
+// Divides the group and its parts while a division pays off. The order of
+// the divisions here is free: the play-back puts them in order.
+void TreeBuild::divide_all(uint32_t w) {
+    std::vector<uint32_t> pending{w};
+    while (!pending.empty()) {
+        const uint32_t g = pending.back();
+        pending.pop_back();
+        int axis = -1;
+        uint32_t cut = no_ref;
+        if (!choose_division(g, axis, cut)) continue;
+        uint32_t first = no_ref;
+        uint32_t second = no_ref;
+        divide_work(g, axis, cut, first, second);
+        const uint32_t first_size = work_[first].end - work_[first].begin;
+        const uint32_t second_size = work_[second].end - work_[second].begin;
+        if (runs_at_once(std::min(first_size, second_size))) {
+            parallel_invoke([&] { divide_all(first); }, [&] { divide_all(second); });
+        } else {
+            pending.push_back(second);
+            pending.push_back(first);
+        }
+    }
+}
+
+uint32_t TreeBuild::new_group_record() {
+    ObjectState &o = opt.object;
+    const auto node = static_cast<uint32_t>(o.bound_nodes.size());
+    try {
+        o.bound_nodes.push_back({});
+        work_ids_.push_back(no_ref);
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for group list.", 1);
+    }
+    BoundNode &g = o.bound_nodes[node];
+    for (uint32_t &list : g.axis_lists)
+        list = lists_to_link;
+    g.box_min = {1e37f, 1e37f, 1e37f};
+    g.box_max = {-1e37f, -1e37f, -1e37f};
+    g.area = 0.0f;
+    g.tri_count = 0;
+    g.child_count = 0;
+    g.flat_divisions = 0;
+    g.parent = g.next_link = g.first_child = no_ref;
+    return node;
+}
+
+// Plays one division back on the group records, as dividing one group at a
+// time does it: the two records, their linking, the parts' boxes, the
+// parent's box from its children as they are now, the progress line.
+void TreeBuild::play_division(uint32_t second) {
+    WorkNode &r = work_[second];
+    const uint32_t group = work_[r.divided].final_id;
+    const uint32_t left = new_group_record();
+    const uint32_t right = new_group_record();
+    r.final_id = right;
+    work_ids_[right] = second;
+    if (r.left != no_ref) {
+        work_[r.left].final_id = left;
+        work_ids_[left] = r.left;
+    }
+    uint32_t first_group = no_ref;
+    uint32_t second_group = no_ref;
+    attach_parts(group, left, right, first_group, second_group);
+    const auto set_box = [](uint32_t node, const PartBox &box) {
+        BoundNode &g = opt.object.bound_nodes[node];
+        g.box_min = box.min;
+        g.box_max = box.max;
+        g.area = box.area;
+        g.tri_count = box.count;
+        g.child_count = 0;
+    };
+    set_box(first_group, r.first_box);
+    set_box(second_group, r.second_box);
+    const uint32_t parent = opt.object.bound_nodes[first_group].parent;
     if (parent != no_ref) refresh_bounds(parent);
     if (!opt.run.quiet_flag) {
         std::printf("Adding bounds (%u)\r", opt.object.box_counter);
@@ -420,71 +692,146 @@ void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, 
     }
 }
 
+// Plays back, in the order of the recursion, the divisions of the group
+// from its division number `division` on and those of its parts.
+void TreeBuild::play_back(uint32_t w, uint32_t division) {
+    try {
+        opt.object.bound_nodes.reserve(opt.object.bound_nodes.size() + 2 * work_count_.load());
+        work_ids_.reserve(opt.object.bound_nodes.capacity());
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for group list.", 1);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> calls{{w, division}};
+    while (!calls.empty()) {
+        const auto [group, k] = calls.back();
+        calls.pop_back();
+        if (k >= work_[group].division_count) continue;
+        const uint32_t second = work_[group].divisions[k];
+        play_division(second);
+        // Then the first part completely (after a flat division the group
+        // itself, from its next division on), then the second.
+        const uint32_t left = work_[second].left;
+        calls.emplace_back(second, 0);
+        if (left == no_ref)
+            calls.emplace_back(group, k + 1);
+        else
+            calls.emplace_back(left, 0);
+    }
+}
+
+void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, uint32_t &second) {
+    if (!scratch_) fatal_error("Internal error", 1); // after subdivide, only finish
+    const uint32_t w = work_of(group);
+    uint32_t first_work = no_ref;
+    uint32_t second_work = no_ref;
+    divide_work(w, axis, cut, first_work, second_work);
+    play_division(second_work);
+    first = work_[first_work].final_id;
+    second = work_[second_work].final_id;
+}
+
 void TreeBuild::subdivide(uint32_t group) {
-    float best = 0.0f;
-    int chosen = -1;
-    uint32_t cut = no_ref;
-    for (int a = 0; a < 3; ++a) {
-        uint32_t position = no_ref;
-        const float delta = best_division(group, a, position);
-        if (position != no_ref && delta < best) {
-            best = delta;
-            chosen = a;
-            cut = position;
-        }
+    const uint32_t w = work_of(group);
+    const uint32_t done = work_[w].division_count;
+    if (own_links_) release_vector(opt.object.tri_links);
+    try {
+        divide_all(w);
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for tree.", 1);
     }
-    if (chosen < 0) return;
-    uint32_t first = no_ref;
-    uint32_t second = no_ref;
-    divide(group, chosen, cut, first, second);
-    subdivide(first);
-    subdivide(second);
+    // The divisions are over: what only they use goes before the records
+    // of the play-back are made.
+    scratch_.reset();
+    release_vector(x_rank_);
+    play_back(w, done);
 }
 
-void TreeBuild::finish() {
-    link_leaves(root_);
-    for (size_t t = 0; t < opt.object.tri_records.size(); ++t)
-        opt.object.tri_records[t].side_mark = sides_[t];
-}
-
-// Links every leaf of the subtree from its segments.
-void TreeBuild::link_leaves(uint32_t group) {
-    std::vector<TriLink> &links = opt.object.tri_links;
-    const BoundNode &g = opt.object.bound_nodes[group];
-    for (uint32_t child = g.first_child; child != no_ref;
-         child = opt.object.bound_nodes[child].next_link)
-        link_leaves(child);
-    if (!is_leaf(g)) return;
-    const Segment s = segment_of(group);
-    const auto n = static_cast<uint32_t>(axis_[0].size());
-    for (int a = 0; a < 3; ++a) {
-        const uint32_t sentinel = g.axis_lists[a];
-        const Entry *e = axis_[a].data();
-        if (link_base_ == no_ref) {
-            links[sentinel].prev_link = links[sentinel].next_link = sentinel;
-            for (uint32_t k = s.begin; k < s.end; ++k) {
-                const uint32_t link = slots_[a][k];
-                links[link].tri_ref = e[k].tri;
-                list_append(sentinel, link);
+void TreeBuild::finish(LeafLists lists) {
+    ObjectState &o = opt.object;
+    // The leaves in tree order, with their segments.
+    struct Leaf {
+        uint32_t group;
+        uint32_t begin;
+        uint32_t end;
+    };
+    std::vector<Leaf> leaves;
+    try {
+        std::vector<uint32_t> pending{root_};
+        while (!pending.empty()) {
+            const uint32_t group = pending.back();
+            pending.pop_back();
+            const BoundNode &g = o.bound_nodes[group];
+            if (is_leaf(g)) {
+                const WorkNode &w = work_[work_of(group)];
+                leaves.push_back({group, w.begin, w.end});
+                continue;
             }
-            continue;
+            const size_t mark = pending.size();
+            for (uint32_t child = g.first_child; child != no_ref;
+                 child = o.bound_nodes[child].next_link)
+                pending.push_back(child);
+            std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
         }
-        // The same triangles in the same order, on fresh consecutive nodes.
-        const uint32_t base = link_base_ + static_cast<uint32_t>(a) * n;
-        if (s.begin == s.end) {
-            links[sentinel].prev_link = links[sentinel].next_link = sentinel;
-            continue;
-        }
-        uint32_t prev = sentinel;
-        for (uint32_t k = s.begin; k < s.end; ++k) {
-            TriLink &node = links[base + k];
-            node.tri_ref = e[k].tri;
-            node.prev_link = prev;
-            node.next_link = base + k + 1;
-            prev = base + k;
-        }
-        links[base + s.end - 1].next_link = sentinel;
-        links[sentinel].next_link = base + s.begin;
-        links[sentinel].prev_link = base + s.end - 1;
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for tree.", 1);
     }
+    work_.reset();
+    release_vector(work_ids_);
+    release_vector(x_rank_);
+    scratch_.reset();
+    parallel_for(o.tri_records.size(), size_t{1} << 16, [this](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t)
+            opt.object.tri_records[t].side_mark = sides_[t];
+    });
+    release_vector(sides_);
+
+    // The nodes of axis a at base + a * n + k for position k, the leaves'
+    // sentinels after them, X, Y and Z (or X alone) for each leaf in turn;
+    // each axis array goes as soon as its nodes hold it, or at once when its
+    // lists are not made.
+    const uint32_t axes = lists == LeafLists::all ? 3 : 1;
+    for (uint32_t a = axes; a < 3; ++a)
+        release_vector(axis_[a]);
+    std::vector<TriLink> &links = o.tri_links;
+    const auto base = static_cast<uint32_t>(links.size());
+    const uint32_t n = count_;
+    const uint32_t sentinels = base + axes * n;
+    try {
+        links.resize(size_t{sentinels} + axes * leaves.size());
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for tree.", 1);
+    }
+    for (uint32_t a = 0; a < axes; ++a) {
+        const uint32_t first_node = base + a * n;
+        parallel_for(n, size_t{1} << 16, [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const auto node = static_cast<uint32_t>(first_node + k);
+                links[node] = {axis_[a][k].tri, node - 1, node + 1};
+            }
+        });
+        release_vector(axis_[a]);
+    }
+    parallel_for(leaves.size(), size_t{1} << 12, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Leaf &leaf = leaves[i];
+            BoundNode &g = opt.object.bound_nodes[leaf.group];
+            for (uint32_t a = 0; a < 3; ++a) {
+                if (a >= axes) {
+                    g.axis_lists[a] = no_ref;
+                    continue;
+                }
+                const auto sentinel = static_cast<uint32_t>(sentinels + axes * i + a);
+                g.axis_lists[a] = sentinel;
+                if (leaf.begin == leaf.end) {
+                    links[sentinel] = {no_ref, sentinel, sentinel};
+                    continue;
+                }
+                const uint32_t head = base + a * n + leaf.begin;
+                const uint32_t tail = base + a * n + leaf.end - 1;
+                links[sentinel] = {no_ref, tail, head};
+                links[head].prev_link = sentinel;
+                links[tail].next_link = sentinel;
+            }
+        }
+    });
 }

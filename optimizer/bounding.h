@@ -4,6 +4,8 @@
 // with them by release_store.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "mesh.h"
@@ -28,12 +30,20 @@ float division_delta(uint32_t group, float cost);
 void attach_parts(uint32_t group, uint32_t left, uint32_t right, uint32_t &first, uint32_t &second);
 // Divides the group (a leaf with sorted lists and a fresh box) and its parts
 // while a division pays off, through a TreeBuild.
-void subdivide(uint32_t group);
+// Which lists the leaves of a finished tree get: all three, or only the X
+// list, the one the writer and the smoothing read (the Y and Z lists serve
+// the divisions only, and would be 24 bytes a triangle while it is written).
+enum class LeafLists { all, x_only };
+void subdivide(uint32_t group, LeafLists lists = LeafLists::all);
 
 float tri_min(const TriRecord &t, int axis);
 float tri_max(const TriRecord &t, int axis);
 float tri_centre(const TriRecord &t, int axis);
 float box_area(float e1, float e2, float e3);
+
+// Groups at least this large divide their parts at the same time (the
+// default); tests set it lower to take the parallel path on small meshes.
+void set_tree_task_size(uint32_t triangles);
 
 // The division of one leaf and, recursively, its parts. While it runs, each
 // leaf's three lists are held as segments of three arrays (one per axis: the
@@ -42,13 +52,31 @@ float box_area(float e1, float e2, float e3);
 // the list nodes would. The scans then read memory in order instead of
 // chasing list nodes spread over the pool. A cut is named by its position in
 // the axis array: the segment of a group starts where its first triangle is.
+//
+// The divisions are made on working records of the build's own, and the
+// parts of a large group are divided at the same time. What a division
+// decides depends only on its group's own records: its box (from its
+// triangles alone), its parent's area and its flat-division count. A parent's
+// box recomputed from its children differs from the one its triangles give
+// at most in the sign of a zero, and no area of a group of stored triangles
+// is 0, so its area, the one a division reads, is the same either way. Each
+// division is therefore taken whatever runs beside it; it notes the boxes it
+// gave its parts, and the divisions are then played back in the order of
+// the recursion (first part completely, then the second), each one making
+// its group records, linking them, refreshing the parent's box from its
+// children as they are at that moment and printing the progress line. The
+// tree, its boxes to the sign of every zero, the records' numbers and the
+// console are those of dividing one group at a time.
+//
 // The group's lists are not touched until finish() links every leaf's lists
-// from its segments: the same triangles, in the same order.
+// from its segments: the same triangles, in the same order. A build from the
+// root, whose lists are then the only ones, releases the list pool when its
+// divisions start, and finish() makes it again.
 class TreeBuild {
   public:
     // Takes the leaf's sorted lists, and reserves room for every division
-    // at once, so the build itself allocates nothing. Ends the program with
-    // "Insufficient memory for tree." when that room cannot be had.
+    // at once. Ends the program with "Insufficient memory for tree." when
+    // that room cannot be had.
     explicit TreeBuild(uint32_t group);
 
     // The cost change of the best cut of the group on `axis`, and the
@@ -62,11 +90,13 @@ class TreeBuild {
     void divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, uint32_t &second);
     // Divides only when a cut lowers the cost (a delta of exactly 0 does
     // not); on equal deltas the earlier axis keeps the choice. The first part
-    // is divided completely before the second.
+    // is divided completely before the second. Ends the divisions of the
+    // build: only finish() may follow.
     void subdivide(uint32_t group);
-    // Links every leaf's lists from its segments and writes the division
-    // marks into the triangle records. The build is over.
-    void finish();
+    // Links every leaf's lists (all three, or the X list only, the others
+    // then none) from its segments and writes the division marks into the
+    // triangle records. The build is over.
+    void finish(LeafLists lists = LeafLists::all);
 
   private:
     struct Entry {
@@ -74,9 +104,31 @@ class TreeBuild {
         float min; // tri_min of the triangle on the array's axis
         float max; // tri_max likewise
     };
-    struct Segment {
-        uint32_t begin;
-        uint32_t end;
+    // The box, area and triangle count of a group as a division gave them.
+    struct PartBox {
+        Vec3 min;
+        Vec3 max;
+        float area;
+        uint32_t count;
+    };
+    // A group of the build. Ids are positions in work_; 0 is the group the
+    // build started from.
+    struct WorkNode {
+        PartBox box;         // now: what the group's own divisions read
+        uint32_t begin, end; // its segment of the axis arrays
+        float parent_area;
+        int32_t flat_divisions;
+        bool has_parent;
+        uint8_t division_count;
+        uint32_t divisions[3]; // the second part of each division of this group, in order
+        uint32_t final_id;     // its group record, once played back
+        // As the second part of a division: the group that divided, the
+        // first part of a nested division (no_ref after a flat one), and the
+        // boxes that division gave the first part and this one.
+        uint32_t divided;
+        uint32_t left;
+        PartBox first_box;
+        PartBox second_box;
     };
     // The extents of the two parts of a division, folded while splitting.
     struct PartBoxes {
@@ -84,24 +136,29 @@ class TreeBuild {
         float hi[2][3];
     };
 
-    Segment &segment_of(uint32_t group);
-    Segment segment_of(uint32_t group) const { return segments_[group]; }
-    uint32_t distribute(uint32_t group, int axis, uint32_t cut, PartBoxes &boxes);
-    void refresh_part(uint32_t group, const PartBoxes &boxes, int side);
-    void link_leaves(uint32_t group);
+    uint32_t new_work_node();
+    uint32_t work_of(uint32_t group) const;
+    float best_cut(uint32_t w, int axis, uint32_t &cut) const;
+    bool choose_division(uint32_t w, int &axis, uint32_t &cut) const;
+    void divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first, uint32_t &second);
+    Entry *scratch_of(uint32_t begin, uint32_t end, int axis, bool each_axis) const;
+    void split_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size, Entry *scratch,
+                    PartBoxes &boxes);
+    PartBox part_box(uint32_t begin, uint32_t end, const PartBoxes &boxes, int side) const;
+    void divide_all(uint32_t w);
+    void play_back(uint32_t w, uint32_t division);
+    void play_division(uint32_t second);
+    uint32_t new_group_record();
 
     uint32_t root_;
+    uint32_t count_ = 0; // triangles of the build
     std::vector<Entry> axis_[3];
-    std::vector<Segment> segments_; // by group
-    std::vector<int8_t> sides_;     // division marks by triangle, written back by finish()
-    std::vector<uint32_t> x_rank_;  // position of each triangle in the X order
-    std::vector<Entry> scratch_;    // the smaller part of a split
-    // The first of the 3n consecutive list nodes the root's lists hold, when
-    // they are consecutive (no_ref otherwise): the leaves' lists are then
-    // rebuilt on them in segment order, X first, so that every later walk
-    // of a leaf's list reads memory in increasing order. Otherwise `slots_`
-    // holds the root's nodes of each list, and the leaves are rebuilt on
-    // those in the same way.
-    uint32_t link_base_ = no_ref;
-    std::vector<uint32_t> slots_[3];
+    std::vector<int8_t> sides_;    // division marks by triangle, written back by finish()
+    std::vector<uint32_t> x_rank_; // position of each triangle in the X order
+    std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
+    std::unique_ptr<WorkNode[]> work_;
+    size_t work_capacity_ = 0;
+    std::atomic<uint32_t> work_count_{0};
+    std::vector<uint32_t> work_ids_; // by group record: its working record, no_ref if none
+    bool own_links_ = false;         // the list pool holds only the group's lists
 };

@@ -158,6 +158,9 @@ struct RunState {
     int named_objects = 0; // 1: each object declared under its name (opt_set_named)
     const SceneForm *form = &pov2_scene_form; // chosen by opt_set_outputs
     AngleTest smooth_test{0.0f};              // for smooth_angle, made again when the angle changes
+    // Groups of at least this many triangles divide their parts at the same
+    // time (set_tree_task_size); no setting of the interface.
+    uint32_t tree_task_size = 8192;
 
     uint32_t objects_written = 0;
     Vec3 scene_min = {1e37f, 1e37f, 1e37f};

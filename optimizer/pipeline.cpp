@@ -46,7 +46,8 @@ void opt_end_object(const std::string &name) {
         std::fflush(stdout);
     }
     opt.object.cost_before = tree_cost(opt.object.root_node);
-    if (build_tree) subdivide(opt.object.root_node);
+    // The writer and the smoothing read only the leaves' X lists.
+    if (build_tree) subdivide(opt.object.root_node, LeafLists::x_only);
     opt.object.cost_after = tree_cost(opt.object.root_node);
     if (smoothing) {
         build_neighbour_lists(stored_order);

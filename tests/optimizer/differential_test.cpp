@@ -21,6 +21,7 @@
 #include "bounding.h"
 #include "mesh_fixture.h"
 #include "number_format.h"
+#include "parallel.h"
 #include "smoothing.h"
 
 namespace {
@@ -388,6 +389,31 @@ TEST(Differential, TreeIsTheOneTheListStepsBuild) {
         expect_same_tree("random " + std::to_string(round));
     }
     reset_mesh();
+}
+
+// Parts divided at the same time, on every thread count: groups from 16
+// triangles on run as tasks, so small meshes take every parallel path.
+TEST(Differential, TreeOfPartsDividedAtOnceIsTheListStepsOnEveryThreadCount) {
+    for (const unsigned threads : {2u, 8u, 1u}) {
+        set_thread_count(threads);
+        const std::string on = " on " + std::to_string(threads) + " threads";
+        for (const TreeMesh &mesh :
+             {TreeMesh{"grid", grid_of_squares}, TreeMesh{"lattice", lattice_triangles}}) {
+            reset_mesh();
+            set_tree_task_size(16);
+            mesh.build();
+            expect_same_tree(mesh.name + on);
+        }
+        std::mt19937 rng(815);
+        for (int round = 0; round < 6; ++round) {
+            reset_mesh();
+            set_tree_task_size(16);
+            random_mesh(rng, 500 + round * 700);
+            expect_same_tree("random " + std::to_string(round) + on);
+        }
+    }
+    reset_mesh();
+    set_thread_count(usable_cores());
 }
 
 // ------------------------------------------------------------ fixed-point text
