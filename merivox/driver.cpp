@@ -83,7 +83,7 @@ bool colour_record_is_finite(const RawRecord &record) {
 void put_triangle(const RawRecord &record, RecordCounts &counts) {
     const float *c = record.coords;
     ++counts.triangles;
-    if (opt_put_triangle(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]) != 0) {
+    if (store_put_triangle(c, record.degenerate) != 0) {
         ++counts.dropped;
         if (triangle_has_area(c)) ++counts.dropped_with_area;
     }
@@ -290,7 +290,6 @@ int run_merivox(const std::vector<std::string> &args) {
         return 1;
     }
     RawReader reader(input.get(), run.input_format, run.exchange_yz);
-    reader.line_counter = 0;
     auto colour = [](const RawRecord &r) { opt_use_colour(r.red, r.green, r.blue); };
     return convert(
         reader, run, opened_name, colour, [&] { input.reset(); }, RunFacts{});

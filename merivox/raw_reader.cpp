@@ -1,24 +1,46 @@
 // The RAW triangle file reader: blank-separated tokens with nesting
-// comments, read in large blocks, and assembled into triangle and
-// object-name records of the chosen input format.
+// comments, assembled into triangle and object-name records of the chosen
+// input format.
+//
+// The file is read in chunks that end after a blank. Each chunk is
+// tokenized and its numbers converted on its own, on other threads while
+// the records of the chunks before it are handed out in order. A chunk's
+// tokens depend on the state the chunk starts in: between tokens at some
+// comment depth, or inside a token that runs on from the chunk before. A
+// chunk that ends after a blank starts the next one between tokens, and
+// outside any comment in all but files whose comments span a chunk end;
+// the chunk is tokenized for that state ahead, and again, in turn, where
+// the chunk before ended otherwise. So the tokens, the values and the line
+// numbers are those of one pass over the whole file, whatever the chunks.
 #include "raw_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
 
 #include "optimizer.h"
+#include "parallel.h"
 #include "scene_text.h"
+#include "store.h"
 
 namespace {
 
-constexpr size_t block_size = size_t{1} << 16;
 constexpr size_t token_limit = 127; // characters of a token that are kept
+// A chunk, with the bytes carried over from the one before, stays below
+// 2^32 bytes: its offsets are 32-bit.
+constexpr size_t max_chunk_bytes = size_t{1} << 30;
+// The chunk of an input that may wait for its next bytes (a pipe).
+constexpr size_t waiting_chunk_bytes = size_t{1} << 16;
 
-bool is_blank(int c) {
+constexpr bool is_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool is_digit(char c) {
@@ -123,112 +145,476 @@ float number_value(const char *p, size_t length) {
     return to_float(negative ? -value : value);
 }
 
-[[noreturn]] void input_error(const char *what, long line) {
+// What a byte is to the tokenizer.
+enum CharClass : uint8_t { token_char, blank_char, open_brace, close_brace };
+
+struct CharClasses {
+    CharClass of[256];
+    constexpr CharClasses() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = is_blank(static_cast<char>(c)) ? blank_char : token_char;
+        of[static_cast<unsigned char>('{')] = open_brace;
+        of[static_cast<unsigned char>('}')] = close_brace;
+    }
+};
+constexpr CharClasses char_classes;
+
+CharClass class_of(char c) {
+    return char_classes.of[static_cast<unsigned char>(c)];
+}
+
+// Where the tokenizer stands at a chunk boundary: inside a token that runs
+// on, or between tokens at a comment depth. A token ends at the blank after
+// it, and the next one is looked for from depth 0.
+struct ScanState {
+    bool in_token = false;
+    uint64_t depth = 0; // 0 inside a token
+    bool operator==(const ScanState &) const = default;
+};
+
+// Calls token(begin, end) for each token of data[0, size) in order: end is
+// the blank that ends it, or size for a token that runs on past the chunk
+// (the first one too when the chunk starts inside a token). Between tokens,
+// '{' opens a comment and '}' closes one ('}' outside any is nothing); a
+// token starts at any other byte that is no blank outside the comments and
+// runs to the next blank, braces and all. Returns the state at the end.
+template <class Token>
+ScanState scan_tokens(const char *data, size_t size, ScanState state, Token &&token) {
+    size_t i = 0;
+    uint64_t depth = state.depth;
+    if (state.in_token) {
+        while (i < size && class_of(data[i]) != blank_char)
+            ++i;
+        token(size_t{0}, i);
+        if (i == size) return state;
+        ++i; // the blank that ends the token
+        depth = 0;
+    }
+    for (;;) {
+        for (; i < size; ++i) {
+            const CharClass c = class_of(data[i]);
+            if (c == token_char) {
+                if (depth == 0) break;
+            } else if (c == open_brace) {
+                ++depth;
+            } else if (c == close_brace) {
+                depth -= depth > 0;
+            }
+        }
+        if (i == size) return {false, depth};
+        const size_t begin = i;
+        while (i < size && class_of(data[i]) != blank_char)
+            ++i;
+        token(begin, i);
+        if (i == size) return {true, 0};
+        ++i;
+    }
+}
+
+// A token of a chunk that is not read from its value alone: a name (a
+// token that starts no number), any token of format 2 (whose texture names
+// may look like numbers), and a piece of a token that spans chunks.
+struct TokenSpan {
+    uint32_t index; // among the chunk's tokens
+    uint32_t begin, end;
+};
+
+// A record of numbers that the chunk's tokens make where a record starts
+// at the chunk's first token, with its degenerate test made ahead. The test
+// is a function of the record's numbers alone: it holds for the record of
+// the reader whenever that starts at the same token.
+struct TestedRecord {
+    uint32_t index; // of its first token
+    bool degenerate;
+};
+
+enum ChunkStatus : int { chunk_idle, chunk_queued, chunk_claimed, chunk_done };
+
+// A chunk of the file and its tokens.
+struct Chunk {
+    std::vector<char> bytes; // the chunk's bytes are bytes[0, size)
+    size_t size = 0;
+    bool last = false;       // no more bytes follow
+    bool read_error = false; // and the read after them failed
+    ScanState start;         // the state the tokens below were found from
+    int format = 0;
+    bool exchange_yz = false;
+    int places = -1; // of the degenerate test; -1: not made
+
+    // The tokenizer's results: a value per token (0 for the tokens of a
+    // span), the spans, the state at the end and the line feeds.
+    std::vector<float> values;
+    std::vector<TokenSpan> spans;
+    std::vector<TestedRecord> tested;
+    ScanState end;
+    long line_feeds = 0;
+    std::exception_ptr failure; // what tokenizing threw
+
+    std::atomic<int> status{chunk_idle};
+
+    // Tokenizes the chunk from `from`.
+    void tokenize(ScanState from) {
+        start = from;
+        values.clear();
+        spans.clear();
+        tested.clear();
+        failure = nullptr;
+        try {
+            const char *const data = bytes.data();
+            end = scan_tokens(data, size, from, [&](size_t b, size_t e) {
+                const auto index = static_cast<uint32_t>(values.size());
+                const bool piece = (index == 0 && from.in_token) || e == size;
+                const bool number = starts_number(data[b]) && !piece;
+                if (!number || format == 2)
+                    spans.push_back({index, static_cast<uint32_t>(b), static_cast<uint32_t>(e)});
+                values.push_back(number ? number_value(data + b, std::min(e - b, token_limit))
+                                        : 0.0f);
+            });
+            line_feeds = static_cast<long>(std::count(data, data + size, '\n'));
+            test_records();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+
+    // The records of numbers from the first token on, as the reader makes
+    // them where one starts there: a name between records is an object
+    // name; a name inside one ends the look ahead (the reader stops there).
+    void test_records() {
+        tested.clear();
+        if (places < 0 || format == 2 || start.in_token) return;
+        const size_t fields = format == 0 ? 9 : 12;
+        const size_t first = format == 0 ? 0 : 3;
+        size_t t = 0, s = 0;
+        while (t + fields <= values.size()) {
+            if (s < spans.size() && spans[s].index == t) {
+                ++s;
+                ++t;
+                continue;
+            }
+            if (s < spans.size() && spans[s].index < t + fields) break;
+            float c[9];
+            std::memcpy(c, values.data() + t + first, sizeof c);
+            if (exchange_yz)
+                for (int v = 0; v < 3; ++v)
+                    std::swap(c[3 * v + 1], c[3 * v + 2]);
+            tested.push_back({static_cast<uint32_t>(t), is_degenerate_at(c, places)});
+            t += fields;
+        }
+    }
+
+    // Where token `index` ends, found again from the chunk's start.
+    size_t token_end(uint32_t index) const {
+        uint32_t k = 0;
+        size_t found = size;
+        scan_tokens(bytes.data(), size, start, [&](size_t, size_t e) {
+            if (k++ == index) found = e;
+        });
+        return found;
+    }
+};
+
+} // namespace
+
+// The chunks in flight, a ring of a few read ahead, and the token stream
+// over them. Only the calling thread reads the file and takes the tokens;
+// the other threads only tokenize chunks that it queued.
+struct RawReader::Tokens {
+    // The current token. Its text is in a chunk or in `gathered`.
+    const char *text = nullptr;
+    size_t length = 0;
+    bool number = false;
+    float value = 0.0f;
+
+    Tokens(std::FILE *file, int format, bool exchange_yz, size_t chunk_bytes)
+        : file_(file), format_(format), exchange_yz_(exchange_yz),
+          chunk_bytes_(std::clamp<size_t>(chunk_bytes, 1, max_chunk_bytes)) {
+        // A pipe or a terminal may hold back the next bytes for good: what
+        // has come is converted first, a block at a time, none read ahead.
+        struct stat opened;
+        const int fd = fileno(file);
+        const bool may_wait = fd >= 0 && fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode);
+        if (may_wait) chunk_bytes_ = std::min(chunk_bytes_, waiting_chunk_bytes);
+        const unsigned ahead =
+            work_.has_threads() && !may_wait ? std::min(thread_count() - 1, 6u) : 0u;
+        ring_.resize(ahead + 1);
+        for (auto &slot : ring_)
+            slot = std::make_unique<Chunk>();
+        gathered_.reserve(token_limit);
+    }
+
+    ~Tokens() { work_.wait(); } // the threads use the chunks of the ring
+
+    // The next token; false at the end of input.
+    bool next() {
+        for (;;) {
+            if (finished_) return false;
+            Chunk &c = current();
+            if (token_ < c.values.size()) {
+                const uint32_t index = token_++;
+                if (span_ == c.spans.size() || c.spans[span_].index != index) {
+                    text = c.bytes.data();
+                    length = 0;
+                    number = true;
+                    value = c.values[index];
+                    return true;
+                }
+                const TokenSpan span = c.spans[span_++];
+                const char *const data = c.bytes.data() + span.begin;
+                const size_t piece = span.end - span.begin;
+                const bool continued = index == 0 && c.start.in_token;
+                if (!continued && span.end != c.size) {
+                    take_text(data, std::min(piece, token_limit), index);
+                    return true;
+                }
+                // A token that spans chunks is gathered; beyond the kept
+                // characters it is read and dropped.
+                if (!continued) gathered_.clear();
+                gathered_.append(data, std::min(piece, token_limit - gathered_.size()));
+                if (span.end != c.size) {
+                    take_text(gathered_.data(), gathered_.size(), index);
+                    return true;
+                }
+                continue; // it runs on into the next chunk
+            }
+            // The chunk is used up. A failed read is no end of input: what
+            // follows it is lost, and the scene must not pass as converted.
+            if (c.read_error) fatal_error("Error reading input file.", 1);
+            if (c.last) {
+                finished_ = true;
+                lines_ += c.line_feeds;
+                release_chunks();
+                if (c.end.in_token) { // the last token ends with the file
+                    at_end_of_file_ = true;
+                    take_text(gathered_.data(), gathered_.size(), 0);
+                    return true;
+                }
+                return false;
+            }
+            lines_ += c.line_feeds;
+            next_chunk();
+        }
+    }
+
+    // The values of the next `count` tokens, taken, when they are all plain
+    // numbers of the chunk at hand; else nullptr, and nothing is taken.
+    // `degenerate` is the record's degenerate test where it was made ahead
+    // (1 or 0), else -1.
+    const float *take_numbers(uint32_t count, int &degenerate) {
+        if (!ready_) return nullptr;
+        const Chunk &c = *ring_[chunk_ % ring_.size()];
+        if (c.values.size() - token_ < count) return nullptr;
+        if (span_ < c.spans.size() && c.spans[span_].index < token_ + count) return nullptr;
+        while (tested_ < c.tested.size() && c.tested[tested_].index < token_)
+            ++tested_;
+        degenerate = tested_ < c.tested.size() && c.tested[tested_].index == token_
+                         ? c.tested[tested_].degenerate
+                         : -1;
+        const float *const taken = c.values.data() + token_;
+        token_ += count;
+        return taken;
+    }
+
+    // The line feeds read up to the current token and the blank after it.
+    long line_after_token() const {
+        if (at_end_of_file_) return lines_;
+        const Chunk &c = *ring_[chunk_ % ring_.size()];
+        const size_t end = c.token_end(token_index_);
+        const char *const data = c.bytes.data();
+        return lines_ + static_cast<long>(std::count(data, data + std::min(end + 1, c.size), '\n'));
+    }
+
+    // The line feeds of the whole file, once next() returned false.
+    long lines() const { return lines_; }
+
+  private:
+    // The end is read: the chunks' memory goes back for the steps after
+    // reading (the reader lives on until the scene is written).
+    void release_chunks() {
+        work_.wait();
+        for (auto &slot : ring_) {
+            std::vector<char>().swap(slot->bytes);
+            std::vector<float>().swap(slot->values);
+            std::vector<TokenSpan>().swap(slot->spans);
+            slot->size = 0;
+        }
+        std::vector<char>().swap(carry_);
+        ready_ = false;
+    }
+
+    void take_text(const char *data, size_t count, uint32_t index) {
+        text = data;
+        length = count;
+        number = starts_number(data[0]);
+        value = number ? number_value(data, count) : 0.0f;
+        token_index_ = index;
+    }
+
+    // The chunk of the stream, read and tokenized from the state where the
+    // chunk before ended.
+    Chunk &current() {
+        if (!started_) {
+            started_ = true;
+            for (size_t k = 0; k < ring_.size() && !input_done_; ++k)
+                fill(k);
+        }
+        Chunk &c = *ring_[chunk_ % ring_.size()];
+        if (!ready_) {
+            int expected = chunk_queued;
+            if (c.status.compare_exchange_strong(expected, chunk_claimed,
+                                                 std::memory_order_acquire)) {
+                c.tokenize(c.start);
+            } else {
+                while ((expected = c.status.load(std::memory_order_acquire)) != chunk_done)
+                    c.status.wait(expected, std::memory_order_acquire);
+            }
+            c.status.store(chunk_idle, std::memory_order_relaxed);
+            if (c.start != state_) c.tokenize(state_);
+            if (c.failure) std::rethrow_exception(c.failure);
+            state_ = c.end;
+            ready_ = true;
+        }
+        return c;
+    }
+
+    void next_chunk() {
+        const size_t used = chunk_;
+        ++chunk_;
+        token_ = 0;
+        span_ = 0;
+        tested_ = 0;
+        ready_ = false;
+        // The slot just used takes the chunk a ring further on.
+        if (!input_done_) fill(used + ring_.size());
+    }
+
+    // Reads chunk `k` into its slot and queues it for tokenizing.
+    void fill(size_t k) {
+        Chunk &c = *ring_[k % ring_.size()];
+        c.format = format_;
+        c.exchange_yz = exchange_yz_;
+        c.places = degenerate_test_places();
+        // The bytes after the last blank of the chunk before come first.
+        c.bytes.resize(carry_.size() + chunk_bytes_);
+        std::copy(carry_.begin(), carry_.end(), c.bytes.begin());
+        size_t size = carry_.size();
+        const size_t want = c.bytes.size();
+        while (size < want) {
+            const size_t got = std::fread(c.bytes.data() + size, 1, want - size, file_);
+            if (got == 0) {
+                // The file gave no more bytes: it is never asked again.
+                input_done_ = true;
+                c.read_error = std::ferror(file_) != 0;
+                break;
+            }
+            size += got;
+        }
+        c.last = input_done_;
+        ScanState guess; // between tokens, outside the comments
+        carry_.clear();
+        if (!c.last) {
+            size_t cut = size;
+            while (cut > carry_.size() && !is_blank(c.bytes[cut - 1]))
+                --cut;
+            if (cut > 0 && is_blank(c.bytes[cut - 1])) {
+                carry_.assign(c.bytes.begin() + static_cast<std::ptrdiff_t>(cut),
+                              c.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+                size = cut;
+            } else {
+                guess.in_token = true; // not one blank: a long token, or a comment, runs on
+            }
+        }
+        c.size = size;
+        c.values.reserve(size / 2 + 1);
+        c.start = guess;
+        c.status.store(chunk_queued, std::memory_order_release);
+        if (k != chunk_) {
+            Chunk *const chunk = &c;
+            work_.run([chunk] {
+                int expected = chunk_queued;
+                if (!chunk->status.compare_exchange_strong(expected, chunk_claimed,
+                                                           std::memory_order_acquire))
+                    return; // the reader took it up itself
+                chunk->tokenize(chunk->start);
+                chunk->status.store(chunk_done, std::memory_order_release);
+                chunk->status.notify_all();
+            });
+        }
+    }
+
+    std::FILE *file_;
+    int format_;
+    bool exchange_yz_;
+    size_t chunk_bytes_;
+    std::vector<std::unique_ptr<Chunk>> ring_;
+    std::vector<char> carry_;
+    bool input_done_ = false;
+    bool started_ = false;
+
+    size_t chunk_ = 0;     // the chunk of the stream, in ring_[chunk_ % size]
+    bool ready_ = false;   // it is tokenized from the right state
+    ScanState state_;      // the state at the start of the next chunk to be made ready
+    uint32_t token_ = 0;   // the next of its tokens
+    size_t tested_ = 0;    // the next of its tested records
+    size_t span_ = 0;      // the next of its spans
+    std::string gathered_; // a token that spans chunks
+    uint32_t token_index_ = 0;
+    long lines_ = 0; // the line feeds of the chunks before
+    bool finished_ = false;
+    bool at_end_of_file_ = false; // the current token ends with the file
+
+    BackgroundWork work_; // last: it ends, and waits, first
+};
+
+RawReader::RawReader(std::FILE *file, int format, bool exchange_yz, size_t chunk_bytes)
+    : tokens_(std::make_unique<Tokens>(file, format, exchange_yz, chunk_bytes)), format_(format),
+      exchange_yz_(exchange_yz) {}
+
+RawReader::~RawReader() = default;
+
+long RawReader::line_count() const {
+    return error_line_ >= 0 ? error_line_ : tokens_->lines();
+}
+
+void RawReader::input_error(const char *what, long line) {
+    error_line_ = line;
     std::printf("Error in input file, line %ld. %s\n", line, what);
     std::fflush(stdout);
     throw OptExit{1};
 }
 
-} // namespace
-
-RawReader::RawReader(std::FILE *file, int format, bool exchange_yz)
-    : file_(file), format_(format), exchange_yz_(exchange_yz), buffer_(block_size) {
-    token_text_.reserve(token_limit);
-}
-
-bool RawReader::refill() {
-    if (at_end_) return false;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    pos_ = 0;
-    if (end_ == 0) {
-        // A read error is no end of input: what follows it is lost, and
-        // the scene must not be reported as converted.
-        if (std::ferror(file_)) fatal_error("Error reading input file.", 1);
-        at_end_ = true;
-        return false;
-    }
-    return true;
-}
-
-int RawReader::next_char() {
-    if (pos_ == end_ && !refill()) return EOF;
-    return static_cast<unsigned char>(buffer_[pos_++]);
-}
-
-bool RawReader::read_token() {
-    int depth = 0;
-    for (;;) {
-        const int c = next_char();
-        if (c == EOF) return false;
-        if (c == '\n')
-            ++line_counter;
-        else if (c == '{')
-            ++depth;
-        else if (c == '}') {
-            if (depth > 0) --depth;
-        } else if (depth == 0 && !is_blank(static_cast<char>(c)))
-            break;
-    }
-    // Most tokens end inside the block: they are used where they lie.
-    const size_t start = pos_ - 1;
-    const char *data = buffer_.data();
-    size_t i = pos_;
-    while (i < end_ && !is_blank(data[i]))
-        ++i;
-    if (i < end_) {
-        token_ = data + start;
-        token_length_ = std::min(i - start, token_limit);
-        if (data[i] == '\n') ++line_counter;
-        pos_ = i + 1; // the blank that ends the token
-        return true;
-    }
-    // A token that runs to the end of the block is gathered in token_text_;
-    // beyond the kept characters it is read and dropped.
-    token_text_.assign(data + start, std::min(end_ - start, token_limit));
-    pos_ = end_;
-    for (;;) {
-        if (!refill()) break;
-        data = buffer_.data();
-        i = 0;
-        while (i < end_ && !is_blank(data[i]))
-            ++i;
-        if (token_text_.size() < token_limit)
-            token_text_.append(data, std::min(i, token_limit - token_text_.size()));
-        if (i < end_) {
-            if (data[i] == '\n') ++line_counter;
-            pos_ = i + 1;
-            break;
-        }
-        pos_ = end_;
-    }
-    token_ = token_text_.data();
-    token_length_ = token_text_.size();
-    return true;
-}
-
 RawResult RawReader::read_record(RawRecord &record) {
     const int fields = format_ == 0 ? 9 : format_ == 1 ? 12 : 10;
+    Tokens &t = *tokens_;
     float values[12];
     int count = 0;
+    // Most records are numbers only, within a chunk: taken at once.
+    record.degenerate = -1;
+    if (format_ != 2)
+        if (const float *numbers =
+                t.take_numbers(static_cast<uint32_t>(fields), record.degenerate)) {
+            std::memcpy(values, numbers, sizeof(float) * static_cast<size_t>(fields));
+            count = fields;
+        }
     while (count < fields) {
-        if (!read_token()) break;
+        if (!t.next()) break;
         const bool texture_field = format_ == 2 && count == 9;
-        if (!starts_number(token_[0]) && !texture_field) {
-            if (count > 0) input_error("Misplaced object name.", line_counter);
-            record.object_name.assign(token_, token_length_);
+        if (!t.number && !texture_field) {
+            if (count > 0) input_error("Misplaced object name.", t.line_after_token());
+            record.object_name.assign(t.text, t.length);
             make_identifier(record.object_name);
             return raw_object_name;
         }
         if (texture_field) {
-            record.texture_name.assign(token_, token_length_);
+            record.texture_name.assign(t.text, t.length);
             make_identifier(record.texture_name);
         } else {
-            values[count] = number_value(token_, token_length_);
+            values[count] = t.value;
         }
         ++count;
     }
     if (count == 0) return raw_end;
-    if (count < fields) input_error("Unexpected end of file.", line_counter);
+    if (count < fields) input_error("Unexpected end of file.", t.lines());
 
     const float *coords = values;
     if (format_ == 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,37 +21,46 @@ struct RawRecord {
     float coords[9] = {};     // x, y, z of the first, second and third vertex
     std::string texture_name; // cleaned by the identifier rule
     std::string object_name;  // cleaned by the identifier rule
+    // The triangle's degenerate test at the store's decimal places, made
+    // ahead by the reader: 1 or 0; -1 when not made.
+    int degenerate = -1;
 };
 
 class RawReader {
   public:
-    // Reads from an open file (not owned). format: 0 plain, 1 colour, 2 texture.
-    RawReader(std::FILE *file, int format, bool exchange_yz);
+    // The bytes read at a time. The file is split into pieces of this size,
+    // tokenized and converted on other threads a few pieces ahead while the
+    // records of the piece before are handed out.
+    static constexpr size_t default_chunk_bytes = size_t{1} << 20;
+
+    // Reads from an open file (not owned). format: 0 plain, 1 colour, 2
+    // texture. chunk_bytes (at least 1) changes only the pieces of work,
+    // never what is read.
+    RawReader(std::FILE *file, int format, bool exchange_yz,
+              size_t chunk_bytes = default_chunk_bytes);
+    RawReader(const RawReader &) = delete;
+    RawReader &operator=(const RawReader &) = delete;
+    ~RawReader();
 
     // Reads the next record into `record`. The two input errors print
     // "Error in input file, line %ld. Misplaced object name.\n" or
     // "Error in input file, line %ld. Unexpected end of file.\n" on standard
     // output and end the program with status 1 (they throw OptExit{1}).
     // A file that fails to read ends it through fatal_error "Error reading
-    // input file.".
+    // input file.". After the end, every call returns raw_end again.
     RawResult read_record(RawRecord &record);
 
-    long line_counter = 0; // line feeds read so far
+    // The line feeds read: all of the file's once read_record returned
+    // raw_end, or the line of an input error once it ended the program.
+    long line_count() const;
+
+    struct Tokens; // the tokens of the file, chunk by chunk, in order
 
   private:
-    // The next token into token_ / token_length_ (at most 127 characters,
-    // valid until the next read); false at the end of input.
-    bool read_token();
-    int next_char(); // EOF at the end of input
-    bool refill();   // the next block; false at the end of input
+    [[noreturn]] void input_error(const char *what, long line);
 
-    std::FILE *file_;
+    std::unique_ptr<Tokens> tokens_;
     int format_;
     bool exchange_yz_;
-    std::vector<char> buffer_;
-    size_t pos_ = 0, end_ = 0;
-    bool at_end_ = false;         // the file gave no more bytes: never asked again
-    const char *token_ = nullptr; // the current token: in buffer_, or in token_text_
-    size_t token_length_ = 0;
-    std::string token_text_; // a token that spans two blocks, gathered
+    long error_line_ = -1; // the line of the input error, once reported
 };

@@ -5,6 +5,9 @@
 #include "bounding.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -358,6 +361,76 @@ float TreeBuild::best_division(uint32_t group, int axis, uint32_t &cut) const {
     return best_cut(work_of(group), axis, cut);
 }
 
+// The first position k (1 to length - 1) of least cost k * box_area(d1, d2,
+// e[k - 1].max - lo) + (length - k) * box_area(d1, d2, hi - e[k].min), 0 when
+// no cost is below 1e37. The loop-invariant product of box_area is taken
+// once, and its doubling (exact in double, then rounded) is a float
+// doubling, which gives the same value, infinity included. Four positions
+// at a time where the processor has SSE2, with the same single-precision
+// operations in each lane; each lane keeps its own first least cost, and
+// the least of them, the earliest on equal costs, is the first of all.
+uint32_t TreeBuild::first_least_cost(const Entry *e, uint32_t length, float d1, float d2, float lo,
+                                     float hi) {
+    const float d12 = d1 * d2;
+    const auto area_with = [d12, d1, d2](float x) { return ((d12 + d2 * x) + x * d1) * 2.0f; };
+    float best = 1e37f;
+    uint32_t kb = 0;
+    uint32_t k = 1;
+#if defined(__SSE2__)
+    if (length > 8) {
+        const __m128 v_d1 = _mm_set1_ps(d1);
+        const __m128 v_d2 = _mm_set1_ps(d2);
+        const __m128 v_d12 = _mm_set1_ps(d12);
+        const __m128 v_lo = _mm_set1_ps(lo);
+        const __m128 v_hi = _mm_set1_ps(hi);
+        const __m128 two = _mm_set1_ps(2.0f);
+        const auto area = [&](__m128 x) {
+            return _mm_mul_ps(_mm_add_ps(_mm_add_ps(v_d12, _mm_mul_ps(v_d2, x)), _mm_mul_ps(x, v_d1)),
+                              two);
+        };
+        const __m128i v_length = _mm_set1_epi32(static_cast<int>(length));
+        __m128i v_k = _mm_setr_epi32(1, 2, 3, 4);
+        __m128 v_best = _mm_set1_ps(1e37f);
+        __m128i v_kb = _mm_setzero_si128();
+        for (; k + 3 < length; k += 4) {
+            const __m128 t_max = _mm_setr_ps(e[k - 1].max, e[k].max, e[k + 1].max, e[k + 2].max);
+            const __m128 u_min = _mm_setr_ps(e[k].min, e[k + 1].min, e[k + 2].min, e[k + 3].min);
+            const __m128 left_area = area(_mm_sub_ps(t_max, v_lo));
+            const __m128 right_area = area(_mm_sub_ps(v_hi, u_min));
+            const __m128 cost =
+                _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v_k), left_area),
+                           _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(v_length, v_k)), right_area));
+            const __m128 less = _mm_cmplt_ps(cost, v_best);
+            v_best = _mm_or_ps(_mm_and_ps(less, cost), _mm_andnot_ps(less, v_best));
+            const __m128i taken = _mm_castps_si128(less);
+            v_kb = _mm_or_si128(_mm_and_si128(taken, v_k), _mm_andnot_si128(taken, v_kb));
+            v_k = _mm_add_epi32(v_k, _mm_set1_epi32(4));
+        }
+        float lane_best[4];
+        uint32_t lane_kb[4];
+        _mm_storeu_ps(lane_best, v_best);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lane_kb), v_kb);
+        for (int lane = 0; lane < 4; ++lane)
+            if (lane_kb[lane] != 0 &&
+                (lane_best[lane] < best || (lane_best[lane] == best && lane_kb[lane] < kb))) {
+                best = lane_best[lane];
+                kb = lane_kb[lane];
+            }
+    }
+#endif
+    for (; k < length; ++k) {
+        const float left_area = area_with(e[k - 1].max - lo);
+        const float right_area = area_with(hi - e[k].min);
+        const float cost =
+            static_cast<float>(k) * left_area + static_cast<float>(length - k) * right_area;
+        if (cost < best) {
+            best = cost;
+            kb = k;
+        }
+    }
+    return kb;
+}
+
 float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
     const WorkNode &g = work_[w];
     const int a1 = (axis + 1) % 3;
@@ -369,27 +442,14 @@ float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
     const Entry *e = axis_[axis].data() + g.begin;
     const uint32_t length = g.end - g.begin;
 
-    // The scan: each cut measured by its two neighbouring triangles only,
-    // keeping the left part's running maximum (folded in list order) for the
-    // refinement. kb is the number of triangles before the best cut.
-    float best = 1e37f;
-    uint32_t kb = 0;
+    // The scan: each cut measured by its two neighbouring triangles only.
+    // kb is the number of triangles before the best cut.
+    const uint32_t kb = first_least_cost(e, length, d1, d2, lo, hi);
+    // The left part's maximum for the refinement, folded in list order.
     float best_max_left = -1e37f;
-    float max_left = -1e37f;
-    for (uint32_t k = 1; k < length; ++k) {
-        const float t_max = e[k - 1].max;
-        const float u_min = e[k].min;
-        max_left = greater(max_left, t_max);
-        const float left_area = box_area(d1, d2, t_max - lo);
-        const float right_area = box_area(d1, d2, hi - u_min);
-        const float cost =
-            static_cast<float>(k) * left_area + static_cast<float>(length - k) * right_area;
-        if (cost < best) {
-            best = cost;
-            kb = k;
-            best_max_left = max_left;
-        }
-    }
+    for (uint32_t k = 0; k < kb; ++k)
+        best_max_left = greater(best_max_left, e[k].max);
+    float best = 1e37f;
     // The refinement: the best cut measured by both parts' true extents.
     cut = no_ref;
     if (kb > 0) {
@@ -539,8 +599,7 @@ TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartB
 // One division on the working records: the marks, the split of the three
 // axis segments, the parts' boxes, and the record of the division in the
 // second part for the play-back.
-void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
-                            uint32_t &second) {
+void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first, uint32_t &second) {
     WorkNode &g = work_[w];
     const uint32_t begin = g.begin;
     const uint32_t end = g.end;

@@ -139,6 +139,8 @@ class TreeBuild {
     uint32_t new_work_node();
     uint32_t work_of(uint32_t group) const;
     float best_cut(uint32_t w, int axis, uint32_t &cut) const;
+    static uint32_t first_least_cost(const Entry *e, uint32_t length, float d1, float d2, float lo,
+                                     float hi);
     bool choose_division(uint32_t w, int &axis, uint32_t &cut) const;
     void divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first, uint32_t &second);
     Entry *scratch_of(uint32_t begin, uint32_t end, int axis, bool each_axis) const;
@@ -153,8 +155,8 @@ class TreeBuild {
     uint32_t root_;
     uint32_t count_ = 0; // triangles of the build
     std::vector<Entry> axis_[3];
-    std::vector<int8_t> sides_;    // division marks by triangle, written back by finish()
-    std::vector<uint32_t> x_rank_; // position of each triangle in the X order
+    std::vector<int8_t> sides_;        // division marks by triangle, written back by finish()
+    std::vector<uint32_t> x_rank_;     // position of each triangle in the X order
     std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
     std::unique_ptr<WorkNode[]> work_;
     size_t work_capacity_ = 0;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vertex_table.h"
+
 constexpr uint32_t no_ref = 0xFFFFFFFFu;
 
 struct Vec3 {
@@ -168,6 +170,13 @@ struct RunState {
     // The identifiers of the objects declared so far (named objects only),
     // in order: the main file places each of them.
     std::vector<std::string> declared_objects;
+
+    // The vertices that the input is expected to hold, from its length
+    // (store_expect_input_bytes); 0 when unknown.
+    size_t expected_vertices = 0;
+    // The store's table of the object's vertices (store.cpp), kept from one
+    // object to the next so that the next finds its pages already there.
+    VertexTable vertex_table;
 };
 
 // The selection of the object being received, and the caches that let a

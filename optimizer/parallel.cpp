@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <malloc.h>
+#include <mutex>
 #include <sched.h>
 #include <system_error>
 #include <thread>
@@ -61,6 +63,41 @@ void set_thread_count(unsigned threads) {
     threads_setting = std::clamp(threads, 1u, max_threads);
 }
 
+// The count of tasks handed over and not yet ended. The tasks hold it too,
+// so that the last one may still signal after the owner stopped waiting.
+struct BackgroundWork::Pending {
+    std::mutex mutex;
+    std::condition_variable ended;
+    unsigned tasks = 0;
+
+    void add() {
+        const std::lock_guard lock(mutex);
+        ++tasks;
+    }
+    void done() {
+        const std::lock_guard lock(mutex);
+        if (--tasks == 0) ended.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [this] { return tasks == 0; });
+    }
+};
+
+BackgroundWork::BackgroundWork() : pending_(std::make_shared<Pending>()) {}
+
+BackgroundWork::~BackgroundWork() {
+    wait();
+}
+
+bool BackgroundWork::has_threads() const {
+    return thread_count() > 1;
+}
+
+void BackgroundWork::wait() {
+    pending_->wait();
+}
+
 #if MERIVOX_HAVE_TBB
 
 namespace {
@@ -91,6 +128,17 @@ static void spread_for(std::size_t n, std::size_t grain,
         oneapi::tbb::parallel_for(
             oneapi::tbb::blocked_range<std::size_t>(0, n, grain),
             [&](const oneapi::tbb::blocked_range<std::size_t> &r) { body(r.begin(), r.end()); });
+    });
+}
+
+// The arena's threads take the task up as they come free; the caller, not
+// in the arena, keeps its own thread.
+void BackgroundWork::run(std::function<void()> task) {
+    if (!has_threads()) return;
+    pending_->add();
+    current_arena().enqueue([pending = pending_, task = std::move(task)] {
+        task();
+        pending->done();
     });
 }
 
@@ -180,6 +228,23 @@ static void spread_for(std::size_t n, std::size_t grain,
     const std::size_t workers = std::min<std::size_t>(thread_count(), (n + grain - 1) / grain);
     std::vector<const std::function<void()> *> pieces(workers, &worker);
     run_all(pieces);
+}
+
+// A thread of its own while the budget lasts; else the task is left to the
+// caller, who does the work itself.
+void BackgroundWork::run(std::function<void()> task) {
+    if (!has_threads() || !take_thread()) return;
+    pending_->add();
+    try {
+        std::thread([pending = pending_, task = std::move(task)] {
+            task();
+            --extra_threads;
+            pending->done();
+        }).detach();
+    } catch (const std::system_error &) {
+        --extra_threads;
+        pending_->done();
+    }
 }
 
 void parallel_invoke(const std::function<void()> &a, const std::function<void()> &b) {

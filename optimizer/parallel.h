@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 // The number of cores this process may run on (its CPU affinity), at least 1.
 unsigned usable_cores();
@@ -33,6 +34,30 @@ void parallel_invoke(const std::function<void()> &a, const std::function<void()>
 // Runs a, b and c likewise.
 void parallel_invoke(const std::function<void()> &a, const std::function<void()> &b,
                      const std::function<void()> &c);
+
+// Work handed to other threads while the caller goes on, for a pipeline
+// whose caller takes each result in turn and waits for it itself. Each task
+// must catch what it throws. With one thread there are no other threads:
+// run() then runs nothing later and the caller does all the work itself, so
+// callers hand over only work they would otherwise do themselves.
+class BackgroundWork {
+  public:
+    BackgroundWork();
+    BackgroundWork(const BackgroundWork &) = delete;
+    BackgroundWork &operator=(const BackgroundWork &) = delete;
+    ~BackgroundWork(); // waits for every task handed over
+
+    // False when run() would never start a task (a single thread).
+    bool has_threads() const;
+    // Starts `task` on another thread when one is free, now or later.
+    void run(std::function<void()> task);
+    // Returns once every task handed over has ended.
+    void wait();
+
+  private:
+    struct Pending;
+    std::shared_ptr<Pending> pending_;
+};
 
 // The name of the task library the build uses: "oneTBB" or "std::thread".
 const char *task_library();

@@ -57,134 +57,98 @@ uint64_t vertex_hash(float x, float y, float z) {
     return h;
 }
 
-// The vertex table: open addressing with linear probing over a power of two
-// of 64-bit slots, each the upper half of the vertex's hash beside its index
-// plus one (0 is an empty slot), so that most probes that miss never touch
-// the vertex itself. It is sized once from the expected vertex count (from
-// the input's length), and doubles only when a mesh turns out denser than
-// that. The slots are mapped pages, zero when first touched: a table never
-// filled costs address space, not memory. The table holds the vertices from
-// `first` on: after a release the older ones no longer merge.
-class VertexTable {
-  public:
-    VertexTable() = default;
-    VertexTable(const VertexTable &) = delete;
-    VertexTable &operator=(const VertexTable &) = delete;
-    ~VertexTable() { unmap(); }
+} // namespace
 
-    bool is_open() const { return open_; }
+void VertexTable::open(size_t wanted, uint32_t first) {
+    // A table left open (the state was reset under it) may hold stale
+    // slots: it is not reused.
+    if (slots_ == nullptr || count_ < wanted || (open_ && used_ != 0)) map(wanted);
+    first_ = first;
+    used_ = 0;
+    open_ = true;
+}
 
-    // Opens the table, empty, for at least `wanted` slots, with the vertices
-    // from `first` on; a table that is large enough is kept.
-    void open(size_t wanted, uint32_t first) {
-        // A table left open (the state was reset under it) may hold stale
-        // slots: it is not reused.
-        if (slots_ == nullptr || count_ < wanted || (open_ && used_ != 0)) map(wanted);
-        first_ = first;
-        used_ = 0;
-        open_ = true;
+void VertexTable::close(const std::vector<Vec3> &vertices) {
+    if (slots_ != nullptr) {
+        // Newest first: the probe path of a vertex crosses only slots
+        // filled before it, which are then still filled.
+        bool cleared = used_ <= count_ / 64;
+        for (auto i = vertices.size(); cleared && i-- > first_;)
+            cleared = clear_slot(vertices[i], static_cast<uint32_t>(i));
+        if (!cleared) unmap();
     }
+    used_ = 0;
+    open_ = false;
+}
 
-    // Empties and closes the table. A table that the object filled to more
-    // than a slot in 64 is handed back whole (most of its pages are in use,
-    // and the memory is wanted by the bounding of the object); else only the slots in use are
-    // cleared, so the next object finds its pages already there.
-    void close(const std::vector<Vec3> &vertices) {
-        if (slots_ != nullptr) {
-            // Newest first: the probe path of a vertex crosses only slots
-            // filled before it, which are then still filled.
-            bool cleared = used_ <= count_ / 64;
-            for (auto i = vertices.size(); cleared && i-- > first_;)
-                cleared = clear_slot(vertices[i], static_cast<uint32_t>(i));
-            if (!cleared) unmap();
+template <class Add>
+uint32_t VertexTable::lookup(float x, float y, float z, uint64_t h, Add &&add,
+                             const std::vector<Vec3> &vertices) {
+    const auto tag = h >> 32;
+    size_t i = h & (count_ - 1);
+    for (uint64_t s; (s = slots_[i]) != 0; i = (i + 1) & (count_ - 1)) {
+        if ((s >> 32) != tag) continue;
+        const auto v = static_cast<uint32_t>(s) - 1;
+        const Vec3 &w = vertices[v];
+        if (w.x == x && w.y == y && w.z == z) return v;
+    }
+    const uint32_t index = add();
+    slots_[i] = tag << 32 | (uint64_t{index} + 1);
+    if (4 * ++used_ > 3 * count_) grow(vertices);
+    return index;
+}
+
+void VertexTable::map(size_t wanted) {
+    unmap();
+    const size_t count = std::bit_ceil(std::max<size_t>(wanted, min_buckets));
+    const size_t bytes = count * sizeof(uint64_t);
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) out_of_memory("Insufficient memory for hash table.");
+    // Huge pages where the system gives them on request: a large table
+    // is touched all over, and each small page would be a fault and a
+    // translation miss of its own.
+    if (bytes >= (size_t{2} << 20)) madvise(p, bytes, MADV_HUGEPAGE);
+    slots_ = static_cast<uint64_t *>(p);
+    count_ = count;
+}
+
+void VertexTable::unmap() {
+    if (slots_ != nullptr) munmap(slots_, count_ * sizeof(uint64_t));
+    slots_ = nullptr;
+    count_ = 0;
+}
+
+// Empties the slot of vertex `index`, found by its index so that a
+// vertex that equals nothing (NaN) is found too; false when it is not
+// in the table.
+bool VertexTable::clear_slot(const Vec3 &v, uint32_t index) {
+    size_t i = vertex_hash(v.x, v.y, v.z) & (count_ - 1);
+    for (size_t probes = 0; slots_[i] != 0 && probes < count_; ++probes) {
+        if (static_cast<uint32_t>(slots_[i]) == index + 1) {
+            slots_[i] = 0;
+            return true;
         }
-        used_ = 0;
-        open_ = false;
+        i = (i + 1) & (count_ - 1);
     }
+    return false;
+}
 
-    // The index of (x, y, z) with hash h, added to `vertices` when absent.
-    template <class Add>
-    uint32_t lookup(float x, float y, float z, uint64_t h, Add &&add,
-                    const std::vector<Vec3> &vertices) {
-        const auto tag = h >> 32;
+// Twice the slots, the vertices put back in index order.
+void VertexTable::grow(const std::vector<Vec3> &vertices) {
+    const size_t count = 2 * count_;
+    unmap();
+    map(count);
+    for (auto k = first_; k < vertices.size(); ++k) {
+        const Vec3 &v = vertices[k];
+        const uint64_t h = vertex_hash(v.x, v.y, v.z);
         size_t i = h & (count_ - 1);
-        for (uint64_t s; (s = slots_[i]) != 0; i = (i + 1) & (count_ - 1)) {
-            if ((s >> 32) != tag) continue;
-            const auto v = static_cast<uint32_t>(s) - 1;
-            const Vec3 &w = vertices[v];
-            if (w.x == x && w.y == y && w.z == z) return v;
-        }
-        const uint32_t index = add();
-        slots_[i] = tag << 32 | (uint64_t{index} + 1);
-        if (4 * ++used_ > 3 * count_) grow(vertices);
-        return index;
-    }
-
-    void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (count_ - 1)]); }
-
-  private:
-    void map(size_t wanted) {
-        unmap();
-        const size_t count = std::bit_ceil(std::max<size_t>(wanted, min_buckets));
-        const size_t bytes = count * sizeof(uint64_t);
-        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) out_of_memory("Insufficient memory for hash table.");
-        // Huge pages where the system gives them on request: a large table
-        // is touched all over, and each small page would be a fault and a
-        // translation miss of its own.
-        if (bytes >= (size_t{2} << 20)) madvise(p, bytes, MADV_HUGEPAGE);
-        slots_ = static_cast<uint64_t *>(p);
-        count_ = count;
-    }
-
-    void unmap() {
-        if (slots_ != nullptr) munmap(slots_, count_ * sizeof(uint64_t));
-        slots_ = nullptr;
-        count_ = 0;
-    }
-
-    // Empties the slot of vertex `index`, found by its index so that a
-    // vertex that equals nothing (NaN) is found too; false when it is not
-    // in the table.
-    bool clear_slot(const Vec3 &v, uint32_t index) {
-        size_t i = vertex_hash(v.x, v.y, v.z) & (count_ - 1);
-        for (size_t probes = 0; slots_[i] != 0 && probes < count_; ++probes) {
-            if (static_cast<uint32_t>(slots_[i]) == index + 1) {
-                slots_[i] = 0;
-                return true;
-            }
+        while (slots_[i] != 0)
             i = (i + 1) & (count_ - 1);
-        }
-        return false;
+        slots_[i] = (h >> 32) << 32 | (uint64_t{k} + 1);
     }
+}
 
-    // Twice the slots, the vertices put back in index order.
-    void grow(const std::vector<Vec3> &vertices) {
-        const size_t count = 2 * count_;
-        unmap();
-        map(count);
-        for (auto k = first_; k < vertices.size(); ++k) {
-            const Vec3 &v = vertices[k];
-            const uint64_t h = vertex_hash(v.x, v.y, v.z);
-            size_t i = h & (count_ - 1);
-            while (slots_[i] != 0)
-                i = (i + 1) & (count_ - 1);
-            slots_[i] = (h >> 32) << 32 | (uint64_t{k} + 1);
-        }
-    }
-
-    uint64_t *slots_ = nullptr;
-    size_t count_ = 0; // a power of two
-    size_t used_ = 0;
-    uint32_t first_ = 0;
-    bool open_ = false;
-};
-
-VertexTable vertex_table;
-
-// The vertices that the input is expected to hold, from its length; 0 when
-// unknown.
-size_t expected_vertices = 0;
+namespace {
 
 // floor without a library call: truncation toward zero is exact below 2^52,
 // and one step down mends it for negative non-integers. Larger values,
@@ -237,11 +201,16 @@ void store_init() {
     });
     allocate_or_stop("Insufficient memory for vertices.", [capacity] {
         opt.object.vertex_array.clear();
-        opt.object.vertex_array.reserve(std::max<size_t>(capacity, expected_vertices));
+        opt.object.vertex_array.reserve(std::max<size_t>(capacity, opt.run.expected_vertices));
     });
     // The expected vertices are an upper estimate: as many slots keep the
     // probes short.
-    vertex_table.open(std::max<size_t>(2 * size_t{capacity}, expected_vertices), 0);
+    opt.run.vertex_table.open(std::max<size_t>(2 * size_t{capacity}, opt.run.expected_vertices), 0);
+    // The input's length sizes its first object's store only: the objects
+    // after it start small and grow as they need, so that an input of many
+    // small objects does not reserve, and touch, the room of the whole input
+    // for each of them (1,000 objects: some 3 GB of pages zeroed).
+    opt.run.expected_vertices = 0;
 
     // The triangle pools start at about two triangles per vertex, the usual
     // ratio of a closed mesh, and grow geometrically beyond.
@@ -261,7 +230,7 @@ void store_init() {
 
 void release_vertex_hash() {
     opt.object.recent_active = false;
-    vertex_table.close(opt.object.vertex_array);
+    opt.run.vertex_table.close(opt.object.vertex_array);
 }
 
 void release_store() {
@@ -285,9 +254,10 @@ void release_store() {
 namespace {
 
 void reopen_released_hash() {
-    if (!vertex_table.is_open()) {
+    if (!opt.run.vertex_table.is_open()) {
         // The hash was released: new vertices start a fresh table.
-        vertex_table.open(min_buckets, static_cast<uint32_t>(opt.object.vertex_array.size()));
+        opt.run.vertex_table.open(min_buckets,
+                                  static_cast<uint32_t>(opt.object.vertex_array.size()));
         opt.object.recent_active = false;
     }
 }
@@ -308,7 +278,7 @@ uint32_t recent_vertex(float x, float y, float z, uint64_t h) {
 
 // The vertex (x, y, z) from the vertex table, added when absent.
 uint32_t table_vertex(float x, float y, float z, uint64_t h) {
-    const uint32_t index = vertex_table.lookup(
+    const uint32_t index = opt.run.vertex_table.lookup(
         x, y, z, h,
         [=] {
             const auto added = static_cast<uint32_t>(opt.object.vertex_array.size());
@@ -388,23 +358,33 @@ uint32_t texture_lookup(const std::string &name) {
 }
 
 bool is_degenerate(const float c[9]) {
+    return is_degenerate_at(c, opt.run.decimal_places);
+}
+
+int degenerate_test_places() {
+    return opt.run.decimal_places;
+}
+
+bool is_degenerate_at(const float c[9], int decimal_places) {
     // The rounding to the decimal places is done in double and stored as
     // float; everything after it is single precision.
     double p = 1.0;
-    for (int i = 0; i < opt.run.decimal_places; ++i)
+    for (int i = 0; i < decimal_places; ++i)
         p *= 10.0;
     float r[9];
     for (int i = 0; i < 9; ++i)
         r[i] = static_cast<float>(floor_of(static_cast<double>(c[i]) * p + 0.5) / p);
     const Vec3 a = {r[0] - r[3], r[1] - r[4], r[2] - r[5]};
     const Vec3 b = {r[0] - r[6], r[1] - r[7], r[2] - r[8]};
-    Vec3 n;
-    vec_cross(n, a, b);
+    // vec_cross and vec_length, the same operations in the same order,
+    // written out here where every triangle of the input passes.
+    const Vec3 n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     // Corners on a grid of 1/p make a cross product that is 0 or at least
     // 1/p^2 long: 1e-8 at the default of 4 places. A fixed 1e-8 would drop
     // every triangle with legs below 1e-4 whatever the places, and more
     // places could never keep a small model whole.
-    return static_cast<double>(vec_length(n)) < 1.0 / (p * p);
+    return static_cast<double>(length) < 1.0 / (p * p);
 }
 
 void opt_use_colour(float red, float green, float blue) {
@@ -493,7 +473,11 @@ void store_corner_data(uint32_t tri) {
 int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                      float z3) {
     const float c[9] = {x1, y1, z1, x2, y2, z2, x3, y3, z3};
-    if (is_degenerate(c)) {
+    return store_put_triangle(c, -1);
+}
+
+int store_put_triangle(const float c[9], int degenerate) {
+    if (degenerate < 0 ? is_degenerate(c) : degenerate != 0) {
         opt.object.selection.uvs_pending = false;
         opt.object.selection.shades_pending = false;
         return -1;
@@ -514,7 +498,7 @@ int opt_put_triangle(float x1, float y1, float z1, float x2, float y2, float z2,
     for (int k = 0; k < 3; ++k) {
         h[k] = vertex_hash(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
         vtx[k] = recent_vertex(c[3 * k], c[3 * k + 1], c[3 * k + 2], h[k]);
-        if (vtx[k] == no_ref) vertex_table.prefetch(h[k]);
+        if (vtx[k] == no_ref) opt.run.vertex_table.prefetch(h[k]);
     }
     for (int k = 0; k < 3; ++k)
         if (vtx[k] == no_ref) vtx[k] = table_vertex(c[3 * k], c[3 * k + 1], c[3 * k + 2], h[k]);
@@ -554,5 +538,5 @@ void store_expect_input_bytes(uint64_t bytes) {
     // A RAW triangle takes some 40 to 80 bytes, and a closed mesh has about
     // one vertex for two triangles: 1 vertex per 48 bytes errs on the large
     // side for the usual files.
-    expected_vertices = static_cast<size_t>(bytes / 48);
+    opt.run.expected_vertices = static_cast<size_t>(bytes / 48);
 }

@@ -31,3 +31,12 @@ uint32_t texture_lookup(const std::string &name);
 // True when the triangle, rounded to the decimal places N, has a cross
 // product shorter than 10^-2N (1e-8 at the default of 4).
 bool is_degenerate(const float c[9]);
+// The same at `decimal_places` (0 to 9): a pure function, for the threads
+// that test triangles ahead of the store.
+bool is_degenerate_at(const float c[9], int decimal_places);
+// The decimal places of the degenerate test.
+int degenerate_test_places();
+// opt_put_triangle for a triangle whose degenerate test at the current
+// decimal places was made ahead: `degenerate` is its result, 1 or 0, or -1
+// when it was not made.
+int store_put_triangle(const float c[9], int degenerate);

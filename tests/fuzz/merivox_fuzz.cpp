@@ -1,15 +1,16 @@
 // MERIVOX from the RAW file to the finished scene: the reader, the store and
 // the whole object pipeline with its two output files. The first three bytes
-// of an input pick the command line (format, options, output syntax,
-// smoothing angle); the rest is the RAW file. A run that ends through fatal_error or the reader's
-// messages is a normal end here; only crashes, sanitizer reports, hangs and
-// leaks are findings.
+// of an input pick the command line (format, options, output syntax, thread
+// count, smoothing angle); the rest is the RAW file. A run that ends through fatal_error or the
+// reader's messages is a normal end here; only crashes, sanitizer reports, hangs and leaks are
+// findings.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bounding.h"
 #include "driver.h"
 #include "fuzz_dir.h"
 #include "optimizer.h"
@@ -44,6 +45,9 @@ std::vector<std::string> command_line(std::uint8_t flags, std::uint8_t extra, st
     if (extra & 0x02) args.push_back(sign + "m");
     // -f with another letter is ignored; it must not change the format.
     if (extra & 0x10) args.push_back(sign + "fq");
+    // One thread or two; without either, every core.
+    if (extra & 0x20) args.push_back(sign + "j1");
+    if (extra & 0x40) args.push_back(sign + "j2");
     // The usual angles, and now and then any value in range (or just past it).
     static const char *const common[] = {"-s0", "-s60", "-s80", "-s180", "-s30"};
     if (angle < 200)
@@ -68,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string> args = command_line(data[0], data[1], data[2]);
     fuzz::write_file("in.raw",
                      std::string_view(reinterpret_cast<const char *>(data) + 3, size - 3));
+    // Groups from 16 triangles divide their parts at the same time, so that
+    // small inputs take the parallel paths of the tree too.
+    set_tree_task_size(16);
     try {
         run_merivox(args);
     } catch (const OptExit &) {

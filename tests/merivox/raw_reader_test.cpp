@@ -4,17 +4,23 @@
 
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "optimizer.h"
+#include "parallel.h"
 #include "raw_reader.h"
+#include "store.h"
 
 namespace {
 
@@ -48,6 +54,7 @@ struct Outcome {
     std::vector<Record> records;
     std::string printed; // empty unless the reader ended the program
     long lines = 0;
+    size_t tested = 0; // triangles whose degenerate test the reader made
 };
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
@@ -59,12 +66,10 @@ FilePtr memory_file(const std::string &text) {
     return FilePtr(f, &std::fclose);
 }
 
-Outcome read_all(const std::string &text, int format, bool exchange = false) {
+// Reads every record of `file` in chunks of `chunk` bytes.
+Outcome read_file(std::FILE *file, int format, bool exchange, size_t chunk) {
     Outcome out;
-    FilePtr file = memory_file(text);
-    EXPECT_NE(file, nullptr);
-    RawReader reader(file.get(), format, exchange);
-    reader.line_counter = 0;
+    RawReader reader(file, format, exchange, chunk);
     RawRecord record;
     record.red = record.green = record.blue = 0.25f;
     testing::internal::CaptureStdout();
@@ -79,6 +84,12 @@ Outcome read_all(const std::string &text, int format, bool exchange = false) {
                 got.values = {record.red, record.green, record.blue};
                 got.values.insert(got.values.end(), record.coords, record.coords + 9);
                 if (r == raw_texture_triangle) got.name = record.texture_name;
+                // A degenerate test made ahead is the store's own.
+                if (record.degenerate != -1) {
+                    ++out.tested;
+                    EXPECT_EQ(record.degenerate == 1, is_degenerate(record.coords))
+                        << "record " << out.records.size();
+                }
             }
             out.records.push_back(got);
         }
@@ -87,12 +98,21 @@ Outcome read_all(const std::string &text, int format, bool exchange = false) {
     } catch (const OptExit &e) {
         EXPECT_EQ(e.code, 1);
         out.printed = testing::internal::GetCapturedStdout();
-        out.lines = reader.line_counter;
+        out.lines = reader.line_count();
         return out;
     }
     out.printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.printed, "") << "nothing is printed without an error";
-    out.lines = reader.line_counter;
+    out.lines = reader.line_count();
+    return out;
+}
+
+Outcome read_all(const std::string &text, int format, bool exchange = false,
+                 size_t chunk = RawReader::default_chunk_bytes) {
+    FilePtr file = memory_file(text);
+    EXPECT_NE(file, nullptr);
+    const Outcome out = read_file(file.get(), format, exchange, chunk);
+    EXPECT_EQ(out.printed.find("Error reading"), std::string::npos);
     return out;
 }
 
@@ -132,8 +152,8 @@ struct ReaderCase {
     long lines;        // line feeds counted at the end
 };
 
-TEST(RawReader, ReadsRecordsOfEveryForm) {
-    const std::vector<ReaderCase> cases = {
+const std::vector<ReaderCase> &reader_cases() {
+    static const std::vector<ReaderCase> cases = {
         {"nine numbers over three lines",
          "0 0 0\n1 0 0\n0 1 0\n",
          0,
@@ -340,6 +360,50 @@ TEST(RawReader, ReadsRecordsOfEveryForm) {
          "",
          1},
 
+        {"a comment glued to the tokens around it",
+         "{a}1 2 3{b} 4 5 6 7 8 9{c}\n",
+         0,
+         false,
+         {tri({1, 2, 3, 4, 5, 6, 7, 8, 9})},
+         "",
+         1},
+        {"closing braces outside a comment, then a nested one over lines",
+         "}} 0 0 } 0 {{\n}\n{}} 1 0 0 0 1 0\n",
+         0,
+         false,
+         {tri({0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         3},
+        {"a number token beyond 127 characters is read from its first 127",
+         "2." + std::string(130, '0') + "e5 0 0 1 0 0 0 1 0\n",
+         0,
+         false,
+         {tri({2, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         1},
+        {"a name of 200 characters keeps 127",
+         std::string(200, 'q') + "\n1 2 3 4 5 6 7 8 9",
+         0,
+         false,
+         {obj(std::string(127, 'q')), tri({1, 2, 3, 4, 5, 6, 7, 8, 9})},
+         "",
+         1},
+        {"a texture name that looks like a number",
+         "1 2 3 4 5 6 7 8 9 -5\r\n",
+         2,
+         true,
+         {ttri({1, 3, 2, 4, 6, 5, 7, 9, 8}, "_5")},
+         "",
+         1},
+        {"colour records around names and comments",
+         "A\n1 0 0 {red}\n0 0 0 1 0 0 0 1 0\nB 0 1 0 0 0 0 1 0 0 0 1 0",
+         1,
+         false,
+         {obj("A"), ctri({1, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}), obj("B"),
+          ctri({0, 1, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0})},
+         "",
+         3},
+
         // The two input errors and their line numbers.
         {"a misplaced name ended by a line feed",
          "0 0 0 1 0 0 0 1 0\n\n\n\n0 0 0 bad\n1 1 1",
@@ -419,6 +483,27 @@ TEST(RawReader, ReadsRecordsOfEveryForm) {
          {},
          unexpected_end(1),
          1},
+        {"a misplaced name of 200 characters",
+         "0 0\n0 1 " + std::string(200, 'n') + "\n",
+         0,
+         false,
+         {},
+         misplaced(2),
+         2},
+        {"a misplaced name after a comment over lines",
+         "1 0 0 {\n\n} 0 0 0 1 0 0 wrong{\n}",
+         1,
+         false,
+         {},
+         misplaced(3), // the line feed that ends the name counts
+         3},
+        {"an unexpected end after a long token and a comment left open",
+         "0 0 0 1 0 0 0 " + std::string(150, '7') + " {\n\n",
+         0,
+         false,
+         {},
+         unexpected_end(2),
+         2},
         {"the texture name missing at the end",
          "0 0 0 1 0 0 0 1 0\n",
          2,
@@ -427,11 +512,44 @@ TEST(RawReader, ReadsRecordsOfEveryForm) {
          unexpected_end(1),
          1},
     };
-    for (const ReaderCase &c : cases) {
+    return cases;
+}
+
+TEST(RawReader, ReadsRecordsOfEveryForm) {
+    for (const ReaderCase &c : reader_cases()) {
         const Outcome out = read_all(c.text, c.format, c.exchange);
         expect_records(out.records, c.records, c.what);
         EXPECT_EQ(out.printed, c.error) << c.what;
         EXPECT_EQ(out.lines, c.lines) << c.what;
+    }
+}
+
+// The thread count of a test, set back to the default at its end.
+struct Threads {
+    explicit Threads(unsigned n) { set_thread_count(n); }
+    Threads(const Threads &) = delete;
+    Threads &operator=(const Threads &) = delete;
+    ~Threads() { set_thread_count(usable_cores()); }
+};
+
+// Every case read in chunks of every size from one byte to past its
+// length, so that each chunk boundary falls at every place of the text
+// once: inside and between tokens, inside comments, at line feeds. On one
+// thread the chunks are read in turn, on four a few ahead.
+TEST(RawReader, EveryCaseReadsTheSameInChunksOfAnySize) {
+    for (const unsigned threads : {1u, 4u}) {
+        const Threads use(threads);
+        for (const ReaderCase &c : reader_cases()) {
+            for (size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+                const std::string what = std::string(c.what) + ", chunks of " +
+                                         std::to_string(chunk) + ", " + std::to_string(threads) +
+                                         " threads";
+                const Outcome out = read_all(c.text, c.format, c.exchange, chunk);
+                expect_records(out.records, c.records, what);
+                EXPECT_EQ(out.printed, c.error) << what;
+                EXPECT_EQ(out.lines, c.lines) << what;
+            }
+        }
     }
 }
 
@@ -581,6 +699,7 @@ TEST(RawReader, AMillionCharacterLineOfNumbers) {
     const Outcome out = read_all(text, 0);
     ASSERT_EQ(out.records.size(), size_t{count});
     expect_records({out.records.back()}, {tri({1, 2, 3, 4, 5, 6, 7, 8, 9})}, "last record");
+    EXPECT_GT(out.tested, out.records.size() / 2) << "tested ahead";
     EXPECT_EQ(out.lines, 0);
     // One number short: the end comes inside a record, on line 0.
     text.resize(text.size() - 2);
@@ -646,6 +765,122 @@ TEST(RawReader, BinaryGarbageEndsNormallyOrWithAnInputError) {
                 EXPECT_TRUE(out.printed == misplaced(out.lines) ||
                             out.printed == unexpected_end(out.lines))
                     << out.printed;
+            }
+        }
+    }
+}
+
+// Texts put together at random from tokens, blanks, comments, braces and
+// long tokens read in chunks of any size, on one thread or several, give
+// what one pass over the whole text gives: the records, the error and its
+// line.
+TEST(RawReader, GeneratedTextsReadInChunksAsInOnePass) {
+    const std::vector<std::string> pieces = {"0",
+                                             "-1.5",
+                                             "2e3",
+                                             "7",
+                                             " ",
+                                             " ",
+                                             "\n",
+                                             "\r\n",
+                                             "\t",
+                                             "{",
+                                             "}",
+                                             "{}",
+                                             "name",
+                                             "x{y",
+                                             "\"q\"",
+                                             "1 2 3",
+                                             "{ c\n}",
+                                             "+.5",
+                                             "}}",
+                                             "\n\n",
+                                             "1e39",
+                                             std::string(130, 'z'),
+                                             std::string(140, '4'),
+                                             std::string(128, '{')};
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 80);
+    for (int round = 0; round < 120; ++round) {
+        std::string text;
+        for (int n = length(rng); n > 0; --n)
+            text += pieces[pick(rng)];
+        const int format = round % 3;
+        const bool exchange = round % 2 != 0;
+        Outcome whole;
+        {
+            const Threads one(1);
+            whole = read_all(text, format, exchange);
+        }
+        for (const unsigned threads : {1u, 3u}) {
+            const Threads use(threads);
+            for (const size_t chunk : {1, 2, 3, 5, 8, 13, 31, 64, 200}) {
+                const std::string what = "round " + std::to_string(round) + ", chunks of " +
+                                         std::to_string(chunk) + ", " + std::to_string(threads) +
+                                         " threads";
+                const Outcome out = read_all(text, format, exchange, chunk);
+                expect_records(out.records, whole.records, what);
+                EXPECT_EQ(out.printed, whole.printed) << what;
+                EXPECT_EQ(out.lines, whole.lines) << what;
+            }
+        }
+    }
+}
+
+// A file that gives `text` and then fails to read.
+struct FailingSource {
+    std::string text;
+    size_t pos = 0;
+
+    static ssize_t read(void *cookie, char *buffer, size_t size) {
+        auto *source = static_cast<FailingSource *>(cookie);
+        if (source->pos == source->text.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const size_t n = std::min(size, source->text.size() - source->pos);
+        std::memcpy(buffer, source->text.data() + source->pos, n);
+        source->pos += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    FilePtr open() {
+        cookie_io_functions_t io{};
+        io.read = &FailingSource::read;
+        return FilePtr(fopencookie(this, "r", io), &std::fclose);
+    }
+};
+
+// A read that fails after some bytes: the records that end before it are
+// handed out, then the run stops with the read error, whatever the chunks.
+// A token that the failure cuts short is not used: it might go on.
+TEST(RawReader, AReadErrorAfterSomeRecordsEndsAfterThem) {
+    const std::string read_error = "\nError reading input file.\n";
+    struct Case {
+        std::string text;
+        std::vector<Record> records;
+    };
+    const std::vector<Case> cases = {
+        {"A\n1 2 3 4 5 6 7 8 9\nB\n", {obj("A"), tri({1, 2, 3, 4, 5, 6, 7, 8, 9}), obj("B")}},
+        {"A\n1 2 3 4 5 6 7 8 9\nB 1 2 3", {obj("A"), tri({1, 2, 3, 4, 5, 6, 7, 8, 9}), obj("B")}},
+        {"1 2 3 4 5 6 7 8 9", {}},
+        {"1 2 3 4 5 6 7 8 9 ", {tri({1, 2, 3, 4, 5, 6, 7, 8, 9})}},
+        {"Name { open comment", {obj("Name")}},
+        {"", {}},
+    };
+    for (const unsigned threads : {1u, 4u}) {
+        const Threads use(threads);
+        for (const Case &c : cases) {
+            for (size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+                const std::string what = "\"" + c.text + "\", chunks of " + std::to_string(chunk) +
+                                         ", " + std::to_string(threads) + " threads";
+                FailingSource source{c.text};
+                FilePtr file = source.open();
+                ASSERT_NE(file, nullptr);
+                const Outcome out = read_file(file.get(), 0, false, chunk);
+                expect_records(out.records, c.records, what);
+                EXPECT_EQ(out.printed, read_error) << what;
             }
         }
     }

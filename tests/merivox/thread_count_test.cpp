@@ -190,6 +190,65 @@ INSTANTIATE_TEST_SUITE_P(InputsAndOptions, ThreadCount, testing::ValuesIn(all_ca
                                     option_sets[row.param.options].name;
                          });
 
+// Inputs of several megabytes, read a chunk at a time ahead on the other
+// threads, that fail: the console up to the error, the error with its line
+// and the exit status are those of the one-thread run, and no scene is
+// left. One more input passes, with a comment over the whole second
+// megabyte, so that the chunks after it are read from inside the comment.
+TEST(ThreadCountInputErrors, AFailingLargeInputStopsAlikeOnEveryThreadCount) {
+    const std::string soup = object_soup(40, 1500, 11);
+    ASSERT_GT(soup.size(), 3'000'000u);
+    const size_t late = soup.find('\n', soup.size() - 200'000) + 1; // a line start
+    const auto lines_to = [&](size_t end) {
+        return static_cast<long>(
+            std::count(soup.begin(), soup.begin() + static_cast<long>(end), '\n'));
+    };
+    struct Failing {
+        std::string name;
+        std::string text;
+        std::string error; // the last line of the console
+    };
+    const std::string misplaced_text =
+        soup.substr(0, late) + "1 2 3 Misplaced\n" + soup.substr(late);
+    const std::string cut_text = soup.substr(0, late) + "1 2 3 4";
+    const std::vector<Failing> failing = {
+        {"misplaced name", misplaced_text,
+         "Error in input file, line " + std::to_string(lines_to(late) + 1) +
+             ". Misplaced object name."},
+        {"cut inside a record", cut_text,
+         "Error in input file, line " + std::to_string(lines_to(late)) +
+             ". Unexpected end of file."},
+    };
+    for (const Failing &f : failing) {
+        const Conversion one = convert(f.text, {"in.raw", "out.pov", "-j1"});
+        EXPECT_EQ(one.status, 1) << f.name;
+        EXPECT_EQ(one.files.size(), 1u) << f.name << ": only the input";
+        ASSERT_GE(one.console.size(), f.error.size() + 1) << f.name;
+        EXPECT_EQ(one.console.substr(one.console.size() - f.error.size() - 1), f.error + "\n")
+            << f.name;
+        EXPECT_NE(one.console.find("Working on: part30"), std::string::npos) << f.name;
+        for (const std::string threads : {"-j2", "-j8"}) {
+            const Conversion many = convert(f.text, {"in.raw", "out.pov", threads});
+            EXPECT_EQ(many.status, one.status) << f.name << threads;
+            EXPECT_EQ(many.console, one.console) << f.name << threads;
+            EXPECT_EQ(many.files.size(), 1u) << f.name << threads;
+        }
+    }
+
+    const size_t second = soup.find('\n', 1'000'000) + 1;
+    const size_t third = soup.find('\n', 2'100'000) + 1;
+    const std::string commented = soup.substr(0, second) + "{ " +
+                                  soup.substr(second, third - second) + " }\n" + soup.substr(third);
+    const Conversion one = convert(commented, {"in.raw", "out.pov", "-j1"});
+    ASSERT_EQ(one.status, 0) << one.console;
+    for (const std::string threads : {"-j2", "-j8"}) {
+        const Conversion many = convert(commented, {"in.raw", "out.pov", threads});
+        EXPECT_EQ(many.status, 0) << threads;
+        EXPECT_EQ(many.console, one.console) << threads;
+        EXPECT_TRUE(many.files == one.files) << threads;
+    }
+}
+
 // A thread count outside 1..4096, or not a number, stops the run with the
 // setter's message before any object is read.
 TEST(ThreadCountOption, OutOfRangeStopsWithTheSettersMessage) {

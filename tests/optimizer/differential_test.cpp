@@ -125,7 +125,7 @@ TEST(AngleTestSweep, VectorPairsAnswerAsVecAngle) {
 // Corners on a coarse lattice (shared vertices, coplanar and axis-aligned
 // faces, 0 and -0), some anywhere, some triangles repeated or reversed, some
 // degenerate.
-void random_mesh(std::mt19937 &rng, int count) {
+void random_mesh(std::mt19937 &rng, int count, float scale = 1.0f) {
     std::uniform_int_distribution<int> cell(-3, 3);
     std::uniform_int_distribution<int> pick(0, 9);
     std::uniform_real_distribution<float> anywhere(-3.0f, 3.0f);
@@ -150,6 +150,8 @@ void random_mesh(std::mt19937 &rng, int count) {
             t[2] = {t[0].x + (t[1].x - t[0].x) * 2, t[0].y + (t[1].y - t[0].y) * 2,
                     t[0].z + (t[1].z - t[0].z) * 2};
         made.push_back(t);
+        for (Vec3 &corner : t)
+            corner = {corner.x * scale, corner.y * scale, corner.z * scale};
         add_triangle(t[0], t[1], t[2]);
     }
 }
@@ -410,6 +412,13 @@ TEST(Differential, TreeOfPartsDividedAtOnceIsTheListStepsOnEveryThreadCount) {
             set_tree_task_size(16);
             random_mesh(rng, 500 + round * 700);
             expect_same_tree("random " + std::to_string(round) + on);
+        }
+        // Coordinates near the largest floats: areas and costs infinite.
+        for (const float scale : {1e37f, 1e18f, 1e-18f}) {
+            reset_mesh();
+            set_tree_task_size(16);
+            random_mesh(rng, 900, scale);
+            expect_same_tree("scaled by " + std::to_string(scale) + on);
         }
     }
     reset_mesh();
