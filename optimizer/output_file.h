@@ -21,6 +21,13 @@ class TextBuffer {
   public:
     // The text of the last OutputFile that wrote here, once it is gone.
     std::string_view text() const { return {data_.get(), size_}; }
+    // Room for n characters from the start, without keeping the text.
+    void reserve(std::size_t n) {
+        if (capacity_ >= n) return;
+        data_ = std::make_unique_for_overwrite<char[]>(n);
+        capacity_ = n;
+        size_ = 0;
+    }
 
   private:
     friend class OutputFile;

@@ -53,6 +53,10 @@ void format_batch(std::size_t first, std::size_t count, TextBuffer *texts,
 
 } // namespace
 
+// Room of a task's buffer to begin with: the text of a task of the tree
+// (512 triangles) or of a run of mesh2 entries mostly fits.
+constexpr std::size_t task_text_room = 192 * 1024;
+
 void write_tasks(OutputFile &file, std::size_t count, std::size_t batch_tasks,
                  const std::function<void(OutputFile &, std::size_t)> &format_task) {
     if (thread_count() == 1 || count < 2) {
@@ -62,6 +66,12 @@ void write_tasks(OutputFile &file, std::size_t count, std::size_t batch_tasks,
     }
     batch_tasks = std::max<std::size_t>(1, std::min(batch_tasks, count));
     if (batch_buffers.size() < 2 * batch_tasks) batch_buffers.resize(2 * batch_tasks);
+    // The buffers' room is taken here, on this thread: storage a worker
+    // allocates stays in that worker's heap once freed, and over many
+    // objects each worker would hold some. Pages are touched only as text
+    // fills them.
+    for (TextBuffer &buffer : batch_buffers)
+        buffer.reserve(task_text_room);
     TextBuffer *sets[2] = {batch_buffers.data(), batch_buffers.data() + batch_tasks};
     const std::size_t batches = (count + batch_tasks - 1) / batch_tasks;
     auto tasks_of = [&](std::size_t b) { return std::min(batch_tasks, count - b * batch_tasks); };
