@@ -5,10 +5,12 @@
 #include "bounding.h"
 
 #include <algorithm>
+#include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -76,24 +78,97 @@ float box_area(float e1, float e2, float e3) {
     return static_cast<float>(half * 2.0);
 }
 
+namespace {
+
+// Positions of one list's nodes when the store laid them out: the three
+// nodes of a triangle side by side, triangle after triangle.
+constexpr size_t stored_stride = 3;
+// Nodes one piece of the gathering and writing back works on.
+constexpr size_t list_grain = size_t{1} << 14;
+
+// The references of the three lists and their keys, for the sort.
+struct SortLists {
+    std::unique_ptr<uint32_t[]> refs[3];
+    std::unique_ptr<int32_t[]> keys[3];
+};
+
+// Gathers the three lists when each runs through the nodes first, first + 3,
+// ... in that order (first being its first node), as the store lays them
+// out; false, with nothing to use, when any does not. Every node's
+// successor is checked, so the walk from the sentinel meets exactly these
+// nodes. The lists are read in one pass over the triangles, in pieces at
+// the same time.
+bool gather_stored_lists(const uint32_t sentinel[3], size_t count, const size_t first[3],
+                         SortLists &lists) {
+    const ObjectState &object = opt.object;
+    for (int a = 0; a < 3; ++a)
+        if (count == 0 || first[a] == sentinel[a] ||
+            first[a] + stored_stride * (count - 1) >= object.tri_links.size())
+            return false;
+    for (int a = 0; a < 3; ++a) {
+        lists.refs[a] = std::make_unique_for_overwrite<uint32_t[]>(count);
+        lists.keys[a] = std::make_unique_for_overwrite<int32_t[]>(count);
+    }
+    std::atomic<bool> laid_out{true};
+    parallel_for(count, list_grain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+            for (int a = 0; a < 3; ++a) {
+                const TriLink &node = object.tri_links[first[a] + stored_stride * k];
+                const size_t next =
+                    k + 1 < count ? first[a] + stored_stride * (k + 1) : sentinel[a];
+                if (node.next_link != next || node.tri_ref >= object.tri_records.size()) {
+                    laid_out.store(false, std::memory_order_relaxed);
+                    return;
+                }
+                lists.refs[a][k] = node.tri_ref;
+                lists.keys[a][k] = sort_key(tri_centre(object.tri_records[node.tri_ref], a));
+            }
+    });
+    return laid_out;
+}
+
+} // namespace
+
 // The triangle references move between the list nodes; the nodes stay.
 void sort_axis_lists(uint32_t group) {
-    // The three lists share no node, so they are sorted at the same time.
-    const auto sort_list = [group](int axis) {
-        ObjectState &object = opt.object;
+    ObjectState &object = opt.object;
+    const size_t count = object.bound_nodes[group].tri_count;
+    uint32_t sentinel[3];
+    size_t first[3];
+    for (int a = 0; a < 3; ++a) {
+        sentinel[a] = object.bound_nodes[group].axis_lists[a];
+        first[a] = list_first(sentinel[a]);
+    }
+    SortLists lists;
+    if (gather_stored_lists(sentinel, count, first, lists)) {
+        const auto sort_list = [&lists, count](int a) {
+            partition_sort_keyed({lists.refs[a].get(), count}, {lists.keys[a].get(), count});
+        };
+        // The three lists share no node, so they are sorted at the same time.
+        parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
+        parallel_for(count, list_grain, [&](size_t begin, size_t end) {
+            for (int a = 0; a < 3; ++a)
+                for (size_t k = begin; k < end; ++k)
+                    object.tri_links[first[a] + stored_stride * k].tri_ref = lists.refs[a][k];
+        });
+        return;
+    }
+    // Lists laid out otherwise are walked.
+    const auto sort_list = [&object, &sentinel, count](int axis) {
         std::vector<uint32_t> refs;
         std::vector<int32_t> keys;
-        refs.reserve(object.bound_nodes[group].tri_count);
-        keys.reserve(object.bound_nodes[group].tri_count);
-        const uint32_t sentinel = object.bound_nodes[group].axis_lists[axis];
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
+        refs.reserve(count);
+        keys.reserve(count);
+        for (uint32_t link = list_first(sentinel[axis]); link != sentinel[axis];
+             link = next_of(link)) {
             refs.push_back(object.tri_links[link].tri_ref);
             keys.push_back(
                 sort_key(tri_centre(object.tri_records[object.tri_links[link].tri_ref], axis)));
         }
         partition_sort_keyed(refs, keys);
         size_t k = 0;
-        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
+        for (uint32_t link = list_first(sentinel[axis]); link != sentinel[axis];
+             link = next_of(link))
             object.tri_links[link].tri_ref = refs[k++];
     };
     parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });

@@ -115,6 +115,13 @@ oneapi::tbb::task_arena &current_arena() {
     return *arena;
 }
 
+// Runs f so that a thread waiting in it for its pieces takes only pieces of
+// this call: a thread that took unrelated work there (another sort's whole
+// part, say) would return only once that is done, holding up the caller.
+template <typename F> void isolated(const F &f) {
+    oneapi::tbb::this_task_arena::isolate(f);
+}
+
 } // namespace
 
 const char *task_library() {
@@ -125,9 +132,12 @@ const char *task_library() {
 static void spread_for(std::size_t n, std::size_t grain,
                        const std::function<void(std::size_t, std::size_t)> &body) {
     current_arena().execute([&] {
-        oneapi::tbb::parallel_for(
-            oneapi::tbb::blocked_range<std::size_t>(0, n, grain),
-            [&](const oneapi::tbb::blocked_range<std::size_t> &r) { body(r.begin(), r.end()); });
+        isolated([&] {
+            oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<std::size_t>(0, n, grain),
+                                      [&](const oneapi::tbb::blocked_range<std::size_t> &r) {
+                                          body(r.begin(), r.end());
+                                      });
+        });
     });
 }
 
@@ -148,7 +158,7 @@ void parallel_invoke(const std::function<void()> &a, const std::function<void()>
         b();
         return;
     }
-    current_arena().execute([&] { oneapi::tbb::parallel_invoke(a, b); });
+    current_arena().execute([&] { isolated([&] { oneapi::tbb::parallel_invoke(a, b); }); });
 }
 
 void parallel_invoke(const std::function<void()> &a, const std::function<void()> &b,
@@ -159,7 +169,7 @@ void parallel_invoke(const std::function<void()> &a, const std::function<void()>
         c();
         return;
     }
-    current_arena().execute([&] { oneapi::tbb::parallel_invoke(a, b, c); });
+    current_arena().execute([&] { isolated([&] { oneapi::tbb::parallel_invoke(a, b, c); }); });
 }
 
 #else

@@ -41,6 +41,35 @@ std::vector<uint32_t> literal_order(const std::vector<float> &key) {
     return order;
 }
 
+// The same procedure with the pending ranges on a list of their own, for
+// lists whose ranges nest too deeply for the call stack: the ranges of a
+// step are disjoint, so the order in which they are taken does not matter.
+std::vector<uint32_t> literal_order_long(const std::vector<float> &key) {
+    std::vector<uint32_t> order(key.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::vector<std::pair<size_t, size_t>> pending;
+    if (!order.empty()) pending.emplace_back(0, order.size() - 1);
+    while (!pending.empty()) {
+        const auto [lo, hi] = pending.back();
+        pending.pop_back();
+        if (lo == hi) continue;
+        const float p = key[order[lo]];
+        size_t i = lo;
+        size_t j = hi;
+        while (i != j) {
+            while (key[order[j]] >= p && i != j)
+                --j;
+            if (i != j) std::swap(order[i], order[j]);
+            while (key[order[i]] <= p && i != j)
+                ++i;
+            if (i != j) std::swap(order[i], order[j]);
+        }
+        if (i != lo) pending.emplace_back(lo, i - 1);
+        if (j != hi) pending.emplace_back(j + 1, hi);
+    }
+    return order;
+}
+
 std::vector<uint32_t> sorted_order(const std::vector<float> &key) {
     std::vector<uint32_t> order(key.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -209,6 +238,73 @@ TEST(PartitionOrderThreads, LongListsGiveTheOneThreadOrderAtEveryThreadCount) {
         for (const unsigned threads : {2u, 3u, 8u}) {
             set_thread_count(threads);
             EXPECT_EQ(sorted_order(c.keys), one_thread) << c.name << ", " << threads << " threads";
+        }
+    }
+    set_thread_count(before);
+}
+
+// Lists long enough that single steps are counted on several threads and
+// parts are put aside for other threads, at 1, 2 and 8 threads, against the
+// procedure itself. Keys that are not numbers stand in as one value above
+// every number, which the procedure can then run on.
+TEST(PartitionOrderThreads, LongListsEqualTheLiteralProcedureAtEveryThreadCount) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> with_nans = random_keys(60000, 1 << 20, 41);
+    for (size_t k = 0; k < with_nans.size(); k += 7)
+        with_nans[k] = nan;
+    std::vector<float> nan_first = random_keys(50000, 40, 42);
+    nan_first[0] = nan;
+    for (size_t k = 1; k < nan_first.size(); k += 101)
+        nan_first[k] = nan;
+    std::vector<float> largest_first(20000, 1.0f);
+    largest_first[0] = 5.0f;
+    std::vector<float> smallest_first = random_keys(50000, 1 << 20, 43);
+    smallest_first[0] = -1.0f;
+    std::vector<float> sorted_but_first = ascending(20000, 3);
+    std::swap(sorted_but_first[0], sorted_but_first[15000]);
+    std::vector<float> pivot_in_middle(70000);
+    for (size_t k = 0; k < pivot_in_middle.size(); ++k)
+        pivot_in_middle[k] = static_cast<float>((k * 7919) % 1000);
+    pivot_in_middle[0] = 500.0f;
+    std::vector<float> halves(30000);
+    for (size_t k = 0; k < halves.size(); ++k)
+        halves[k] = k < halves.size() / 2 ? 3.0f : 1.0f;
+    halves[0] = 2.0f;
+    std::vector<float> wall_with_noise = random_keys(30000, 1 << 20, 44);
+    for (size_t k = 0; k < wall_with_noise.size(); k += 2)
+        wall_with_noise[k] = 0.5f;
+    std::vector<float> bands(24000);
+    for (size_t k = 0; k < bands.size(); ++k)
+        bands[k] = static_cast<float>(1000 - k / 1000) + ((k % 2) != 0 ? 0.6f : 0.3f);
+    std::vector<float> zero_signs(20000);
+    for (size_t k = 0; k < zero_signs.size(); ++k)
+        zero_signs[k] = k % 3 == 0 ? -0.0f : (k % 3 == 1 ? 0.0f : (k % 5 == 0 ? -1.0f : 1.0f));
+    const std::vector<SortCase> cases = {
+        {"random_distinctish", random_keys(200000, 1 << 20, 45)},
+        {"many_duplicates", random_keys(40000, 9, 46)},
+        {"two_values", random_keys(20000, 2, 47)},
+        {"descending_distinct", descending(20000, 1)},
+        {"descending_pairs", descending(20000, 2)},
+        {"descending_bands_of_two_keys", bands},
+        {"sorted_but_first", sorted_but_first},
+        {"largest_first_then_all_equal", largest_first},
+        {"smallest_first", smallest_first},
+        {"pivot_in_the_middle", pivot_in_middle},
+        {"upper_half_then_lower_half", halves},
+        {"wall_with_noise", wall_with_noise},
+        {"zero_signs", zero_signs},
+        {"not_numbers_among_them", with_nans},
+        {"not_a_number_first", nan_first},
+    };
+    const unsigned before = thread_count();
+    for (const SortCase &c : cases) {
+        std::vector<float> stand_in = c.keys;
+        for (float &k : stand_in)
+            k = std::isnan(k) ? 2e30f : k;
+        const std::vector<uint32_t> expected = literal_order_long(stand_in);
+        for (const unsigned threads : {1u, 2u, 8u}) {
+            set_thread_count(threads);
+            EXPECT_EQ(sorted_order(c.keys), expected) << c.name << ", " << threads << " threads";
         }
     }
     set_thread_count(before);

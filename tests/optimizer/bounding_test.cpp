@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "axis_sort.h"
 #include "failing_allocation.h"
 #include "mesh_fixture.h"
 #include "optimizer.h"
+#include "parallel.h"
 #include "store.h"
 
 namespace {
@@ -83,6 +86,76 @@ TEST_F(Bounding, SortMovesReferencesNotNodes) {
     EXPECT_EQ(links_after, links_before);
     // Centroids 0.33 (tri 4), 0.67 (tri 5), 10.33 (2), 10.67 (3), 20.33, 20.67.
     EXPECT_EQ(list_refs(s), (std::vector<uint32_t>{4, 5, 2, 3, 0, 1}));
+}
+
+// The lists are sorted the same way whether their nodes lie as the store
+// laid them out or anywhere else in the pool, at any thread count: the same
+// references in the same order give the same sorted order.
+TEST_F(Bounding, SortGivesTheSameOrderWhereverTheListNodesLie) {
+    const auto lists = [] {
+        std::vector<std::vector<uint32_t>> refs;
+        for (int a = 0; a < 3; ++a)
+            refs.push_back(list_refs(opt.object.bound_nodes[opt.object.root_node].axis_lists[a]));
+        return refs;
+    };
+    // The lattice, with the Y list in the opposite order on the same nodes,
+    // so that each list starts from an order of its own.
+    const auto build = [] {
+        reset_mesh();
+        lattice_triangles();
+        const uint32_t s = opt.object.bound_nodes[opt.object.root_node].axis_lists[1];
+        std::vector<uint32_t> nodes;
+        for (uint32_t l = list_first(s); l != s; l = opt.object.tri_links[l].next_link)
+            nodes.push_back(l);
+        for (size_t k = 0; k < nodes.size() / 2; ++k)
+            std::swap(opt.object.tri_links[nodes[k]].tri_ref,
+                      opt.object.tri_links[nodes[nodes.size() - 1 - k]].tri_ref);
+    };
+    // The same references in the same list order, held by the nodes in
+    // another order: the first and the last as before, those between them in
+    // the opposite order of the pool.
+    const auto move_nodes = [] {
+        for (int a = 0; a < 3; ++a) {
+            const uint32_t s = opt.object.bound_nodes[opt.object.root_node].axis_lists[a];
+            std::vector<uint32_t> nodes;
+            std::vector<uint32_t> refs;
+            for (uint32_t l = list_first(s); l != s; l = opt.object.tri_links[l].next_link) {
+                nodes.push_back(l);
+                refs.push_back(opt.object.tri_links[l].tri_ref);
+            }
+            opt.object.tri_links[s].prev_link = opt.object.tri_links[s].next_link = s;
+            std::reverse(nodes.begin() + 1, nodes.end() - 1);
+            for (size_t k = 0; k < nodes.size(); ++k) {
+                const uint32_t node = nodes[k];
+                opt.object.tri_links[node].tri_ref = refs[k];
+                list_append(s, node);
+            }
+        }
+    };
+    const unsigned before = thread_count();
+    for (const unsigned threads : {1u, 8u}) {
+        set_thread_count(threads);
+        build();
+        const auto unsorted = lists();
+        sort_axis_lists(opt.object.root_node);
+        const auto as_stored = lists();
+
+        build();
+        move_nodes();
+        ASSERT_EQ(lists(), unsorted);
+        sort_axis_lists(opt.object.root_node);
+        EXPECT_EQ(lists(), as_stored) << threads << " threads";
+
+        for (int a = 0; a < 3; ++a) {
+            std::vector<uint32_t> expected = unsorted[static_cast<size_t>(a)];
+            std::vector<float> keys;
+            for (const uint32_t t : expected)
+                keys.push_back(tri_centre(opt.object.tri_records[t], a));
+            partition_sort(expected, keys);
+            EXPECT_EQ(as_stored[static_cast<size_t>(a)], expected) << "axis " << a;
+        }
+    }
+    set_thread_count(before);
 }
 
 TEST_F(Bounding, RefreshOfALeaf) {
