@@ -180,16 +180,44 @@ bool runs_at_once(uint32_t triangles) {
     return thread_count() > 1 && triangles >= opt.run.tree_task_size;
 }
 
+// Hands put(k, triangle) the triangles of the list, k counting from 0, in
+// pieces at the same time, when the list holds `count` nodes running through
+// every third node from its first (the layout the store gives the root's
+// lists); false when it does not, with some already handed out. Every node's
+// successor is checked, so these are exactly the nodes of the walk.
+template <class Put> bool read_stored_list(uint32_t sentinel, size_t count, const Put &put) {
+    const ObjectState &object = opt.object;
+    const size_t first = list_first(sentinel);
+    if (count == 0 || first == sentinel ||
+        first + stored_stride * (count - 1) >= object.tri_links.size())
+        return false;
+    std::atomic<bool> laid_out{true};
+    parallel_for(count, list_grain, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const TriLink &node = object.tri_links[first + stored_stride * k];
+            const size_t next = k + 1 < count ? first + stored_stride * (k + 1) : sentinel;
+            if (node.next_link != next) {
+                laid_out.store(false, std::memory_order_relaxed);
+                return;
+            }
+            put(k, node.tri_ref);
+        }
+    });
+    return laid_out;
+}
+
 // The fold of a leaf's box over its X list, by pieces at the same time. The
 // fold keeps the last of equal values (min_float and max_float return their
 // second argument then), and so does folding the pieces' results in list
 // order, so the box is that of one fold, to the sign of a zero.
-void fold_leaf_at_once(BoundNode &g) {
-    std::vector<uint32_t> refs;
-    refs.reserve(g.tri_count);
+void fold_leaf_at_once(BoundNode &g, size_t count) {
+    std::vector<uint32_t> refs(count);
     const uint32_t sentinel = g.axis_lists[0];
-    for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
-        refs.push_back(opt.object.tri_links[link].tri_ref);
+    if (!read_stored_list(sentinel, count, [&refs](size_t k, uint32_t tri) { refs[k] = tri; })) {
+        refs.clear();
+        for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
+            refs.push_back(opt.object.tri_links[link].tri_ref);
+    }
     constexpr size_t piece = size_t{1} << 15;
     const size_t pieces = (refs.size() + piece - 1) / piece;
     std::vector<Vec3> lows(pieces, Vec3{1e37f, 1e37f, 1e37f});
@@ -244,7 +272,7 @@ void refresh_bounds(uint32_t group) {
         // room for the pieces' results.
         bool folded = false;
         if (runs_at_once(known_count)) try {
-                fold_leaf_at_once(g);
+                fold_leaf_at_once(g, known_count);
                 folded = true;
             } catch (const std::bad_alloc &) {
             }
@@ -357,6 +385,11 @@ TreeBuild::TreeBuild(uint32_t group) : root_(group) {
             std::vector<Entry> &entries = axis_[a];
             entries.resize(length);
             const uint32_t sentinel = object.bound_nodes[group].axis_lists[a];
+            const auto put = [&entries, &object, a](size_t k, uint32_t tri) {
+                const TriRecord &t = object.tri_records[tri];
+                entries[k] = {tri, tri_min(t, a), tri_max(t, a)};
+            };
+            if (read_stored_list(sentinel, length, put)) return;
             size_t k = 0;
             for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
                 if (k == entries.size()) entries.emplace_back();
