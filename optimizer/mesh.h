@@ -69,10 +69,15 @@ struct BoundNode {
     uint32_t first_child; // no_ref for a leaf
 };
 
-// One entry of a vertex's triangle list for smoothing, in neighbour_links.
+// One entry of a vertex's triangle list for smoothing, in neighbour_links,
+// where each vertex's list is one block: the next entry of a list is the
+// next one in the pool, up to the start of the next vertex's block. The
+// smoothing pools are made unset (an empty default constructor) and filled
+// on several threads at once: a zero fill first would touch every page on
+// one thread.
 struct NeighbourLink {
+    NeighbourLink() {}
     uint32_t tri_ref;
-    uint32_t next_link;
 };
 
 // ------------------------------------------------------------------ lists
@@ -193,10 +198,19 @@ struct Selection {
     CornerShades pending_shades{};
 };
 
-// A face normal with its length, as vec_length gives it.
+// A face normal with its length, as vec_length gives it (made unset, as a
+// NeighbourLink is).
 struct FaceNormal {
+    FaceNormal() {}
+    FaceNormal(const Vec3 &normal, float len) : n(normal), length(len) {}
     Vec3 n;
     float length;
+};
+
+// A vertex's unit sum of the face normals of its whole list (made unset).
+struct VertexSum {
+    VertexSum() {}
+    Vec3 n;
 };
 
 // The corner normals computed ahead, a window of triangles at a time, in
@@ -247,9 +261,13 @@ struct ObjectState {
     // Smoothing: a list head per vertex (no_ref when empty), the list
     // entries, and the face normals cached by triangle (empty when not
     // cached; filled on the first request after the lists are built).
+    // neighbour_lists[v] is the start of vertex v's block of entries and
+    // neighbour_lists[v + 1] its end (one more start than vertices).
     std::vector<uint32_t> neighbour_lists;
     std::vector<NeighbourLink> neighbour_links;
     std::vector<FaceNormal> face_normals;
+    // With the face normals: per vertex, the unit sum of its whole list.
+    std::vector<VertexSum> vertex_sums;
     bool face_normals_pending = false;
     NormalWindow normal_window;
 

@@ -128,14 +128,9 @@ const char *task_library() {
     return "oneTBB";
 }
 
-void parallel_for(std::size_t n, std::size_t grain,
-                  const std::function<void(std::size_t, std::size_t)> &body) {
-    if (n == 0) return;
-    grain = std::max<std::size_t>(grain, 1);
-    if (thread_count() == 1 || n <= grain) {
-        body(0, n);
-        return;
-    }
+// Ranges of at least `grain` on the arena's threads (n above grain).
+static void spread_for(std::size_t n, std::size_t grain,
+                       const std::function<void(std::size_t, std::size_t)> &body) {
     current_arena().execute([&] {
         isolated([&] {
             oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<std::size_t>(0, n, grain),
@@ -232,14 +227,8 @@ const char *task_library() {
     return "std::thread";
 }
 
-void parallel_for(std::size_t n, std::size_t grain,
-                  const std::function<void(std::size_t, std::size_t)> &body) {
-    if (n == 0) return;
-    grain = std::max<std::size_t>(grain, 1);
-    if (thread_count() == 1 || n <= grain) {
-        body(0, n);
-        return;
-    }
+static void spread_for(std::size_t n, std::size_t grain,
+                       const std::function<void(std::size_t, std::size_t)> &body) {
     // Ranges of `grain` handed out in turn to up to thread_count() workers.
     std::atomic<std::size_t> next{0};
     const std::function<void()> worker = [&] {
@@ -278,3 +267,16 @@ void parallel_invoke(const std::function<void()> &a, const std::function<void()>
 }
 
 #endif
+
+// One range, or one thread: the work runs inline on the caller, whichever
+// task library spreads it otherwise.
+void parallel_for(std::size_t n, std::size_t grain,
+                  const std::function<void(std::size_t, std::size_t)> &body) {
+    if (n == 0) return;
+    grain = std::max<std::size_t>(grain, 1);
+    if (thread_count() == 1 || n <= grain) {
+        body(0, n);
+        return;
+    }
+    spread_for(n, grain, body);
+}

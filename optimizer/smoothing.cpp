@@ -9,6 +9,7 @@
 #include "smoothing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -49,12 +50,32 @@ const Vec3 &vertex_of(const TriRecord &t, int k) {
     return opt.object.vertex_array[t.vtx[k]];
 }
 
+// The vector routines the normals use, in line: the same float operations
+// in the same order as vec_length, vec_dot, vec_add and vec_scale, without a
+// call for each of the tens of millions of neighbours a mesh has.
+inline float length_of(const Vec3 &v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+inline float dot_of(const Vec3 &a, const Vec3 &b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline void add_to(Vec3 &sum, const Vec3 &v) {
+    sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
+}
+
 // Unit length of `v`, or the zero vector when its length is not above 0.
-Vec3 unit_or_zero(Vec3 v) {
-    const float len = vec_length(v);
+inline Vec3 unit_or_zero(Vec3 v) {
+    const float len = length_of(v);
     if (!(len > 0.0f)) return {0.0f, 0.0f, 0.0f};
-    vec_scale(v, 1.0f / len); // the reciprocal is rounded to float first
-    return v;
+    const float k = 1.0f / len; // the reciprocal is rounded to float first
+    return {k * v.x, k * v.y, k * v.z};
+}
+
+// AngleTest::below with the dot product in line.
+inline bool within_angle(const AngleTest &test, const FaceNormal &a, const FaceNormal &b) {
+    const float l = a.length * b.length;
+    if (l == 0.0f) return test.below(a.n, a.length, b.n, b.length);
+    return test.cosine_below(dot_of(a.n, b.n) / l);
 }
 
 // The face normal cache is filled on the first request after the lists are
@@ -71,7 +92,25 @@ void cache_face_normals() {
     parallel_for(opt.object.tri_records.size(), normal_grain, [](size_t begin, size_t end) {
         for (size_t tri = begin; tri < end; ++tri) {
             const Vec3 n = face_normal(opt.object.tri_records[tri]);
-            opt.object.face_normals[tri] = {n, vec_length(n)};
+            opt.object.face_normals[tri] = {n, length_of(n)};
+        }
+    });
+    // Each vertex's whole sum, once: most corners of a smooth mesh take every
+    // face of their list, and a vertex has several corners.
+    try {
+        const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
+        opt.object.vertex_sums.resize(lists.empty() ? 0 : lists.size() - 1);
+    } catch (const std::bad_alloc &) {
+        opt.object.vertex_sums.clear(); // without them every corner sums its own list
+        return;
+    }
+    parallel_for(opt.object.vertex_sums.size(), normal_grain, [](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v) {
+            Vec3 sum = {0.0f, 0.0f, 0.0f};
+            for (uint32_t link = opt.object.neighbour_lists[v];
+                 link < opt.object.neighbour_lists[v + 1]; ++link)
+                add_to(sum, opt.object.face_normals[opt.object.neighbour_links[link].tri_ref].n);
+            opt.object.vertex_sums[v].n = unit_or_zero(sum);
         }
     });
 }
@@ -79,7 +118,7 @@ void cache_face_normals() {
 FaceNormal neighbour_normal(uint32_t tri) {
     if (tri < opt.object.face_normals.size()) return opt.object.face_normals[tri];
     const Vec3 n = face_normal(opt.object.tri_records[tri]);
-    return {n, vec_length(n)};
+    return {n, length_of(n)};
 }
 
 // The test for the current smoothing angle, made again when the angle changes.
@@ -105,24 +144,46 @@ FaceNormal own_normal(const TriRecord &t) {
     const uint32_t tri = record_index(t);
     if (!opt.object.face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
     const Vec3 n = face_normal(t);
-    return {n, vec_length(n)};
+    return {n, length_of(n)};
+}
+
+// The sum, in list order, of the face normals of a vertex's list (entries
+// first to last of neighbour_links) that lie within the smoothing angle of
+// `face`, as a unit vector.
+Vec3 corner_normal(const AngleTest &test, const FaceNormal &face, uint32_t first, uint32_t last) {
+    Vec3 sum = {0.0f, 0.0f, 0.0f};
+    for (uint32_t link = first; link < last; ++link) {
+        const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
+        if (within_angle(test, face, n)) add_to(sum, n.n);
+    }
+    return unit_or_zero(sum);
+}
+
+// Whether every face of the list lies within the smoothing angle of `face`:
+// then the corner's normal is the vertex's whole sum, the same additions in
+// the same order.
+bool all_within(const AngleTest &test, const FaceNormal &face, uint32_t first, uint32_t last) {
+    for (uint32_t link = first; link < last; ++link)
+        if (!within_angle(test, face, neighbour_normal(opt.object.neighbour_links[link].tri_ref)))
+            return false;
+    return true;
 }
 
 // The corner normals of one triangle, as a request computes them.
 void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     const AngleTest &test = angle_test();
     const FaceNormal face = own_normal(t);
+    const bool sums = !opt.object.vertex_sums.empty();
+    const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
     for (int k = 0; k < 3; ++k) {
-        Vec3 sum = {0.0f, 0.0f, 0.0f};
         const uint32_t v = t.vtx[k];
-        const uint32_t head =
-            v < opt.object.neighbour_lists.size() ? opt.object.neighbour_lists[v] : no_ref;
-        for (uint32_t link = head; link != no_ref;
-             link = opt.object.neighbour_links[link].next_link) {
-            const FaceNormal n = neighbour_normal(opt.object.neighbour_links[link].tri_ref);
-            if (test.below(face.n, face.length, n.n, n.length)) vec_add(sum, sum, n.n);
-        }
-        normals[k] = unit_or_zero(sum);
+        const bool listed = size_t{v} + 1 < lists.size();
+        const uint32_t first = listed ? lists[v] : 0;
+        const uint32_t last = listed ? lists[v + 1] : 0;
+        if (sums && all_within(test, face, first, last))
+            normals[k] = opt.object.vertex_sums[v].n;
+        else
+            normals[k] = corner_normal(test, face, first, last);
     }
 }
 
@@ -223,50 +284,99 @@ Vec3 face_normal(const TriRecord &t) {
 
 namespace {
 
+// Triangles (and vertices) per piece of parallel work on the lists.
+constexpr size_t list_grain = 16384;
+
+// The pool of list entries, made unset: every entry is written once.
+void allocate_links(size_t corners) {
+    try {
+        opt.object.neighbour_links.resize(corners);
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.\n", 1);
+    }
+}
+
 // Each triangle's three corners go to the heads of their vertices' lists in
 // the given order (for_each calls its argument with each triangle), so
 // every list holds its triangles newest first. The pool is laid out by
 // counting: vertex v's list occupies one block, filled from its end as
 // triangles arrive.
-template <typename ForEach> void build_lists(ForEach for_each) {
-    if (opt.object.vertex_array.empty()) return;
+template <typename ForEach> void build_lists_in_order(ForEach for_each) {
     const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
-    try {
-        opt.object.neighbour_lists.assign(vertex_count, 0);
-    } catch (const std::bad_alloc &) {
-        fatal_error("Insufficient memory for smooth triangles.", 1);
-    }
     size_t corners = 0;
     for_each([&](uint32_t tri) {
         for (const uint32_t v : opt.object.tri_records[tri].vtx)
             ++opt.object.neighbour_lists[v];
         corners += 3;
     });
-    try {
-        opt.object.neighbour_links.assign(corners, NeighbourLink{no_ref, no_ref});
-    } catch (const std::bad_alloc &) {
-        fatal_error("Insufficient memory for smooth triangles.\n", 1);
-    }
-    // Counts to block ends, with each block's entries chained in order.
+    allocate_links(corners);
     uint32_t end = 0;
     for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t start = end;
         end += opt.object.neighbour_lists[v];
-        for (uint32_t s = start; s + 1 < end; ++s)
-            opt.object.neighbour_links[s].next_link = s + 1;
         opt.object.neighbour_lists[v] = end;
     }
+    opt.object.neighbour_lists[vertex_count] = end;
     for_each([&](uint32_t tri) {
         for (const uint32_t v : opt.object.tri_records[tri].vtx)
             opt.object.neighbour_links[--opt.object.neighbour_lists[v]].tri_ref = tri;
     });
-    // Every block end has come down to its start, the list head.
-    for (uint32_t v = 0; v < vertex_count; ++v) {
-        const uint32_t next_start = v + 1 < vertex_count ? opt.object.neighbour_lists[v + 1]
-                                                         : static_cast<uint32_t>(corners);
-        if (opt.object.neighbour_lists[v] == next_start) opt.object.neighbour_lists[v] = no_ref;
+}
+
+// The same lists for triangles stored in record order, on several threads:
+// counts and places are taken atomically, so a block's entries arrive in any
+// order; sorting each block by record, newest first, then gives exactly the
+// lists of the ordered build.
+void build_lists_of_records(uint32_t count, size_t corners) {
+    auto &heads = opt.object.neighbour_lists;
+    parallel_for(count, list_grain, [&heads](size_t begin, size_t end) {
+        for (size_t tri = begin; tri < end; ++tri)
+            for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                std::atomic_ref<uint32_t>(heads[v]).fetch_add(1, std::memory_order_relaxed);
+    });
+    allocate_links(corners);
+    uint32_t end = 0;
+    for (uint32_t &head : heads) {
+        end += head;
+        head = end;
     }
+    // The last start (the total) has no vertex, so the fill leaves it.
+    parallel_for(count, list_grain, [&heads](size_t begin, size_t end_tri) {
+        for (size_t tri = begin; tri < end_tri; ++tri)
+            for (const uint32_t v : opt.object.tri_records[tri].vtx) {
+                const uint32_t slot =
+                    std::atomic_ref<uint32_t>(heads[v]).fetch_sub(1, std::memory_order_relaxed) - 1;
+                opt.object.neighbour_links[slot].tri_ref = static_cast<uint32_t>(tri);
+            }
+    });
+    parallel_for(heads.size() - 1, list_grain, [&heads](size_t begin, size_t end_v) {
+        for (size_t v = begin; v < end_v; ++v) {
+            const uint32_t start = heads[v];
+            const uint32_t stop = heads[v + 1];
+            NeighbourLink *block = opt.object.neighbour_links.data() + start;
+            std::sort(block, block + (stop - start),
+                      [](const NeighbourLink &a, const NeighbourLink &b) {
+                          return a.tri_ref > b.tri_ref;
+                      });
+        }
+    });
+}
+
+template <typename ForEach> void build_lists(ForEach for_each, bool in_records, uint32_t count) {
+    if (opt.object.vertex_array.empty()) return;
+    const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
+    try {
+        opt.object.neighbour_lists.assign(size_t{vertex_count} + 1, 0);
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.", 1);
+    }
+    // Each build counts the entries per vertex, turns the counts into block
+    // ends and brings every end down to its block's start as it fills.
+    if (in_records && thread_count() > 1 && count >= 2 * list_grain)
+        build_lists_of_records(count, size_t{3} * count);
+    else
+        build_lists_in_order(for_each);
     release_pool(opt.object.face_normals);
+    release_pool(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = true;
 }
@@ -275,11 +385,13 @@ template <typename ForEach> void build_lists(ForEach for_each) {
 
 void build_neighbour_lists() {
     const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
-    build_lists([sentinel](auto &&visit) {
-        for (uint32_t link = list_first(sentinel); link != sentinel;
-             link = opt.object.tri_links[link].next_link)
-            visit(opt.object.tri_links[link].tri_ref);
-    });
+    build_lists(
+        [sentinel](auto &&visit) {
+            for (uint32_t link = list_first(sentinel); link != sentinel;
+                 link = opt.object.tri_links[link].next_link)
+                visit(opt.object.tri_links[link].tri_ref);
+        },
+        false, 0);
 }
 
 StoredOrder note_stored_order() {
@@ -306,22 +418,27 @@ StoredOrder note_stored_order() {
 
 void build_neighbour_lists(const StoredOrder &order) {
     if (order.in_records) {
-        build_lists([&order](auto &&visit) {
-            for (uint32_t tri = 0; tri < order.count; ++tri)
-                visit(tri);
-        });
+        build_lists(
+            [&order](auto &&visit) {
+                for (uint32_t tri = 0; tri < order.count; ++tri)
+                    visit(tri);
+            },
+            true, order.count);
         return;
     }
-    build_lists([&order](auto &&visit) {
-        for (const uint32_t tri : order.tris)
-            visit(tri);
-    });
+    build_lists(
+        [&order](auto &&visit) {
+            for (const uint32_t tri : order.tris)
+                visit(tri);
+        },
+        false, order.count);
 }
 
 void free_neighbour_lists() {
     release_pool(opt.object.neighbour_links);
     release_pool(opt.object.neighbour_lists);
     release_pool(opt.object.face_normals);
+    release_pool(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = false;
 }

@@ -34,34 +34,84 @@ void write_extents_line(OutputFile &file, std::string_view indent, std::string_v
 
 } // namespace
 
+namespace {
+
+// Text buffers of the batches in flight, kept for the object's writing
+// (released when its files are written): formatting into fresh buffers
+// would fault in new pages for every batch.
+std::vector<TextBuffer> batch_buffers;
+
+void format_batch(std::size_t first, std::size_t count, TextBuffer *texts,
+                  const std::function<void(OutputFile &, std::size_t)> &format_task) {
+    parallel_for(count, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            OutputFile text(texts[k]);
+            format_task(text, first + k);
+        }
+    });
+}
+
+} // namespace
+
+// Room of a task's buffer to begin with: the text of a task of the tree
+// (512 triangles) or of a run of mesh2 entries mostly fits.
+constexpr std::size_t task_text_room = 192 * 1024;
+
+void write_tasks(OutputFile &file, std::size_t count, std::size_t batch_tasks,
+                 const std::function<void(OutputFile &, std::size_t)> &format_task) {
+    if (thread_count() == 1 || count < 2) {
+        for (std::size_t k = 0; k < count; ++k)
+            format_task(file, k);
+        return;
+    }
+    batch_tasks = std::max<std::size_t>(1, std::min(batch_tasks, count));
+    if (batch_buffers.size() < 2 * batch_tasks) batch_buffers.resize(2 * batch_tasks);
+    // The buffers' room is taken here, on this thread: storage a worker
+    // allocates stays in that worker's heap once freed, and over many
+    // objects each worker would hold some. Pages are touched only as text
+    // fills them.
+    for (TextBuffer &buffer : batch_buffers)
+        buffer.reserve(task_text_room);
+    TextBuffer *sets[2] = {batch_buffers.data(), batch_buffers.data() + batch_tasks};
+    const std::size_t batches = (count + batch_tasks - 1) / batch_tasks;
+    auto tasks_of = [&](std::size_t b) { return std::min(batch_tasks, count - b * batch_tasks); };
+    format_batch(0, tasks_of(0), sets[0], format_task);
+    for (std::size_t b = 0; b < batches; ++b) {
+        TextBuffer *done = sets[b % 2];
+        if (b + 1 == batches) {
+            file.write_texts(done, tasks_of(b));
+            break;
+        }
+        // The file takes one batch while the next one is formatted.
+        parallel_invoke([&] { file.write_texts(done, tasks_of(b)); },
+                        [&] {
+                            format_batch((b + 1) * batch_tasks, tasks_of(b + 1), sets[(b + 1) % 2],
+                                         format_task);
+                        });
+    }
+}
+
+void release_batch_buffers() {
+    std::vector<TextBuffer>().swap(batch_buffers);
+}
+
 void write_entries(OutputFile &file, std::size_t count,
                    const std::function<void(OutputFile &, std::size_t)> &write_entry) {
-    // Entries of one run, and runs of one batch: enough work to share out,
-    // little text held.
+    // Entries of one task, and tasks of one batch: enough work to share
+    // out, little text held.
     constexpr std::size_t run_entries = 4096;
-    constexpr std::size_t batch_runs = 64;
+    constexpr std::size_t batch_runs = 32;
     if (thread_count() == 1 || count < 2 * run_entries) {
         for (std::size_t i = 0; i < count; ++i)
             write_entry(file, i);
         return;
     }
-    std::vector<std::string> texts;
-    for (std::size_t begin = 0; begin < count; begin += run_entries * batch_runs) {
-        const std::size_t end = std::min(count, begin + run_entries * batch_runs);
-        const std::size_t runs = (end - begin + run_entries - 1) / run_entries;
-        texts.assign(runs, std::string());
-        parallel_for(runs, 1, [&](std::size_t first, std::size_t last) {
-            for (std::size_t r = first; r < last; ++r) {
-                OutputFile text(OutputFile::InMemory{});
-                const std::size_t from = begin + r * run_entries;
-                for (std::size_t i = from; i < std::min(end, from + run_entries); ++i)
-                    write_entry(text, i);
-                texts[r] = text.take_text();
-            }
-        });
-        for (const std::string &text : texts)
-            file.write(text);
-    }
+    write_tasks(file, (count + run_entries - 1) / run_entries, batch_runs,
+                [&](OutputFile &out, std::size_t run) {
+                    const std::size_t from = run * run_entries;
+                    for (std::size_t i = from; i < std::min(count, from + run_entries); ++i)
+                        write_entry(out, i);
+                });
 }
 
 void write_colour(OutputFile &file, const Vec3 &c, std::string_view before_green,
@@ -281,79 +331,123 @@ void write_pov_triangle(OutputFile &file, const TriRecord &t, bool in_union) {
 
 namespace {
 
-// With several threads the tree's text is formatted in pieces, each into its
-// own buffer, a batch of pieces at a time, and the pieces are written in the
-// walk's order. A piece is a subtree below the object's root: the largest
-// one of at most piece_triangles triangles, or a leaf of any size. Its text
-// depends on its own nodes and triangles alone, so the file is the same for
-// every thread count.
-constexpr uint32_t piece_triangles = 1024;
-// Triangles of one batch: enough work to share out, little text held.
-constexpr uint32_t batch_triangles = 32768;
+// With several threads the tree's text is formatted in tasks, a batch of
+// tasks at a time, each into its own buffer, and written in the walk's
+// order. The walk is first laid out as a list of steps: the opening and the
+// closing text of each group above the pieces, and the pieces themselves. A
+// piece is a subtree below the object's root of at most piece_triangles
+// triangles, or a run of that many triangles of a larger leaf (a leaf's
+// triangles are independent lines once the leaf's uniformity is known). A
+// step's text depends on its own nodes and triangles alone, so the file is
+// the same for every thread count.
+constexpr uint32_t piece_triangles = 256;
+// Triangles of one task, and tasks of one batch: enough work to share out,
+// little text held (two batches are in flight).
+constexpr uint32_t task_triangles = 512;
+constexpr std::size_t batch_tasks = 32;
 
-struct PieceOfText {
-    uint32_t node;
+enum class StepKind : uint8_t { open_group, close_group, subtree, open_leaf, leaf_run, close_leaf };
+
+struct WalkStep {
+    StepKind kind;
+    bool uniform; // of the leaf, for the leaf's steps
     int depth;
+    uint32_t node;
+    uint32_t first_link; // leaf_run: the run's first node of the X list
+    uint32_t count;      // leaf_run: its triangles
 };
 
-struct TextPieces {
-    std::vector<PieceOfText> order; // every piece, in the walk's order
-    std::size_t next = 0;           // the next piece the walk writes
-    std::size_t begin = 0;          // the piece of texts[0]
-    std::vector<std::string> texts; // the formatted batch
-};
+void write_node(OutputFile &file, uint32_t node, int depth);
 
-bool is_piece(uint32_t node, int depth) {
-    const BoundNode &g = opt.object.bound_nodes[node];
-    return depth > 1 && (g.first_child == no_ref || g.tri_count <= piece_triangles);
+const TriRecord &first_triangle(uint32_t node) {
+    const uint32_t sentinel = opt.object.bound_nodes[node].axis_lists[0];
+    return opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref];
 }
 
-void collect_pieces(uint32_t node, int depth, std::vector<PieceOfText> &order) {
-    if (is_piece(node, depth)) {
-        order.push_back({node, depth});
-        return;
-    }
-    for (uint32_t child = opt.object.bound_nodes[node].first_child; child != no_ref;
-         child = opt.object.bound_nodes[child].next_link)
-        collect_pieces(child, depth + 1, order);
-}
-
-void write_node(OutputFile &file, uint32_t node, int depth, TextPieces *pieces);
-
-void format_batch(TextPieces &pieces) {
-    pieces.begin = pieces.next;
-    std::size_t end = pieces.begin;
-    uint32_t triangles = 0;
-    while (end < pieces.order.size() && (end == pieces.begin || triangles <= batch_triangles)) {
-        triangles += opt.object.bound_nodes[pieces.order[end].node].tri_count;
-        ++end;
-    }
-    pieces.texts.assign(end - pieces.begin, std::string());
-    parallel_for(pieces.texts.size(), 1, [&pieces](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
-            const PieceOfText &piece = pieces.order[pieces.begin + k];
-            OutputFile text(OutputFile::InMemory{});
-            write_node(text, piece.node, piece.depth, nullptr);
-            pieces.texts[k] = text.take_text();
-        }
-    });
-}
-
-void write_next_piece(OutputFile &file, TextPieces &pieces) {
-    if (pieces.next >= pieces.begin + pieces.texts.size()) format_batch(pieces);
-    std::string &text = pieces.texts[pieces.next - pieces.begin];
-    file.write(text);
-    std::string().swap(text);
-    ++pieces.next;
-}
-
-void write_node(OutputFile &file, uint32_t node, int depth, TextPieces *pieces) {
-    if (pieces != nullptr && is_piece(node, depth)) {
-        write_next_piece(file, *pieces);
-        return;
-    }
+// A leaf's opening: the group (or mesh) and, for a uniform leaf, its union.
+void write_leaf_open(OutputFile &file, int depth, bool uniform) {
     const SceneForm &form = scene_form();
     if (depth == 1) write_object_head(file);
+    file.write(writes_mesh_leaves() ? "mesh {\n" : form.group_open);
+    if (uniform) file.write(form.union_open);
+}
+
+// A leaf's closing: a uniform leaf's texture, the box and the brace.
+void write_leaf_close(OutputFile &file, uint32_t node, bool uniform) {
+    const SceneForm &form = scene_form();
+    if (uniform) {
+        file.write(form.union_texture_before);
+        write_texture_ref(file, first_triangle(node));
+        file.write(form.union_texture_after);
+    }
+    write_node_bounds(file, node);
+    file.write("}\n");
+}
+
+void write_step(OutputFile &file, const WalkStep &step) {
+    switch (step.kind) {
+    case StepKind::open_group:
+        if (step.depth == 1) write_object_head(file);
+        file.write(scene_form().group_open);
+        break;
+    case StepKind::close_group:
+        write_node_bounds(file, step.node);
+        file.write("}\n");
+        break;
+    case StepKind::subtree:
+        write_node(file, step.node, step.depth);
+        break;
+    case StepKind::open_leaf:
+        write_leaf_open(file, step.depth, step.uniform);
+        break;
+    case StepKind::leaf_run: {
+        uint32_t link = step.first_link;
+        for (uint32_t k = 0; k < step.count; ++k, link = opt.object.tri_links[link].next_link)
+            write_pov_triangle(file, opt.object.tri_records[opt.object.tri_links[link].tri_ref],
+                               step.uniform);
+        break;
+    }
+    case StepKind::close_leaf:
+        write_leaf_close(file, step.node, step.uniform);
+        break;
+    }
+}
+
+void collect_steps(uint32_t node, int depth, std::vector<WalkStep> &steps) {
+    const BoundNode &g = opt.object.bound_nodes[node];
+    const bool leaf = g.first_child == no_ref;
+    if ((depth > 1 && g.tri_count <= piece_triangles) || (leaf && g.tri_count <= 1)) {
+        steps.push_back({StepKind::subtree, false, depth, node, no_ref, 0});
+        return;
+    }
+    if (!leaf) {
+        steps.push_back({StepKind::open_group, false, depth, node, no_ref, 0});
+        for (uint32_t child = g.first_child; child != no_ref;
+             child = opt.object.bound_nodes[child].next_link)
+            collect_steps(child, depth + 1, steps);
+        steps.push_back({StepKind::close_group, false, depth, node, no_ref, 0});
+        return;
+    }
+    const uint32_t sentinel = g.axis_lists[0];
+    const bool uniform = leaf_is_uniform(node, first_triangle(node));
+    steps.push_back({StepKind::open_leaf, uniform, depth, node, no_ref, 0});
+    uint32_t link = list_first(sentinel);
+    while (link != sentinel) {
+        WalkStep run{StepKind::leaf_run, uniform, depth, node, link, 0};
+        for (; link != sentinel && run.count < piece_triangles; ++run.count)
+            link = opt.object.tri_links[link].next_link;
+        steps.push_back(run);
+    }
+    steps.push_back({StepKind::close_leaf, uniform, depth, node, no_ref, 0});
+}
+
+uint32_t step_triangles(const WalkStep &step) {
+    if (step.kind == StepKind::subtree) return opt.object.bound_nodes[step.node].tri_count;
+    return step.kind == StepKind::leaf_run ? step.count : 0;
+}
+
+void write_node(OutputFile &file, uint32_t node, int depth) {
+    const SceneForm &form = scene_form();
     const BoundNode &g = opt.object.bound_nodes[node];
     const bool leaf = g.first_child == no_ref;
     const uint32_t sentinel = leaf ? g.axis_lists[0] : no_ref;
@@ -361,45 +455,53 @@ void write_node(OutputFile &file, uint32_t node, int depth, TextPieces *pieces) 
     if (form.bare_single_triangle && filled && list_first(sentinel) == list_last(sentinel) &&
         !writes_mesh_leaves()) {
         // A leaf of one triangle: its own object, no group and no box.
-        write_pov_triangle(
-            file, opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref],
-            false);
+        if (depth == 1) write_object_head(file);
+        write_pov_triangle(file, first_triangle(node), false);
         return;
     }
-    file.write(leaf && writes_mesh_leaves() ? "mesh {\n" : form.group_open);
     if (!leaf) {
+        if (depth == 1) write_object_head(file);
+        file.write(form.group_open);
         for (uint32_t child = g.first_child; child != no_ref;
              child = opt.object.bound_nodes[child].next_link)
-            write_node(file, child, depth + 1, pieces);
-    } else if (filled) {
-        const TriRecord first =
-            opt.object.tri_records[opt.object.tri_links[list_first(sentinel)].tri_ref];
-        const bool uniform = leaf_is_uniform(node, first);
-        if (uniform) file.write(form.union_open);
-        for_each_triangle(node, [&](const TriRecord &t) { write_pov_triangle(file, t, uniform); });
-        if (uniform) {
-            file.write(form.union_texture_before);
-            write_texture_ref(file, first);
-            file.write(form.union_texture_after);
-        }
+            write_node(file, child, depth + 1);
+        write_node_bounds(file, node);
+        file.write("}\n");
+        return;
     }
-    write_node_bounds(file, node);
-    file.write("}\n");
+    const bool uniform = filled && leaf_is_uniform(node, first_triangle(node));
+    write_leaf_open(file, depth, uniform);
+    if (filled)
+        for_each_triangle(node, [&](const TriRecord &t) { write_pov_triangle(file, t, uniform); });
+    write_leaf_close(file, node, uniform);
 }
 
 } // namespace
 
 void write_pov_node(OutputFile &file, uint32_t node, int depth) {
     const BoundNode &g = opt.object.bound_nodes[node];
-    if (depth != 1 || thread_count() == 1 || g.first_child == no_ref ||
-        g.tri_count < 2 * piece_triangles) {
-        write_node(file, node, depth, nullptr);
+    if (depth != 1 || thread_count() == 1 || g.tri_count < 2 * task_triangles) {
+        write_node(file, node, depth);
         return;
     }
-    TextPieces pieces;
-    collect_pieces(node, depth, pieces.order);
+    std::vector<WalkStep> steps;
+    collect_steps(node, depth, steps);
+    // Consecutive steps of about task_triangles triangles make a task.
+    std::vector<std::size_t> task_starts;
+    uint32_t weight = task_triangles;
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        if (weight >= task_triangles) {
+            task_starts.push_back(s);
+            weight = 0;
+        }
+        weight += step_triangles(steps[s]);
+    }
+    task_starts.push_back(steps.size());
     if (opt.run.smooth_angle > 0.0f) prepare_concurrent_normals();
-    write_node(file, node, depth, &pieces);
+    write_tasks(file, task_starts.size() - 1, batch_tasks, [&](OutputFile &out, std::size_t k) {
+        for (std::size_t s = task_starts[k]; s < task_starts[k + 1]; ++s)
+            write_step(out, steps[s]);
+    });
 }
 
 void write_patch(OutputFile &file, const TriRecord &t) {
@@ -474,6 +576,7 @@ void write_object_files() {
         scene_form().write_geometry(include_file, opt.object.root_node);
         include_file.close();
     }
+    release_batch_buffers();
     if (!opt.run.quiet_flag) {
         std::printf("Triangles: %u, ", opt.object.bound_nodes[opt.object.root_node].tri_count);
         std::printf("Vertices: %u, ", static_cast<unsigned>(opt.object.vertex_array.size()));

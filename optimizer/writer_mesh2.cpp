@@ -20,15 +20,6 @@ namespace {
 // apart, since they print differently.
 using NormalKey = std::array<uint32_t, 3>;
 
-struct NormalKeyHash {
-    std::size_t operator()(const NormalKey &k) const {
-        uint64_t h = k[0];
-        h = h * 0x9E3779B97F4A7C15ull ^ k[1];
-        h = h * 0x9E3779B97F4A7C15ull ^ k[2];
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-};
-
 NormalKey key_of(const Vec3 &v) {
     NormalKey k;
     std::memcpy(&k[0], &v.x, 4);
@@ -37,24 +28,77 @@ NormalKey key_of(const Vec3 &v) {
     return k;
 }
 
+uint64_t hash_of(const NormalKey &k) {
+    uint64_t h = k[0];
+    h = h * 0x9E3779B97F4A7C15ull ^ k[1];
+    h = h * 0x9E3779B97F4A7C15ull ^ k[2];
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
 // The distinct normals of an object in order of first use, with three
-// indices per face.
+// indices per face. An open-addressed table of (index, hash tag) pairs, and
+// in front of it a small table of the normals met last: faces in tree order
+// lie side by side, so most corners repeat a normal of a few faces before.
 class NormalTable {
   public:
-    explicit NormalTable(std::size_t expected) { index_.reserve(expected); }
+    explicit NormalTable(std::size_t expected) {
+        std::size_t capacity = 1024;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{no_ref, 0});
+        recent_.fill(no_ref);
+    }
 
     uint32_t add(const Vec3 &n) {
-        const auto [it, added] =
-            index_.try_emplace(key_of(n), static_cast<uint32_t>(normals_.size()));
-        if (added) normals_.push_back(n);
-        return it->second;
+        const NormalKey key = key_of(n);
+        const uint64_t h = hash_of(key);
+        uint32_t &recent = recent_[h & (recent_size - 1)];
+        if (recent != no_ref && key_of(normals_[recent]) == key) return recent;
+        const auto tag = static_cast<uint32_t>(h >> 32);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot slot = slots_[i];
+            if (slot.index == no_ref) {
+                const auto index = static_cast<uint32_t>(normals_.size());
+                normals_.push_back(n);
+                slots_[i] = {index, tag};
+                if (2 * normals_.size() > slots_.size()) grow();
+                recent = index;
+                return index;
+            }
+            if (slot.tag == tag && key_of(normals_[slot.index]) == key) {
+                recent = slot.index;
+                return slot.index;
+            }
+        }
     }
 
     const std::vector<Vec3> &normals() const { return normals_; }
 
   private:
+    struct Slot {
+        uint32_t index; // into normals_; no_ref for an empty slot
+        uint32_t tag;   // the upper half of the normal's hash
+    };
+    static constexpr std::size_t recent_size = 4096;
+
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size(), Slot{no_ref, 0});
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.index == no_ref) continue;
+            std::size_t i = hash_of(key_of(normals_[slot.index])) & mask;
+            while (slots_[i].index != no_ref)
+                i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
     std::vector<Vec3> normals_;
-    std::unordered_map<NormalKey, uint32_t, NormalKeyHash> index_;
+    std::vector<Slot> slots_;
+    std::array<uint32_t, recent_size> recent_;
 };
 
 // The distinct UVs of an object, by the bits of u and v, in order of first use.
@@ -154,12 +198,12 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     if (any_smooth) {
         const std::vector<Vec3> &normals = table.normals();
         write_count(file, "normal_vectors", normals.size());
-        for (std::size_t i = 0; i < normals.size(); ++i) {
-            file.write("\t\t<");
-            write_vector37(file, normals[i], normal_decimals);
-            file.write('>');
-            write_entry_end(file, i, normals.size());
-        }
+        write_entries(file, normals.size(), [&normals](OutputFile &out, std::size_t i) {
+            out.write("\t\t<");
+            write_vector37(out, normals[i], normal_decimals);
+            out.write('>');
+            write_entry_end(out, i, normals.size());
+        });
         file.write("\t}\n");
     }
 

@@ -99,8 +99,15 @@ void write_image_map_declaration(OutputFile &file, uint32_t index);
 // `indent`.
 void write_extents_lines(OutputFile &file, std::string_view indent);
 
-// Writes entries 0..count-1 by write_entry in order; with several threads
-// runs of entries are formatted at once into their own buffers, a bounded
-// batch at a time, which gives the same text.
+// Writes tasks 0..count-1 by format_task, in order. With several threads a
+// batch of batch_tasks tasks is formatted at once, each into a buffer of its
+// own, while the batch before goes to the file; the text is the same.
+void write_tasks(OutputFile &file, std::size_t count, std::size_t batch_tasks,
+                 const std::function<void(OutputFile &, std::size_t)> &format_task);
+// Gives back the buffers write_tasks keeps from batch to batch.
+void release_batch_buffers();
+
+// Writes entries 0..count-1 by write_entry in order, in tasks of runs of
+// entries where there are several threads.
 void write_entries(OutputFile &file, std::size_t count,
                    const std::function<void(OutputFile &, std::size_t)> &write_entry);

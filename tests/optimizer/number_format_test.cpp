@@ -84,6 +84,38 @@ TEST(NumberFormat, SweepOverDenseSmallValues) {
     }
 }
 
+TEST(NumberFormat, SweepAcrossDigitCountsAndRoundingCarries) {
+    // Where the text gets one digit longer: the floats next to every power of
+    // ten from 10^-9 to 10^10, and next to each place where rounding carries
+    // into a new digit (9.99995 with 4 decimals becomes 10.0000).
+    for (int e = -9; e <= 10; ++e) {
+        for (int n = 0; n <= 9; ++n) {
+            const double edges[] = {std::pow(10.0, e),
+                                    std::pow(10.0, e) - 0.5 * std::pow(10.0, -n)};
+            for (const double edge : edges) {
+                float v = static_cast<float>(edge);
+                for (int k = 0; k < 40; ++k)
+                    v = std::nextafter(v, 0.0f);
+                for (int k = 0; k < 80; ++k, v = std::nextafter(v, 1e38f)) {
+                    ASSERT_EQ(float_text(v, n), printf_text(v, n)) << v << " " << n;
+                    ASSERT_EQ(float_text(-v, n), printf_text(-v, n)) << -v << " " << n;
+                }
+            }
+        }
+    }
+}
+
+TEST(NumberFormat, SweepOverCoordinateRange) {
+    // Every decimals count over floats up to 10^5 at a stride that touches
+    // every exponent many times, both signs: the range vertices and boxes use.
+    const uint32_t top = std::bit_cast<uint32_t>(1e5f);
+    for (uint32_t bits = 0; bits < top; bits += 4099) {
+        const float v = std::bit_cast<float>(bits);
+        expect_like_printf(v);
+        expect_like_printf(-v);
+    }
+}
+
 TEST(NumberFormat, HalfwayCasesRoundToEven) {
     // Odd multiples of 2^-(N+1) lie exactly halfway between two N-decimal texts.
     for (int n = 0; n <= 9; ++n) {

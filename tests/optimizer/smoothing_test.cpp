@@ -136,6 +136,14 @@ std::vector<NormalCase> normal_cases() {
     };
 }
 
+// The triangles of vertex v's list, in list order: the entries of its block.
+std::vector<uint32_t> list_of(uint32_t v) {
+    std::vector<uint32_t> tris;
+    for (uint32_t l = opt.object.neighbour_lists[v]; l < opt.object.neighbour_lists[v + 1]; ++l)
+        tris.push_back(opt.object.neighbour_links[l].tri_ref);
+    return tris;
+}
+
 class Smoothing : public testing::Test {
   protected:
     void SetUp() override { reset_mesh(); }
@@ -189,20 +197,13 @@ TEST_F(Smoothing, EachVertexListHoldsItsTrianglesNewestFirst) {
            {{{0, 0, 0}, {-1, 0, 0}, {0, -1, 0}}}});
     opt.object.vertex_array.push_back({9, 9, 9});
     build_neighbour_lists();
-    const auto list = [](uint32_t v) {
-        std::vector<uint32_t> tris;
-        for (uint32_t l = opt.object.neighbour_lists[v]; l != no_ref;
-             l = opt.object.neighbour_links[l].next_link)
-            tris.push_back(opt.object.neighbour_links[l].tri_ref);
-        return tris;
-    };
-    ASSERT_EQ(opt.object.neighbour_lists.size(), 6u);
-    EXPECT_EQ(list(0), (std::vector<uint32_t>{2, 1, 0}));
-    EXPECT_EQ(list(1), (std::vector<uint32_t>{0}));    // (1,0,0)
-    EXPECT_EQ(list(2), (std::vector<uint32_t>{1, 0})); // (0,1,0)
-    EXPECT_EQ(list(3), (std::vector<uint32_t>{2, 1})); // (-1,0,0)
-    EXPECT_EQ(list(4), (std::vector<uint32_t>{2}));    // (0,-1,0)
-    EXPECT_EQ(opt.object.neighbour_lists[5], no_ref);
+    ASSERT_EQ(opt.object.neighbour_lists.size(), 7u); // a start per vertex and the end
+    EXPECT_EQ(list_of(0), (std::vector<uint32_t>{2, 1, 0}));
+    EXPECT_EQ(list_of(1), (std::vector<uint32_t>{0}));    // (1,0,0)
+    EXPECT_EQ(list_of(2), (std::vector<uint32_t>{1, 0})); // (0,1,0)
+    EXPECT_EQ(list_of(3), (std::vector<uint32_t>{2, 1})); // (-1,0,0)
+    EXPECT_EQ(list_of(4), (std::vector<uint32_t>{2}));    // (0,-1,0)
+    EXPECT_EQ(list_of(5), (std::vector<uint32_t>{}));
     EXPECT_EQ(opt.object.neighbour_links.size(), 9u);
     free_neighbour_lists();
     EXPECT_TRUE(opt.object.neighbour_lists.empty());
@@ -217,12 +218,7 @@ TEST_F(Smoothing, ListsFollowTheRootXListOrder) {
     std::swap(opt.object.tri_links[list_first(sentinel)].tri_ref,
               opt.object.tri_links[list_last(sentinel)].tri_ref);
     build_neighbour_lists();
-    const uint32_t head = opt.object.neighbour_lists[0]; // (1,0,0)
-    ASSERT_NE(head, no_ref);
-    EXPECT_EQ(opt.object.neighbour_links[head].tri_ref, 0u);
-    EXPECT_EQ(opt.object.neighbour_links[opt.object.neighbour_links[head].next_link].tri_ref, 1u);
-    EXPECT_EQ(opt.object.neighbour_links[opt.object.neighbour_links[head].next_link].next_link,
-              no_ref);
+    EXPECT_EQ(list_of(0), (std::vector<uint32_t>{0, 1})); // (1,0,0)
 }
 
 // The lists built later from a noted order are those of the X list as it
@@ -235,11 +231,8 @@ TEST_F(Smoothing, ListsFromANotedOrderAreThoseOfTheListWhenNoted) {
     const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
     const auto lists = [] {
         std::vector<std::vector<uint32_t>> all;
-        for (const uint32_t head : opt.object.neighbour_lists) {
-            all.emplace_back();
-            for (uint32_t l = head; l != no_ref; l = opt.object.neighbour_links[l].next_link)
-                all.back().push_back(opt.object.neighbour_links[l].tri_ref);
-        }
+        for (uint32_t v = 0; v < opt.object.vertex_array.size(); ++v)
+            all.push_back(list_of(v));
         return all;
     };
     for (int reordered = 0; reordered < 2; ++reordered) {

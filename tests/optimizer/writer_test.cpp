@@ -449,6 +449,49 @@ TEST_F(WriterTest, FailedWriteIsReportedAtClose) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError writing output file.\n");
 }
 
+TEST_F(WriterTest, TextsFormattedAheadKeepTheirPlaceAmongBufferedWrites) {
+    // Formatted in memory, beyond the first size of a buffer, and written
+    // between plain writes: the file holds everything in call order.
+    TextBuffer texts[3];
+    const std::string long_text(10000, 'x');
+    {
+        OutputFile first(texts[0]);
+        first.write("<1 ");
+        first.write_fixed(-2.5f, 2);
+        first.write('>');
+    }
+    {
+        OutputFile second(texts[1]);
+        second.write(long_text);
+    }
+    // texts[2] stays empty.
+    EXPECT_EQ(written([&texts](OutputFile &file) {
+                  file.write("head ");
+                  file.write_texts(texts, 3);
+                  file.write(" tail");
+                  file.write_texts(texts, 1);
+              }),
+              "head <1 -2.50>" + long_text + " tail<1 -2.50>");
+}
+
+TEST_F(WriterTest, FailedWriteOfTextsFormattedAheadIsReportedAtClose) {
+    TextBuffer text;
+    {
+        OutputFile memory(text);
+        memory.write("text that cannot be stored");
+    }
+    testing::internal::CaptureStdout();
+    try {
+        OutputFile file("/dev/full");
+        file.write_texts(&text, 1);
+        file.close();
+        ADD_FAILURE() << "no fatal error";
+    } catch (const OptExit &e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError writing output file.\n");
+}
+
 TEST_F(WriterTest, FileThatCannotBeOpenedForAppending) {
     testing::internal::CaptureStdout();
     try {
