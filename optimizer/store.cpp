@@ -206,6 +206,7 @@ void store_init() {
     // The expected vertices are an upper estimate: as many slots keep the
     // probes short.
     opt.run.vertex_table.open(std::max<size_t>(2 * size_t{capacity}, opt.run.expected_vertices), 0);
+    const size_t vertices = std::max<size_t>(capacity, opt.run.expected_vertices);
     // The input's length sizes its first object's store only: the objects
     // after it start small and grow as they need, so that an input of many
     // small objects does not reserve, and touch, the room of the whole input
@@ -213,14 +214,16 @@ void store_init() {
     opt.run.expected_vertices = 0;
 
     // The triangle pools start at about two triangles per vertex, the usual
-    // ratio of a closed mesh, and grow geometrically beyond.
+    // ratio of a closed mesh, and grow geometrically beyond. For the first
+    // object that is the input's expected size, so that a large mesh is not
+    // copied while it is read; the room beyond what is used is never touched.
     opt.object.tri_records.clear();
     opt.object.tri_links.clear();
     opt.object.bound_nodes.clear();
     allocate_or_stop("Insufficient memory for new triangles.",
-                     [capacity] { opt.object.tri_records.reserve(2 * size_t{capacity}); });
+                     [vertices] { opt.object.tri_records.reserve(2 * vertices); });
     allocate_or_stop("Insufficient memory for triangles.",
-                     [capacity] { opt.object.tri_links.reserve(6 * size_t{capacity} + 3); });
+                     [vertices] { opt.object.tri_links.reserve(6 * vertices + 3); });
     opt.object.root_node = new_bound_node();
 
     opt.object.recent_active = true;

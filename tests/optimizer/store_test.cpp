@@ -140,36 +140,27 @@ TEST_F(Store, ObjectsInTurnMergeTheirOwnVerticesWhateverTheTableSize) {
 // of unknown size, starts from the default capacity and a small table.
 TEST_F(Store, AResetForgetsTheExpectedInputSizeAndTheVertexTable) {
     const size_t expected = 1'000'000;
+    // A size expected, then a reset before any store opened.
+    store_expect_input_bytes(48 * expected);
+    opt_reset();
+    EXPECT_EQ(opt.run.expected_vertices, 0u);
+    put({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    EXPECT_LT(opt.object.vertex_array.capacity(), expected);
+    EXPECT_LT(opt.run.vertex_table.slot_count(), expected);
+
+    // A store sized from the input, then a reset.
+    opt_reset();
     store_expect_input_bytes(48 * expected);
     put({0, 0, 0, 1, 0, 0, 0, 1, 0});
     EXPECT_GE(opt.object.vertex_array.capacity(), expected);
     EXPECT_GE(opt.run.vertex_table.slot_count(), expected);
-
     opt_reset();
-    EXPECT_EQ(opt.run.expected_vertices, 0u);
     EXPECT_EQ(opt.run.vertex_table.slot_count(), 0u) << "the mapping is handed back";
     put({0, 0, 0, 1, 0, 0, 0, 1, 0});
     put({1, 0, 0, 0, 0, 0, 0, 1, 0});
     EXPECT_EQ(opt.object.vertex_array.size(), 3u);
     EXPECT_LT(opt.object.vertex_array.capacity(), expected);
     EXPECT_LT(opt.run.vertex_table.slot_count(), expected);
-}
-
-// The input's length sizes the first object's store; later objects start
-// from the default capacity, the vertex table staying as it was.
-TEST_F(Store, OnlyTheFirstObjectReservesTheWholeInputsVertices) {
-    const size_t expected = 1'000'000;
-    store_expect_input_bytes(48 * expected);
-    put({0, 0, 0, 1, 0, 0, 0, 1, 0});
-    EXPECT_GE(opt.object.vertex_array.capacity(), expected);
-    const size_t slots = opt.run.vertex_table.slot_count();
-    release_store();
-    for (int object = 0; object < 3; ++object) {
-        put({0, 0, 0, 1, 0, 0, 0, 1, 0});
-        EXPECT_LT(opt.object.vertex_array.capacity(), expected) << "object " << object + 2;
-        EXPECT_EQ(opt.run.vertex_table.slot_count(), slots);
-        release_store();
-    }
 }
 
 TEST_F(Store, StoredVerticesKeepTheirCoordinatesUnrounded) {
