@@ -434,7 +434,8 @@ TreeBuild::TreeBuild(uint32_t group) : root_(group) {
 
     WorkNode &w = work_[0];
     work_count_ = 1;
-    w.box = {g.box_min, g.box_max, g.area, g.tri_count};
+    start_box_ = {g.box_min, g.box_max, g.area, g.tri_count};
+    w.made_by = no_ref;
     w.begin = 0;
     w.end = count_;
     w.has_parent = g.parent != no_ref;
@@ -457,7 +458,21 @@ uint32_t TreeBuild::new_work_node() {
     node.division_count = 0;
     node.final_id = no_ref;
     node.divided = node.left = no_ref;
+    node.made_by = no_ref;
     return w;
+}
+
+const TreeBuild::PartBox &TreeBuild::box_of(uint32_t w) const {
+    const WorkNode &node = work_[w];
+    // After flat divisions: what the last one left the group (a nested
+    // division is always a group's last, and its box is not read after it).
+    for (uint32_t k = node.division_count; k-- > 0;) {
+        const WorkNode &second = work_[node.divisions[k]];
+        if (second.left == no_ref) return second.first_box;
+    }
+    if (node.made_by == no_ref) return start_box_;
+    const WorkNode &maker = work_[node.made_by];
+    return node.made_by == w ? maker.second_box : maker.first_box;
 }
 
 uint32_t TreeBuild::work_of(uint32_t group) const {
@@ -493,8 +508,8 @@ uint32_t TreeBuild::first_least_cost(const Entry *e, uint32_t length, float d1, 
         const __m128 v_hi = _mm_set1_ps(hi);
         const __m128 two = _mm_set1_ps(2.0f);
         const auto area = [&](__m128 x) {
-            return _mm_mul_ps(_mm_add_ps(_mm_add_ps(v_d12, _mm_mul_ps(v_d2, x)), _mm_mul_ps(x, v_d1)),
-                              two);
+            return _mm_mul_ps(
+                _mm_add_ps(_mm_add_ps(v_d12, _mm_mul_ps(v_d2, x)), _mm_mul_ps(x, v_d1)), two);
         };
         const __m128i v_length = _mm_set1_epi32(static_cast<int>(length));
         __m128i v_k = _mm_setr_epi32(1, 2, 3, 4);
@@ -541,12 +556,13 @@ uint32_t TreeBuild::first_least_cost(const Entry *e, uint32_t length, float d1, 
 
 float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
     const WorkNode &g = work_[w];
+    const PartBox &box = box_of(w);
     const int a1 = (axis + 1) % 3;
     const int a2 = (axis + 2) % 3;
-    const float d1 = component(g.box.max, a1) - component(g.box.min, a1);
-    const float d2 = component(g.box.max, a2) - component(g.box.min, a2);
-    const float lo = component(g.box.min, axis);
-    const float hi = component(g.box.max, axis);
+    const float d1 = component(box.max, a1) - component(box.min, a1);
+    const float d2 = component(box.max, a2) - component(box.min, a2);
+    const float lo = component(box.min, axis);
+    const float hi = component(box.max, axis);
     const Entry *e = axis_[axis].data() + g.begin;
     const uint32_t length = g.end - g.begin;
 
@@ -570,11 +586,11 @@ float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
     }
 
     // The delta of division_delta, from the working record.
-    const auto n = static_cast<float>(g.box.count);
+    const auto n = static_cast<float>(box.count);
     const float weight = opt.object.box_weight;
     if (g.has_parent && g.flat_divisions < 2)
-        return (-(n * (g.box.area / g.parent_area)) + best / g.parent_area) + weight;
-    return (best / g.box.area + 2.0f * weight) - n;
+        return (-(n * (box.area / g.parent_area)) + best / g.parent_area) + weight;
+    return (best / box.area + 2.0f * weight) - n;
 }
 
 bool TreeBuild::choose_division(uint32_t w, int &axis, uint32_t &cut) const {
@@ -743,12 +759,14 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
     }
 
     const bool flat = g.has_parent && g.flat_divisions < 2;
+    const float group_area = box_of(w).area;
     const uint32_t r = new_work_node();
     WorkNode &right = work_[r];
     right.begin = begin + first_size;
     right.end = end;
-    right.box = right.second_box = second_box;
+    right.second_box = second_box;
     right.first_box = first_box;
+    right.made_by = r;
     right.has_parent = true;
     right.divided = w;
     if (flat) {
@@ -757,7 +775,6 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
         right.flat_divisions = g.flat_divisions + 1;
         right.parent_area = g.parent_area;
         g.end = begin + first_size;
-        g.box = first_box;
         first = w;
     } else {
         // Refreshed from its two parts, the group's area stays the same.
@@ -765,12 +782,12 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
         WorkNode &left = work_[l];
         left.begin = begin;
         left.end = begin + first_size;
-        left.box = first_box;
+        left.made_by = r;
         left.has_parent = true;
-        left.parent_area = g.box.area;
+        left.parent_area = group_area;
         left.flat_divisions = 0;
         right.flat_divisions = 0;
-        right.parent_area = g.box.area;
+        right.parent_area = group_area;
         right.left = l;
         first = l;
     }

@@ -113,8 +113,10 @@ class TreeBuild {
     };
     // A group of the build. Ids are positions in work_; 0 is the group the
     // build started from.
+    // Its box, the one its own divisions read (box_of), is the one the
+    // division that made it gave it, or after its flat divisions the one the
+    // last of them left it.
     struct WorkNode {
-        PartBox box;         // now: what the group's own divisions read
         uint32_t begin, end; // its segment of the axis arrays
         float parent_area;
         int32_t flat_divisions;
@@ -129,6 +131,7 @@ class TreeBuild {
         uint32_t left;
         PartBox first_box;
         PartBox second_box;
+        uint32_t made_by; // the second part of the division that made it; no_ref for the start
     };
     // The extents of the two parts of a division, folded while splitting.
     struct PartBoxes {
@@ -137,6 +140,7 @@ class TreeBuild {
     };
 
     uint32_t new_work_node();
+    const PartBox &box_of(uint32_t w) const;
     uint32_t work_of(uint32_t group) const;
     float best_cut(uint32_t w, int axis, uint32_t &cut) const;
     static uint32_t first_least_cost(const Entry *e, uint32_t length, float d1, float d2, float lo,
@@ -159,6 +163,7 @@ class TreeBuild {
     std::vector<uint32_t> x_rank_;     // position of each triangle in the X order
     std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
     std::unique_ptr<WorkNode[]> work_;
+    PartBox start_box_; // the box of the group the build started from
     size_t work_capacity_ = 0;
     std::atomic<uint32_t> work_count_{0};
     std::vector<uint32_t> work_ids_; // by group record: its working record, no_ref if none
