@@ -206,6 +206,22 @@ template <class Put> bool read_stored_list(uint32_t sentinel, size_t count, cons
     return laid_out;
 }
 
+// Folds a triangle's extents, or another box, into the box lo..hi, axis by
+// axis, with min_float and max_float (the later of equal values kept).
+void fold_triangle(Vec3 &lo, Vec3 &hi, const TriRecord &t) {
+    for (int a = 0; a < 3; ++a) {
+        component(lo, a) = min_float(component(lo, a), tri_min(t, a));
+        component(hi, a) = max_float(component(hi, a), tri_max(t, a));
+    }
+}
+
+void fold_box(Vec3 &lo, Vec3 &hi, const Vec3 &other_lo, const Vec3 &other_hi) {
+    for (int a = 0; a < 3; ++a) {
+        component(lo, a) = min_float(component(lo, a), component(other_lo, a));
+        component(hi, a) = max_float(component(hi, a), component(other_hi, a));
+    }
+}
+
 // The fold of a leaf's box over its X list, by pieces at the same time. The
 // fold keeps the last of equal values (min_float and max_float return their
 // second argument then), and so does folding the pieces' results in list
@@ -227,21 +243,13 @@ void fold_leaf_at_once(BoundNode &g, size_t count) {
             Vec3 &lo = lows[p];
             Vec3 &hi = highs[p];
             const size_t end = std::min(refs.size(), (p + 1) * piece);
-            for (size_t k = p * piece; k < end; ++k) {
-                const TriRecord &t = opt.object.tri_records[refs[k]];
-                for (int a = 0; a < 3; ++a) {
-                    component(lo, a) = min_float(component(lo, a), tri_min(t, a));
-                    component(hi, a) = max_float(component(hi, a), tri_max(t, a));
-                }
-            }
+            for (size_t k = p * piece; k < end; ++k)
+                fold_triangle(lo, hi, opt.object.tri_records[refs[k]]);
         }
     });
     g.tri_count = static_cast<uint32_t>(refs.size());
     for (size_t p = 0; p < pieces; ++p)
-        for (int a = 0; a < 3; ++a) {
-            component(g.box_min, a) = min_float(component(g.box_min, a), component(lows[p], a));
-            component(g.box_max, a) = max_float(component(g.box_max, a), component(highs[p], a));
-        }
+        fold_box(g.box_min, g.box_max, lows[p], highs[p]);
 }
 
 } // namespace
@@ -260,12 +268,7 @@ void refresh_bounds(uint32_t group) {
             const BoundNode &h = opt.object.bound_nodes[child];
             ++g.child_count;
             g.tri_count += h.tri_count;
-            for (int a = 0; a < 3; ++a) {
-                component(g.box_min, a) =
-                    min_float(component(g.box_min, a), component(h.box_min, a));
-                component(g.box_max, a) =
-                    max_float(component(g.box_max, a), component(h.box_max, a));
-            }
+            fold_box(g.box_min, g.box_max, h.box_min, h.box_max);
         }
     } else {
         // By pieces when the leaf is large, and as one fold when there is no
@@ -279,12 +282,9 @@ void refresh_bounds(uint32_t group) {
         const uint32_t sentinel = g.axis_lists[0];
         for (uint32_t link = list_first(sentinel); !folded && link != sentinel;
              link = next_of(link)) {
-            const TriRecord &t = opt.object.tri_records[opt.object.tri_links[link].tri_ref];
             ++g.tri_count;
-            for (int a = 0; a < 3; ++a) {
-                component(g.box_min, a) = min_float(component(g.box_min, a), tri_min(t, a));
-                component(g.box_max, a) = max_float(component(g.box_max, a), tri_max(t, a));
-            }
+            fold_triangle(g.box_min, g.box_max,
+                          opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
         }
     }
     g.area =
@@ -831,13 +831,7 @@ uint32_t TreeBuild::new_group_record() {
     BoundNode &g = o.bound_nodes[node];
     for (uint32_t &list : g.axis_lists)
         list = lists_to_link;
-    g.box_min = {1e37f, 1e37f, 1e37f};
-    g.box_max = {-1e37f, -1e37f, -1e37f};
-    g.area = 0.0f;
-    g.tri_count = 0;
-    g.child_count = 0;
-    g.flat_divisions = 0;
-    g.parent = g.next_link = g.first_child = no_ref;
+    empty_group(g);
     return node;
 }
 

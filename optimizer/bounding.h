@@ -11,6 +11,9 @@
 #include "mesh.h"
 
 uint32_t new_bound_node();
+// A new group's box, counts and links (its lists are the caller's): empty,
+// no parent, no sibling, no child.
+void empty_group(BoundNode &g);
 void sort_axis_lists(uint32_t group);
 // Box, tri_count, child_count and area of the group: a leaf's from its X
 // list, an inner group's from its children.

@@ -44,6 +44,11 @@ uint32_t new_bound_node() {
     BoundNode &g = opt.object.bound_nodes[node];
     for (int a = 0; a < 3; ++a)
         g.axis_lists[a] = sentinels[a];
+    empty_group(g);
+    return node;
+}
+
+void empty_group(BoundNode &g) {
     g.box_min = {1e37f, 1e37f, 1e37f};
     g.box_max = {-1e37f, -1e37f, -1e37f};
     g.area = 0.0f;
@@ -51,5 +56,4 @@ uint32_t new_bound_node() {
     g.child_count = 0;
     g.flat_divisions = 0;
     g.parent = g.next_link = g.first_child = no_ref;
-    return node;
 }
