@@ -18,12 +18,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "optimizer.h"
@@ -251,6 +253,25 @@ struct Chunk {
     std::exception_ptr failure; // what tokenizing threw
 
     std::atomic<int> status{chunk_idle};
+    // The reader waits here for a chunk that a task is tokenizing. A mutex
+    // and not the atomic's own wait: the library's wait could miss the
+    // notification of a store made just as it began, and leave the reader
+    // asleep for minutes.
+    std::mutex done_mutex;
+    std::condition_variable done_signal;
+
+    void mark_done() {
+        {
+            const std::lock_guard lock(done_mutex);
+            status.store(chunk_done, std::memory_order_release);
+        }
+        done_signal.notify_all();
+    }
+    void wait_done() {
+        std::unique_lock lock(done_mutex);
+        done_signal.wait(lock,
+                         [this] { return status.load(std::memory_order_acquire) == chunk_done; });
+    }
 
     // Tokenizes the chunk from `from`.
     void tokenize(ScanState from) {
@@ -465,8 +486,7 @@ struct RawReader::Tokens {
                                                  std::memory_order_acquire)) {
                 c.tokenize(c.start);
             } else {
-                while ((expected = c.status.load(std::memory_order_acquire)) != chunk_done)
-                    c.status.wait(expected, std::memory_order_acquire);
+                c.wait_done();
             }
             c.status.store(chunk_idle, std::memory_order_relaxed);
             if (c.start != state_) c.tokenize(state_);
@@ -536,8 +556,7 @@ struct RawReader::Tokens {
                                                            std::memory_order_acquire))
                     return; // the reader took it up itself
                 chunk->tokenize(chunk->start);
-                chunk->status.store(chunk_done, std::memory_order_release);
-                chunk->status.notify_all();
+                chunk->mark_done();
             });
         }
     }
