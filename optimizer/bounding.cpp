@@ -351,8 +351,8 @@ void attach_parts(uint32_t group, uint32_t left, uint32_t right, uint32_t &first
 
 void subdivide(uint32_t group, LeafLists lists) {
     if (opt.object.bound_nodes[group].tri_count == 0) return;
-    TreeBuild build(group);
-    build.subdivide(group);
+    TreeBuild build(group, TreeBuild::GroupLists::taken);
+    build.subdivide(group, lists);
     build.finish(lists);
 }
 
@@ -373,52 +373,63 @@ template <class T> void release_vector(std::vector<T> &v) {
 
 } // namespace
 
-TreeBuild::TreeBuild(uint32_t group) : root_(group) {
+TreeBuild::TreeBuild(uint32_t group, GroupLists lists) : root_(group) {
     ObjectState &o = opt.object;
     const BoundNode &g = o.bound_nodes[group];
+    // The root's lists are the only lists: once its triangles are gathered,
+    // their nodes are not needed until finish() links the leaves on fresh ones.
+    own_links_ = group == o.root_node && g.parent == no_ref;
     try {
-        // Each list in turn is walked for its triangles; the extents are
-        // then measured by pieces at the same time.
+        // Each list in turn is walked for its triangles; their extents are
+        // then measured by pieces at the same time. A build that takes the
+        // lists gives their pool back in between, so the pool and the axis
+        // arrays are never held at once.
         const uint32_t length = g.tri_count;
-        const auto gather = [this, group, length](int a) {
-            ObjectState &object = opt.object;
-            std::vector<Entry> &entries = axis_[a];
-            entries.resize(length);
+        std::vector<uint32_t> orders[3];
+        const auto gather = [&orders, group, length](int a) {
+            const ObjectState &object = opt.object;
+            std::vector<uint32_t> &order = orders[a];
+            order.resize(length);
             const uint32_t sentinel = object.bound_nodes[group].axis_lists[a];
-            const auto put = [&entries, &object, a](size_t k, uint32_t tri) {
-                const TriRecord &t = object.tri_records[tri];
-                entries[k] = {tri, tri_min(t, a), tri_max(t, a)};
-            };
+            const auto put = [&order](size_t k, uint32_t tri) { order[k] = tri; };
             if (read_stored_list(sentinel, length, put)) return;
-            size_t k = 0;
-            for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link)) {
-                if (k == entries.size()) entries.emplace_back();
-                entries[k++].tri = object.tri_links[link].tri_ref;
-            }
-            entries.resize(k);
-            parallel_for(k, size_t{1} << 14, [&entries, a](size_t first, size_t last) {
+            order.clear();
+            for (uint32_t link = list_first(sentinel); link != sentinel; link = next_of(link))
+                order.push_back(object.tri_links[link].tri_ref);
+        };
+        const auto measure = [this, &orders](int a) {
+            std::vector<Entry> &entries = axis_[a];
+            const std::vector<uint32_t> &order = orders[a];
+            entries.resize(order.size());
+            parallel_for(order.size(), size_t{1} << 14, [&entries, &order, a](size_t first,
+                                                                               size_t last) {
                 for (size_t i = first; i < last; ++i) {
-                    const TriRecord &t = opt.object.tri_records[entries[i].tri];
-                    entries[i].min = tri_min(t, a);
-                    entries[i].max = tri_max(t, a);
+                    const TriRecord &t = opt.object.tri_records[order[i]];
+                    entries[i] = {order[i], tri_min(t, a), tri_max(t, a)};
                 }
             });
+            release_vector(orders[a]);
         };
-        if (runs_at_once(length))
-            parallel_invoke([&] { gather(0); }, [&] { gather(1); }, [&] { gather(2); });
-        else
-            for (int a = 0; a < 3; ++a)
-                gather(a);
+        const bool at_once = runs_at_once(length);
+        const auto each_axis = [at_once](const auto &work) {
+            if (at_once)
+                parallel_invoke([&] { work(0); }, [&] { work(1); }, [&] { work(2); });
+            else
+                for (int a = 0; a < 3; ++a)
+                    work(a);
+        };
+        each_axis(gather);
+        if (own_links_ && lists == GroupLists::taken) release_vector(o.tri_links);
+        each_axis(measure);
         count_ = static_cast<uint32_t>(axis_[0].size());
         // At most one division per triangle, each adding at most two
         // records: room reserved once costs address space only.
         work_capacity_ = 2 * size_t{count_} + 1;
         work_.reset(new WorkNode[work_capacity_]);
         sides_.resize(o.tri_records.size());
-        x_rank_.resize(o.tri_records.size());
         // The smaller part of a split goes to the scratch room of its
-        // segment (scratch_of): half as much again as the axis arrays.
-        scratch_.reset(new Entry[size_t{count_} + count_ / 2 + 1]);
+        // segment (scratch_of): half an axis array.
+        scratch_.reset(new Entry[size_t{count_} / 2 + 1]);
         work_ids_.assign(o.bound_nodes.size(), no_ref);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
@@ -426,10 +437,6 @@ TreeBuild::TreeBuild(uint32_t group) : root_(group) {
     parallel_for(o.tri_records.size(), size_t{1} << 16, [this](size_t first, size_t last) {
         for (size_t t = first; t < last; ++t)
             sides_[t] = opt.object.tri_records[t].side_mark;
-    });
-    parallel_for(count_, size_t{1} << 16, [this](size_t first, size_t last) {
-        for (size_t k = first; k < last; ++k)
-            x_rank_[axis_[0][k].tri] = static_cast<uint32_t>(k);
     });
 
     WorkNode &w = work_[0];
@@ -445,10 +452,6 @@ TreeBuild::TreeBuild(uint32_t group) : root_(group) {
     w.final_id = group;
     w.divided = w.left = no_ref;
     work_ids_[group] = 0;
-
-    // The root's lists are the only lists: once the divisions start, their
-    // nodes are not needed until finish() links the leaves on fresh ones.
-    own_links_ = group == o.root_node && g.parent == no_ref;
 }
 
 uint32_t TreeBuild::new_work_node() {
@@ -615,16 +618,31 @@ bool TreeBuild::choose_division(uint32_t w, int &axis, uint32_t &cut) const {
     return axis >= 0;
 }
 
-// The scratch room of the segment begin..end for the split of `axis`:
-// room for the smaller part of each axis at once when `each_axis`, else one
-// room for the three in turn. Segments that do not overlap get rooms that do
-// not overlap: the room of begin..end lies in [begin + begin / 2,
-// end + end / 2), which holds three halves of the segment.
-TreeBuild::Entry *TreeBuild::scratch_of(uint32_t begin, uint32_t end, int axis,
-                                        bool each_axis) const {
-    const size_t room = size_t{begin} + begin / 2;
-    return scratch_.get() + room +
-           (each_axis ? static_cast<size_t>(axis) * ((end - begin) / 2) : 0);
+// The scratch room of the segment begin..end, for the smaller part of a
+// split: the two axes that are not cut split in turn through it. Segments
+// that do not overlap get rooms that do not overlap: the room of begin..end
+// is [begin / 2, end / 2), which holds the smaller half of the segment.
+TreeBuild::Entry *TreeBuild::scratch_of(uint32_t begin) const {
+    return scratch_.get() + begin / 2;
+}
+
+// The extents of both parts on the axis that is cut: its segment is in
+// order already, the first first_size triangles being the first part.
+void TreeBuild::fold_cut_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size,
+                              PartBoxes &boxes) const {
+    const Entry *entries = axis_[axis].data();
+    const uint32_t cut = begin + first_size;
+    float lo[2] = {1e37f, 1e37f};
+    float hi[2] = {-1e37f, -1e37f};
+    for (uint32_t k = begin; k < end; ++k) {
+        const int side = k < cut ? 0 : 1;
+        lo[side] = lesser(lo[side], entries[k].min);
+        hi[side] = greater(hi[side], entries[k].max);
+    }
+    for (int side = 0; side < 2; ++side) {
+        boxes.lo[side][axis] = lo[side];
+        boxes.hi[side][axis] = hi[side];
+    }
 }
 
 // Splits the axis segment begin..end stably by the division marks, the
@@ -686,30 +704,29 @@ TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartB
     PartBox box;
     box.count = end - begin;
     for (int a = 0; a < 3; ++a) {
-        const Entry *e = axis_[a].data();
         float lo = boxes.lo[side][a];
         float hi = boxes.hi[side][a];
         if (lo == 0.0f || hi == 0.0f) {
-            uint32_t lo_rank = 0;
-            uint32_t hi_rank = 0;
-            bool lo_seen = false;
-            bool hi_seen = false;
-            const bool lo_zero = lo == 0.0f;
-            const bool hi_zero = hi == 0.0f;
-            for (uint32_t k = begin; k < end; ++k) {
-                const bool lo_here = lo_zero && e[k].min == 0.0f;
-                const bool hi_here = hi_zero && e[k].max == 0.0f;
-                if (!lo_here && !hi_here) continue;
-                const uint32_t rank = x_rank_[e[k].tri];
-                if (lo_here && (!lo_seen || rank > lo_rank)) {
-                    lo_rank = rank;
-                    lo_seen = true;
-                    lo = e[k].min;
+            // The part's X segment holds its triangles in X-list order: the
+            // last zero is the first one met walking it down.
+            const Entry *x = axis_[0].data();
+            bool lo_open = lo == 0.0f;
+            bool hi_open = hi == 0.0f;
+            for (uint32_t k = end; (lo_open || hi_open) && k-- > begin;) {
+                float t_min = x[k].min;
+                float t_max = x[k].max;
+                if (a != 0) {
+                    const TriRecord &t = opt.object.tri_records[x[k].tri];
+                    t_min = tri_min(t, a);
+                    t_max = tri_max(t, a);
                 }
-                if (hi_here && (!hi_seen || rank > hi_rank)) {
-                    hi_rank = rank;
-                    hi_seen = true;
-                    hi = e[k].max;
+                if (lo_open && t_min == 0.0f) {
+                    lo = t_min;
+                    lo_open = false;
+                }
+                if (hi_open && t_max == 0.0f) {
+                    hi = t_max;
+                    hi_open = false;
                 }
             }
         }
@@ -738,14 +755,18 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
         for (uint32_t k = begin; k < end; ++k)
             sides_[order[k].tri] = k < cut ? 0 : 1;
     PartBoxes boxes;
-    const auto split = [&](int a) {
-        split_axis(begin, end, a, first_size, scratch_of(begin, end, a, at_once), boxes);
+    // The axis that is cut is in order already; the other two split in turn
+    // through the segment's one scratch room.
+    const auto fold = [&] { fold_cut_axis(begin, end, axis, first_size, boxes); };
+    const auto split = [&] {
+        for (int a = 0; a < 3; ++a)
+            if (a != axis) split_axis(begin, end, a, first_size, scratch_of(begin), boxes);
     };
     if (at_once) {
-        parallel_invoke([&] { split(0); }, [&] { split(1); }, [&] { split(2); });
+        parallel_invoke(fold, split);
     } else {
-        for (int a = 0; a < 3; ++a)
-            split(a);
+        fold();
+        split();
     }
     PartBox first_box;
     PartBox second_box;
@@ -908,7 +929,7 @@ void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, 
     second = work_[second_work].final_id;
 }
 
-void TreeBuild::subdivide(uint32_t group) {
+void TreeBuild::subdivide(uint32_t group, LeafLists lists) {
     const uint32_t w = work_of(group);
     const uint32_t done = work_[w].division_count;
     if (own_links_) release_vector(opt.object.tri_links);
@@ -918,9 +939,13 @@ void TreeBuild::subdivide(uint32_t group) {
         fatal_error("Insufficient memory for tree.", 1);
     }
     // The divisions are over: what only they use goes before the records
-    // of the play-back are made.
+    // of the play-back are made, and so do the axis arrays whose lists
+    // finish() will not make.
     scratch_.reset();
-    release_vector(x_rank_);
+    if (lists == LeafLists::x_only) {
+        release_vector(axis_[1]);
+        release_vector(axis_[2]);
+    }
     play_back(w, done);
 }
 
@@ -955,7 +980,6 @@ void TreeBuild::finish(LeafLists lists) {
     }
     work_.reset();
     release_vector(work_ids_);
-    release_vector(x_rank_);
     scratch_.reset();
     parallel_for(o.tri_records.size(), size_t{1} << 16, [this](size_t first, size_t last) {
         for (size_t t = first; t < last; ++t)

@@ -77,10 +77,14 @@ void set_tree_task_size(uint32_t triangles);
 // divisions start, and finish() makes it again.
 class TreeBuild {
   public:
+    // Whether the build may give back the list pool as soon as it has read
+    // the group's lists (a build from the root that finish() ends), or
+    // leaves the lists as they are until then.
+    enum class GroupLists { kept, taken };
     // Takes the leaf's sorted lists, and reserves room for every division
     // at once. Ends the program with "Insufficient memory for tree." when
     // that room cannot be had.
-    explicit TreeBuild(uint32_t group);
+    explicit TreeBuild(uint32_t group, GroupLists lists = GroupLists::kept);
 
     // The cost change of the best cut of the group on `axis`, and the
     // position at which the second part starts (no_ref when the group has
@@ -94,8 +98,9 @@ class TreeBuild {
     // Divides only when a cut lowers the cost (a delta of exactly 0 does
     // not); on equal deltas the earlier axis keeps the choice. The first part
     // is divided completely before the second. Ends the divisions of the
-    // build: only finish() may follow.
-    void subdivide(uint32_t group);
+    // build: only finish() may follow, with the same lists (the axis
+    // arrays of lists it will not make go before the play-back).
+    void subdivide(uint32_t group, LeafLists lists = LeafLists::all);
     // Links every leaf's lists (all three, or the X list only, the others
     // then none) from its segments and writes the division marks into the
     // triangle records. The build is over.
@@ -150,7 +155,9 @@ class TreeBuild {
                                      float hi);
     bool choose_division(uint32_t w, int &axis, uint32_t &cut) const;
     void divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first, uint32_t &second);
-    Entry *scratch_of(uint32_t begin, uint32_t end, int axis, bool each_axis) const;
+    Entry *scratch_of(uint32_t begin) const;
+    void fold_cut_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size,
+                       PartBoxes &boxes) const;
     void split_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size, Entry *scratch,
                     PartBoxes &boxes);
     PartBox part_box(uint32_t begin, uint32_t end, const PartBoxes &boxes, int side) const;
@@ -163,7 +170,6 @@ class TreeBuild {
     uint32_t count_ = 0; // triangles of the build
     std::vector<Entry> axis_[3];
     std::vector<int8_t> sides_;        // division marks by triangle, written back by finish()
-    std::vector<uint32_t> x_rank_;     // position of each triangle in the X order
     std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
     std::unique_ptr<WorkNode[]> work_;
     PartBox start_box_; // the box of the group the build started from

@@ -28,14 +28,16 @@ namespace {
 unsigned threads_setting = 0; // 0: not set, usable_cores()
 
 // Called before work first runs on more than one thread. glibc gives each
-// thread its own heap, and a large block freed in one heap can be taken
-// again only from that heap: a buffer of the sorts freed on a worker would
-// stay in memory while the main thread builds the tree. Large blocks are
-// therefore always mapped on their own and returned when freed, which keeps
-// the peak of memory that of one thread.
+// thread its own heap, and a block freed in one heap can be taken again
+// only from that heap: a buffer of the sorts freed on a worker would stay in
+// memory while the main thread builds the tree. Large blocks are therefore
+// always mapped on their own and returned when freed, and the threads share
+// one heap (the tasks allocate little, so they seldom wait for it), which
+// keeps the peak of memory that of one thread.
 void prepare_threads() {
     static const bool prepared = [] {
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_ARENA_MAX, 1);
         return true;
     }();
     (void)prepared;
