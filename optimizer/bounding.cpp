@@ -426,6 +426,7 @@ TreeBuild::TreeBuild(uint32_t group, GroupLists lists) : root_(group) {
         // records: room reserved once costs address space only.
         work_capacity_ = 2 * size_t{count_} + 1;
         work_.reset(new WorkNode[work_capacity_]);
+        divisions_.reset(new Division[size_t{count_} + 1]);
         sides_.resize(o.tri_records.size());
         // The smaller part of a split goes to the scratch room of its
         // segment (scratch_of): half an axis array.
@@ -443,14 +444,14 @@ TreeBuild::TreeBuild(uint32_t group, GroupLists lists) : root_(group) {
     work_count_ = 1;
     start_box_ = {g.box_min, g.box_max, g.area, g.tri_count};
     w.made_by = no_ref;
+    w.second_part = false;
     w.begin = 0;
     w.end = count_;
     w.has_parent = g.parent != no_ref;
     w.parent_area = w.has_parent ? o.bound_nodes[g.parent].area : 0.0f;
-    w.flat_divisions = g.flat_divisions;
+    w.flat_divisions = static_cast<int8_t>(g.flat_divisions);
     w.division_count = 0;
     w.final_id = group;
-    w.divided = w.left = no_ref;
     work_ids_[group] = 0;
 }
 
@@ -460,9 +461,15 @@ uint32_t TreeBuild::new_work_node() {
     WorkNode &node = work_[w];
     node.division_count = 0;
     node.final_id = no_ref;
-    node.divided = node.left = no_ref;
     node.made_by = no_ref;
+    node.second_part = false;
     return w;
+}
+
+uint32_t TreeBuild::new_division() {
+    const uint32_t d = division_count_.fetch_add(1, std::memory_order_relaxed);
+    if (d > count_) fatal_error("Internal error", 1); // more divisions than triangles
+    return d;
 }
 
 const TreeBuild::PartBox &TreeBuild::box_of(uint32_t w) const {
@@ -470,12 +477,12 @@ const TreeBuild::PartBox &TreeBuild::box_of(uint32_t w) const {
     // After flat divisions: what the last one left the group (a nested
     // division is always a group's last, and its box is not read after it).
     for (uint32_t k = node.division_count; k-- > 0;) {
-        const WorkNode &second = work_[node.divisions[k]];
-        if (second.left == no_ref) return second.first_box;
+        const Division &d = divisions_[node.divisions[k]];
+        if (d.left == no_ref) return d.first_box;
     }
     if (node.made_by == no_ref) return start_box_;
-    const WorkNode &maker = work_[node.made_by];
-    return node.made_by == w ? maker.second_box : maker.first_box;
+    const Division &maker = divisions_[node.made_by];
+    return node.second_part ? maker.second_box : maker.first_box;
 }
 
 uint32_t TreeBuild::work_of(uint32_t group) const {
@@ -782,18 +789,23 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
     const bool flat = g.has_parent && g.flat_divisions < 2;
     const float group_area = box_of(w).area;
     const uint32_t r = new_work_node();
+    const uint32_t d = new_division();
+    Division &division = divisions_[d];
+    division.divided = w;
+    division.left = no_ref;
+    division.right = r;
+    division.first_box = first_box;
+    division.second_box = second_box;
     WorkNode &right = work_[r];
     right.begin = begin + first_size;
     right.end = end;
-    right.second_box = second_box;
-    right.first_box = first_box;
-    right.made_by = r;
+    right.made_by = d;
+    right.second_part = true;
     right.has_parent = true;
-    right.divided = w;
     if (flat) {
         // The group keeps the first part; the second is its next sibling.
         g.flat_divisions += 1;
-        right.flat_divisions = g.flat_divisions + 1;
+        right.flat_divisions = static_cast<int8_t>(g.flat_divisions + 1);
         right.parent_area = g.parent_area;
         g.end = begin + first_size;
         first = w;
@@ -803,17 +815,17 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
         WorkNode &left = work_[l];
         left.begin = begin;
         left.end = begin + first_size;
-        left.made_by = r;
+        left.made_by = d;
         left.has_parent = true;
         left.parent_area = group_area;
         left.flat_divisions = 0;
         right.flat_divisions = 0;
         right.parent_area = group_area;
-        right.left = l;
+        division.left = l;
         first = l;
     }
     second = r;
-    g.divisions[g.division_count++] = r;
+    g.divisions[g.division_count++] = d;
 }
 
 // Divides the group and its parts while a division pays off. The order of
@@ -859,13 +871,13 @@ uint32_t TreeBuild::new_group_record() {
 // Plays one division back on the group records, as dividing one group at a
 // time does it: the two records, their linking, the parts' boxes, the
 // parent's box from its children as they are now, the progress line.
-void TreeBuild::play_division(uint32_t second) {
-    WorkNode &r = work_[second];
+void TreeBuild::play_division(uint32_t division) {
+    const Division &r = divisions_[division];
     const uint32_t group = work_[r.divided].final_id;
     const uint32_t left = new_group_record();
     const uint32_t right = new_group_record();
-    r.final_id = right;
-    work_ids_[right] = second;
+    work_[r.right].final_id = right;
+    work_ids_[right] = r.right;
     if (r.left != no_ref) {
         work_[r.left].final_id = left;
         work_ids_[left] = r.left;
@@ -895,7 +907,8 @@ void TreeBuild::play_division(uint32_t second) {
 // from its division number `division` on and those of its parts.
 void TreeBuild::play_back(uint32_t w, uint32_t division) {
     try {
-        opt.object.bound_nodes.reserve(opt.object.bound_nodes.size() + 2 * work_count_.load());
+        opt.object.bound_nodes.reserve(opt.object.bound_nodes.size() +
+                                       2 * size_t{division_count_.load()});
         work_ids_.reserve(opt.object.bound_nodes.capacity());
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for group list.", 1);
@@ -905,12 +918,12 @@ void TreeBuild::play_back(uint32_t w, uint32_t division) {
         const auto [group, k] = calls.back();
         calls.pop_back();
         if (k >= work_[group].division_count) continue;
-        const uint32_t second = work_[group].divisions[k];
-        play_division(second);
+        const uint32_t d = work_[group].divisions[k];
+        play_division(d);
         // Then the first part completely (after a flat division the group
         // itself, from its next division on), then the second.
-        const uint32_t left = work_[second].left;
-        calls.emplace_back(second, 0);
+        const uint32_t left = divisions_[d].left;
+        calls.emplace_back(divisions_[d].right, 0);
         if (left == no_ref)
             calls.emplace_back(group, k + 1);
         else
@@ -924,7 +937,7 @@ void TreeBuild::divide(uint32_t group, int axis, uint32_t cut, uint32_t &first, 
     uint32_t first_work = no_ref;
     uint32_t second_work = no_ref;
     divide_work(w, axis, cut, first_work, second_work);
-    play_division(second_work);
+    play_division(work_[second_work].made_by);
     first = work_[first_work].final_id;
     second = work_[second_work].final_id;
 }
@@ -979,6 +992,7 @@ void TreeBuild::finish(LeafLists lists) {
         fatal_error("Insufficient memory for tree.", 1);
     }
     work_.reset();
+    divisions_.reset();
     release_vector(work_ids_);
     scratch_.reset();
     parallel_for(o.tri_records.size(), size_t{1} << 16, [this](size_t first, size_t last) {

@@ -127,19 +127,24 @@ class TreeBuild {
     struct WorkNode {
         uint32_t begin, end; // its segment of the axis arrays
         float parent_area;
-        int32_t flat_divisions;
+        int8_t flat_divisions; // 0 to 3
         bool has_parent;
         uint8_t division_count;
-        uint32_t divisions[3]; // the second part of each division of this group, in order
+        bool second_part;      // made as the second part of made_by, else as the first
+        uint32_t divisions[3]; // its divisions, in order (positions in divisions_)
+        uint32_t made_by;      // the division that made it; no_ref for the start
         uint32_t final_id;     // its group record, once played back
-        // As the second part of a division: the group that divided, the
-        // first part of a nested division (no_ref after a flat one), and the
-        // boxes that division gave the first part and this one.
+    };
+    // A division, as the play-back takes it: the group that divided, the
+    // first part of a nested division (no_ref after a flat one), the second
+    // part, and the boxes the division gave the two. Only divisions carry
+    // boxes: there are fewer of them than groups.
+    struct Division {
         uint32_t divided;
         uint32_t left;
+        uint32_t right;
         PartBox first_box;
         PartBox second_box;
-        uint32_t made_by; // the second part of the division that made it; no_ref for the start
     };
     // The extents of the two parts of a division, folded while splitting.
     struct PartBoxes {
@@ -148,6 +153,7 @@ class TreeBuild {
     };
 
     uint32_t new_work_node();
+    uint32_t new_division();
     const PartBox &box_of(uint32_t w) const;
     uint32_t work_of(uint32_t group) const;
     float best_cut(uint32_t w, int axis, uint32_t &cut) const;
@@ -163,7 +169,7 @@ class TreeBuild {
     PartBox part_box(uint32_t begin, uint32_t end, const PartBoxes &boxes, int side) const;
     void divide_all(uint32_t w);
     void play_back(uint32_t w, uint32_t division);
-    void play_division(uint32_t second);
+    void play_division(uint32_t division);
     uint32_t new_group_record();
 
     uint32_t root_;
@@ -172,9 +178,11 @@ class TreeBuild {
     std::vector<int8_t> sides_;        // division marks by triangle, written back by finish()
     std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
     std::unique_ptr<WorkNode[]> work_;
+    std::unique_ptr<Division[]> divisions_;
     PartBox start_box_; // the box of the group the build started from
     size_t work_capacity_ = 0;
     std::atomic<uint32_t> work_count_{0};
+    std::atomic<uint32_t> division_count_{0};
     std::vector<uint32_t> work_ids_; // by group record: its working record, no_ref if none
     bool own_links_ = false;         // the list pool holds only the group's lists
 };
