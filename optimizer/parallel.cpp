@@ -27,14 +27,17 @@ namespace {
 
 unsigned threads_setting = 0; // 0: not set, usable_cores()
 
-// Called before work first runs on more than one thread. glibc gives each
-// thread its own heap, and a block freed in one heap can be taken again
-// only from that heap: a buffer of the sorts freed on a worker would stay in
-// memory while the main thread builds the tree. Large blocks are therefore
-// always mapped on their own and returned when freed, and the threads share
-// one heap (the tasks allocate little, so they seldom wait for it), which
-// keeps the peak of memory that of one thread.
-void prepare_threads() {
+// Called before the first parallel work, at any thread count. Large blocks
+// are always mapped on their own and returned when freed: glibc would
+// otherwise raise its threshold for that to the size of the largest block
+// freed so far (the reader's chunks), and the blocks of the steps after it
+// would come from a heap that keeps what is freed inside it (7 MB held while
+// the tree of 1,000,000 triangles is built, on one thread). And glibc gives
+// each thread its own heap, and a block freed in one heap can be taken
+// again only from that heap: the threads share one heap (the tasks allocate
+// little, so they seldom wait for it), which keeps the peak of memory that
+// of one thread.
+void prepare_heap() {
     static const bool prepared = [] {
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
         mallopt(M_ARENA_MAX, 1);
@@ -57,6 +60,7 @@ unsigned usable_cores() {
 }
 
 unsigned thread_count() {
+    prepare_heap();
     if (threads_setting == 0) threads_setting = std::min(usable_cores(), max_threads);
     return threads_setting;
 }
@@ -109,7 +113,7 @@ std::unique_ptr<oneapi::tbb::task_arena> arena;
 unsigned arena_threads = 0;
 
 oneapi::tbb::task_arena &current_arena() {
-    prepare_threads();
+    prepare_heap();
     if (!arena || arena_threads != thread_count()) {
         arena = std::make_unique<oneapi::tbb::task_arena>(static_cast<int>(thread_count()));
         arena_threads = thread_count();
@@ -192,7 +196,7 @@ bool take_thread() {
 // Runs every piece; all but the last get their own thread while the budget
 // lasts. The first exception is passed on once all have ended.
 void run_all(const std::vector<const std::function<void()> *> &pieces) {
-    if (thread_count() > 1) prepare_threads();
+    if (thread_count() > 1) prepare_heap();
     std::vector<std::exception_ptr> errors(pieces.size());
     std::vector<std::thread> threads;
     threads.reserve(pieces.size());
