@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -714,11 +715,28 @@ TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartB
         float lo = boxes.lo[side][a];
         float hi = boxes.hi[side][a];
         if (lo == 0.0f || hi == 0.0f) {
-            // The part's X segment holds its triangles in X-list order: the
-            // last zero is the first one met walking it down.
-            const Entry *x = axis_[0].data();
+            // The zeros of the part on this axis, by sign: when they are all
+            // of one sign, that is the last one's too.
+            const Entry *e = axis_[a].data();
+            bool lo_signs[2] = {false, false};
+            bool hi_signs[2] = {false, false};
+            for (uint32_t k = begin; k < end; ++k) {
+                if (e[k].min == 0.0f) lo_signs[std::signbit(e[k].min) ? 1 : 0] = true;
+                if (e[k].max == 0.0f) hi_signs[std::signbit(e[k].max) ? 1 : 0] = true;
+            }
             bool lo_open = lo == 0.0f;
             bool hi_open = hi == 0.0f;
+            if (lo_open && !(lo_signs[0] && lo_signs[1])) {
+                lo = lo_signs[1] ? -0.0f : 0.0f;
+                lo_open = false;
+            }
+            if (hi_open && !(hi_signs[0] && hi_signs[1])) {
+                hi = hi_signs[1] ? -0.0f : 0.0f;
+                hi_open = false;
+            }
+            // Both signs: the part's X segment holds its triangles in X-list
+            // order, and the last zero is the first one met walking it down.
+            const Entry *x = axis_[0].data();
             for (uint32_t k = end; (lo_open || hi_open) && k-- > begin;) {
                 float t_min = x[k].min;
                 float t_max = x[k].max;
