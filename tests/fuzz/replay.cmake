@@ -12,6 +12,13 @@ set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB fuzz_sources CONFIGURE_DEPENDS ${fuzz_dir}/*_fuzz.cpp)
 foreach(src ${fuzz_sources})
   get_filename_component(target ${src} NAME_WE)
+  if(target STREQUAL "import_fuzz")
+    # Only a front end built with assimp has the import path.
+    get_target_property(front_defs merivox_front INTERFACE_COMPILE_DEFINITIONS)
+    if(NOT "${front_defs}" MATCHES "MERIVOX_HAVE_ASSIMP")
+      continue()
+    endif()
+  endif()
   add_executable(${target}_replay ${src} ${fuzz_dir}/replay_main.cpp)
   target_include_directories(${target}_replay PRIVATE ${fuzz_dir})
   # Every library a target may drive; the linker keeps what it uses.
