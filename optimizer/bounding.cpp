@@ -155,7 +155,7 @@ void sort_axis_lists(uint32_t group) {
         return;
     }
     // Lists laid out otherwise are walked.
-    const auto sort_list = [&object, &sentinel, count](int axis) {
+    const auto sort_list = [&, count](int axis) {
         std::vector<uint32_t> refs;
         std::vector<int32_t> keys;
         refs.reserve(count);

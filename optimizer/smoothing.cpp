@@ -328,7 +328,7 @@ template <typename ForEach> void build_lists_in_order(ForEach for_each) {
 // lists of the ordered build.
 void build_lists_of_records(uint32_t count, size_t corners) {
     auto &heads = opt.object.neighbour_lists;
-    parallel_for(count, list_grain, [&heads](size_t begin, size_t end) {
+    parallel_for(count, list_grain, [&](size_t begin, size_t end) {
         for (size_t tri = begin; tri < end; ++tri)
             for (const uint32_t v : opt.object.tri_records[tri].vtx)
                 std::atomic_ref<uint32_t>(heads[v]).fetch_add(1, std::memory_order_relaxed);
@@ -340,7 +340,7 @@ void build_lists_of_records(uint32_t count, size_t corners) {
         head = end;
     }
     // The last start (the total) has no vertex, so the fill leaves it.
-    parallel_for(count, list_grain, [&heads](size_t begin, size_t end_tri) {
+    parallel_for(count, list_grain, [&](size_t begin, size_t end_tri) {
         for (size_t tri = begin; tri < end_tri; ++tri)
             for (const uint32_t v : opt.object.tri_records[tri].vtx) {
                 const uint32_t slot =
@@ -348,7 +348,7 @@ void build_lists_of_records(uint32_t count, size_t corners) {
                 opt.object.neighbour_links[slot].tri_ref = static_cast<uint32_t>(tri);
             }
     });
-    parallel_for(heads.size() - 1, list_grain, [&heads](size_t begin, size_t end_v) {
+    parallel_for(heads.size() - 1, list_grain, [&](size_t begin, size_t end_v) {
         for (size_t v = begin; v < end_v; ++v) {
             const uint32_t start = heads[v];
             const uint32_t stop = heads[v + 1];
