@@ -229,7 +229,9 @@ TEST_F(Settings, EqualNamesAreRefusedBeforeAnyFileIsCreated) {
         {"x.inc", ""}, // the derived include name is the main name itself
         {"a.pov", "a.pov"},
     };
-    for (const auto &[main_name, include_name] : cases) {
+    for (const auto &names : cases) {
+        const std::string &main_name = names.first;
+        const std::string &include_name = names.second;
         EXPECT_EQ(exit_text([&] { opt_set_outputs(main_name, include_name); }),
                   "\nMain file and include file cannot have the same name\n");
         EXPECT_FALSE(fs::exists(main_name)) << main_name;
