@@ -443,7 +443,7 @@ TreeBuild::TreeBuild(uint32_t group, GroupLists lists) : root_(group) {
 
     WorkNode &w = work_[0];
     work_count_ = 1;
-    start_box_ = {g.box_min, g.box_max, g.area, g.tri_count};
+    start_box_ = {g.box_min, g.box_max, g.tri_count};
     w.made_by = no_ref;
     w.second_part = false;
     w.begin = 0;
@@ -484,6 +484,10 @@ const TreeBuild::PartBox &TreeBuild::box_of(uint32_t w) const {
     if (node.made_by == no_ref) return start_box_;
     const Division &maker = divisions_[node.made_by];
     return node.second_part ? maker.second_box : maker.first_box;
+}
+
+float TreeBuild::area_of(const PartBox &box) {
+    return box_area(box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z);
 }
 
 uint32_t TreeBuild::work_of(uint32_t group) const {
@@ -599,9 +603,10 @@ float TreeBuild::best_cut(uint32_t w, int axis, uint32_t &cut) const {
     // The delta of division_delta, from the working record.
     const auto n = static_cast<float>(box.count);
     const float weight = opt.object.box_weight;
+    const float area = area_of(box);
     if (g.has_parent && g.flat_divisions < 2)
-        return (-(n * (box.area / g.parent_area)) + best / g.parent_area) + weight;
-    return (best / box.area + 2.0f * weight) - n;
+        return (-(n * (area / g.parent_area)) + best / g.parent_area) + weight;
+    return (best / area + 2.0f * weight) - n;
 }
 
 bool TreeBuild::choose_division(uint32_t w, int &axis, uint32_t &cut) const {
@@ -758,7 +763,6 @@ TreeBuild::PartBox TreeBuild::part_box(uint32_t begin, uint32_t end, const PartB
         component(box.min, a) = lo;
         component(box.max, a) = hi;
     }
-    box.area = box_area(box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z);
     return box;
 }
 
@@ -805,7 +809,7 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
     }
 
     const bool flat = g.has_parent && g.flat_divisions < 2;
-    const float group_area = box_of(w).area;
+    const float group_area = area_of(box_of(w));
     const uint32_t r = new_work_node();
     const uint32_t d = new_division();
     Division &division = divisions_[d];
@@ -907,7 +911,7 @@ void TreeBuild::play_division(uint32_t division) {
         BoundNode &g = opt.object.bound_nodes[node];
         g.box_min = box.min;
         g.box_max = box.max;
-        g.area = box.area;
+        g.area = area_of(box);
         g.tri_count = box.count;
         g.child_count = 0;
     };

@@ -113,12 +113,13 @@ class TreeBuild {
         float max; // tri_max likewise
     };
     // The box, area and triangle count of a group as a division gave them.
+    // Its area is that of its extents (area_of), as a group record's is.
     struct PartBox {
         Vec3 min;
         Vec3 max;
-        float area;
         uint32_t count;
     };
+    static float area_of(const PartBox &box);
     // A group of the build. Ids are positions in work_; 0 is the group the
     // build started from.
     // Its box, the one its own divisions read (box_of), is the one the
