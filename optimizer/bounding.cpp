@@ -4,9 +4,12 @@
 // is single precision except where noted.
 #include "bounding.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -852,7 +855,20 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
 
 // Divides the group and its parts while a division pays off. The order of
 // the divisions here is free: the play-back puts them in order.
+// Gives back the pages of the scratch room of begin..end, whose splits are
+// all made: they are zero again when next touched. A subtree's room is dead
+// once its divisions are over, so the rooms of the finished subtrees are not
+// held while the working records of the others grow.
+void TreeBuild::release_room(uint32_t begin, uint32_t end) const {
+    constexpr std::uintptr_t page = 4096;
+    const auto first = (reinterpret_cast<std::uintptr_t>(scratch_of(begin)) + page - 1) & ~(page - 1);
+    const auto last = reinterpret_cast<std::uintptr_t>(scratch_of(end)) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
 void TreeBuild::divide_all(uint32_t w) {
+    const uint32_t begin = work_[w].begin;
+    const uint32_t end = work_[w].end;
     std::vector<uint32_t> pending{w};
     while (!pending.empty()) {
         const uint32_t g = pending.back();
@@ -865,13 +881,16 @@ void TreeBuild::divide_all(uint32_t w) {
         divide_work(g, axis, cut, first, second);
         const uint32_t first_size = work_[first].end - work_[first].begin;
         const uint32_t second_size = work_[second].end - work_[second].begin;
-        if (runs_at_once(std::min(first_size, second_size))) {
+        // Large parts each divide on their own, at the same time where
+        // there are threads, and give back their scratch rooms when done.
+        if (std::min(first_size, second_size) >= opt.run.tree_task_size) {
             parallel_invoke([&] { divide_all(first); }, [&] { divide_all(second); });
         } else {
             pending.push_back(second);
             pending.push_back(first);
         }
     }
+    release_room(begin, end);
 }
 
 uint32_t TreeBuild::new_group_record() {

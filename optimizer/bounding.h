@@ -169,6 +169,7 @@ class TreeBuild {
                     PartBoxes &boxes);
     PartBox part_box(uint32_t begin, uint32_t end, const PartBoxes &boxes, int side) const;
     void divide_all(uint32_t w);
+    void release_room(uint32_t begin, uint32_t end) const;
     void play_back(uint32_t w, uint32_t division);
     void play_division(uint32_t division);
     uint32_t new_group_record();
