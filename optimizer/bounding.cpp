@@ -432,9 +432,9 @@ TreeBuild::TreeBuild(uint32_t group, GroupLists lists) : root_(group) {
         work_.reset(new WorkNode[work_capacity_]);
         divisions_.reset(new Division[size_t{count_} + 1]);
         sides_.resize(o.tri_records.size());
-        // The smaller part of a split goes to the scratch room of its
-        // segment (scratch_of): half an axis array.
-        scratch_.reset(new Entry[size_t{count_} / 2 + 1]);
+        // The smaller part of a split goes to a scratch room of its
+        // segment (scratch_of): one axis array in all.
+        scratch_.reset(new Entry[size_t{count_} + 1]);
         work_ids_.assign(o.bound_nodes.size(), no_ref);
     } catch (const std::bad_alloc &) {
         fatal_error("Insufficient memory for tree.", 1);
@@ -634,12 +634,12 @@ bool TreeBuild::choose_division(uint32_t w, int &axis, uint32_t &cut) const {
     return axis >= 0;
 }
 
-// The scratch room of the segment begin..end, for the smaller part of a
-// split: the two axes that are not cut split in turn through it. Segments
-// that do not overlap get rooms that do not overlap: the room of begin..end
-// is [begin / 2, end / 2), which holds the smaller half of the segment.
-TreeBuild::Entry *TreeBuild::scratch_of(uint32_t begin) const {
-    return scratch_.get() + begin / 2;
+// The scratch room of the segment begin..end for the smaller part of a
+// split: room 0 and room 1 (for the two axes that are not cut, split at the
+// same time) each hold half of the segment. Segments that do not overlap get
+// rooms that do not overlap: the rooms of begin..end lie in [begin, end).
+TreeBuild::Entry *TreeBuild::scratch_of(uint32_t begin, uint32_t end, int room) const {
+    return scratch_.get() + begin + static_cast<size_t>(room) * ((end - begin) / 2);
 }
 
 // The extents of both parts on the axis that is cut: its segment is in
@@ -787,18 +787,20 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
         for (uint32_t k = begin; k < end; ++k)
             sides_[order[k].tri] = k < cut ? 0 : 1;
     PartBoxes boxes;
-    // The axis that is cut is in order already; the other two split in turn
-    // through the segment's one scratch room.
+    // The axis that is cut is in order already; the other two split, each
+    // through a scratch room of the segment.
+    const int a1 = (axis + 1) % 3;
+    const int a2 = (axis + 2) % 3;
     const auto fold = [&] { fold_cut_axis(begin, end, axis, first_size, boxes); };
-    const auto split = [&] {
-        for (int a = 0; a < 3; ++a)
-            if (a != axis) split_axis(begin, end, a, first_size, scratch_of(begin), boxes);
+    const auto split = [&](int a, int room) {
+        split_axis(begin, end, a, first_size, scratch_of(begin, end, room), boxes);
     };
     if (at_once) {
-        parallel_invoke(fold, split);
+        parallel_invoke(fold, [&] { split(a1, 0); }, [&] { split(a2, 1); });
     } else {
         fold();
-        split();
+        split(a1, 0);
+        split(a2, 0);
     }
     PartBox first_box;
     PartBox second_box;
@@ -861,8 +863,9 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
 // held while the working records of the others grow.
 void TreeBuild::release_room(uint32_t begin, uint32_t end) const {
     constexpr std::uintptr_t page = 4096;
-    const auto first = (reinterpret_cast<std::uintptr_t>(scratch_of(begin)) + page - 1) & ~(page - 1);
-    const auto last = reinterpret_cast<std::uintptr_t>(scratch_of(end)) & ~(page - 1);
+    const auto first = (reinterpret_cast<std::uintptr_t>(scratch_.get() + begin) + page - 1) &
+                       ~(page - 1);
+    const auto last = reinterpret_cast<std::uintptr_t>(scratch_.get() + end) & ~(page - 1);
     if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 

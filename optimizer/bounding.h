@@ -162,7 +162,7 @@ class TreeBuild {
                                      float hi);
     bool choose_division(uint32_t w, int &axis, uint32_t &cut) const;
     void divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first, uint32_t &second);
-    Entry *scratch_of(uint32_t begin) const;
+    Entry *scratch_of(uint32_t begin, uint32_t end, int room) const;
     void fold_cut_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size,
                        PartBoxes &boxes) const;
     void split_axis(uint32_t begin, uint32_t end, int axis, uint32_t first_size, Entry *scratch,
