@@ -131,6 +131,17 @@ bool gather_stored_lists(const uint32_t sentinel[3], size_t count, const size_t 
     return laid_out;
 }
 
+// Runs sort(0), sort(1) and sort(2), at the same time for a list long
+// enough to pay for waking the threads.
+template <class Sort> void sort_each_axis(size_t count, const Sort &sort) {
+    if (count >= list_grain) {
+        parallel_invoke([&] { sort(0); }, [&] { sort(1); }, [&] { sort(2); });
+        return;
+    }
+    for (int a = 0; a < 3; ++a)
+        sort(a);
+}
+
 } // namespace
 
 // The triangle references move between the list nodes; the nodes stay.
@@ -148,8 +159,9 @@ void sort_axis_lists(uint32_t group) {
         const auto sort_list = [&lists, count](int a) {
             partition_sort_keyed({lists.refs[a].get(), count}, {lists.keys[a].get(), count});
         };
-        // The three lists share no node, so they are sorted at the same time.
-        parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
+        // The three lists share no node, so they are sorted at the same time
+        // (a small object's in turn: waking the threads would cost more).
+        sort_each_axis(count, sort_list);
         parallel_for(count, list_grain, [&](size_t begin, size_t end) {
             for (int a = 0; a < 3; ++a)
                 for (size_t k = begin; k < end; ++k)
@@ -175,7 +187,7 @@ void sort_axis_lists(uint32_t group) {
              link = next_of(link))
             object.tri_links[link].tri_ref = refs[k++];
     };
-    parallel_invoke([&] { sort_list(0); }, [&] { sort_list(1); }, [&] { sort_list(2); });
+    sort_each_axis(count, sort_list);
 }
 
 namespace {
@@ -893,7 +905,9 @@ void TreeBuild::divide_all(uint32_t w) {
             pending.push_back(first);
         }
     }
-    release_room(begin, end);
+    // The start's room goes with the build; small rooms are not worth a
+    // call (each one stops every thread of the process to flush its TLB).
+    if (w != 0 && end - begin >= opt.run.tree_task_size) release_room(begin, end);
 }
 
 uint32_t TreeBuild::new_group_record() {
