@@ -52,6 +52,9 @@ void opt_end_object(const std::string &name) {
     if (smoothing) {
         build_neighbour_lists(stored_order);
         stored_order = StoredOrder();
+        // The writer asks only for the records' corners, most of which
+        // need no list.
+        settle_vertex_normals();
     }
 
     write_object_files();

@@ -96,7 +96,9 @@ void cache_face_normals() {
         }
     });
     // Each vertex's whole sum, once: most corners of a smooth mesh take every
-    // face of their list, and a vertex has several corners.
+    // face of their list, and a vertex has several corners. Settled lists
+    // have theirs already.
+    if (opt.object.lists_settled) return;
     try {
         const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
         opt.object.vertex_sums.resize(lists.empty() ? 0 : lists.size() - 1);
@@ -172,9 +174,31 @@ bool all_within(const AngleTest &test, const FaceNormal &face, uint32_t first, u
 // The corner normals of one triangle, as a request computes them.
 void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     const AngleTest &test = angle_test();
+    const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
+    if (opt.object.lists_settled) {
+        // A settled vertex's corners all take its whole sum; the face's own
+        // normal is needed only at a vertex that kept its list.
+        bool face_known = false;
+        FaceNormal face;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = t.vtx[k];
+            const bool listed = size_t{v} + 1 < lists.size();
+            const uint32_t first = listed ? lists[v] : 0;
+            const uint32_t last = listed ? lists[v + 1] : 0;
+            if (listed && first == last) {
+                normals[k] = opt.object.vertex_sums[v].n;
+                continue;
+            }
+            if (!face_known) {
+                face = own_normal(t);
+                face_known = true;
+            }
+            normals[k] = corner_normal(test, face, first, last);
+        }
+        return;
+    }
     const FaceNormal face = own_normal(t);
     const bool sums = !opt.object.vertex_sums.empty();
-    const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
     for (int k = 0; k < 3; ++k) {
         const uint32_t v = t.vtx[k];
         const bool listed = size_t{v} + 1 < lists.size();
@@ -286,6 +310,10 @@ namespace {
 
 // Triangles (and vertices) per piece of parallel work on the lists.
 constexpr size_t list_grain = 16384;
+// Settled lists keep the face normal cache when more list entries than one
+// per this many triangles are left: a corner of a vertex with a list
+// computes the normals of its whole list, some six faces.
+constexpr size_t settled_cache_share = 6;
 
 // The pool of list entries, made unset: every entry is written once.
 void allocate_links(size_t corners) {
@@ -362,6 +390,7 @@ void build_lists_of_records(uint32_t count, size_t corners) {
 }
 
 template <typename ForEach> void build_lists(ForEach for_each, bool in_records, uint32_t count) {
+    opt.object.lists_settled = false;
     if (opt.object.vertex_array.empty()) return;
     const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
     try {
@@ -381,7 +410,76 @@ template <typename ForEach> void build_lists(ForEach for_each, bool in_records, 
     opt.object.face_normals_pending = true;
 }
 
+// Whether every two faces of vertex v's list (each with itself too) lie
+// within the angle, and the unit sum of the whole list, in list order; the
+// face normals are computed into `faces`. The angle test gives the same
+// answer both ways round (its dot product and its length product are), so
+// each pair is tested once.
+bool settle_vertex(const AngleTest &test, uint32_t v, std::vector<FaceNormal> &faces) {
+    const uint32_t first = opt.object.neighbour_lists[v];
+    const uint32_t last = opt.object.neighbour_lists[v + 1];
+    faces.clear();
+    Vec3 sum = {0.0f, 0.0f, 0.0f};
+    for (uint32_t link = first; link < last; ++link) {
+        const Vec3 n = face_normal(opt.object.tri_records[opt.object.neighbour_links[link].tri_ref]);
+        faces.emplace_back(n, length_of(n));
+        add_to(sum, n);
+    }
+    opt.object.vertex_sums[v].n = unit_or_zero(sum);
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t j = i; j < faces.size(); ++j)
+            if (!within_angle(test, faces[i], faces[j])) return false;
+    return true;
+}
+
 } // namespace
+
+void settle_vertex_normals() {
+    std::vector<uint32_t> &lists = opt.object.neighbour_lists;
+    std::vector<NeighbourLink> &links = opt.object.neighbour_links;
+    if (lists.empty() || opt.object.lists_settled) return;
+    const size_t vertex_count = lists.size() - 1;
+    std::vector<uint8_t> settled;
+    try {
+        release_pool(opt.object.face_normals);
+        opt.object.vertex_sums.resize(vertex_count);
+        settled.resize(vertex_count);
+    } catch (const std::bad_alloc &) {
+        release_pool(opt.object.vertex_sums); // the lists stay whole, as built
+        return;
+    }
+    const AngleTest &test = angle_test();
+    parallel_for(vertex_count, list_grain, [&](size_t begin, size_t end) {
+        std::vector<FaceNormal> faces;
+        for (size_t v = begin; v < end; ++v)
+            settled[v] = settle_vertex(test, static_cast<uint32_t>(v), faces) ? 1 : 0;
+    });
+    // The blocks left move down in place, each to where the ones before it
+    // end; a settled vertex's block becomes empty.
+    uint32_t kept = 0;
+    uint32_t old_first = lists[0];
+    for (size_t v = 0; v < vertex_count; ++v) {
+        const uint32_t old_last = lists[v + 1];
+        lists[v] = kept;
+        if (settled[v] == 0)
+            for (uint32_t link = old_first; link < old_last; ++link)
+                links[kept++] = links[link];
+        old_first = old_last;
+    }
+    lists[vertex_count] = kept;
+    if (kept == 0) {
+        release_pool(links);
+    } else {
+        std::vector<NeighbourLink> left(links.begin(), links.begin() + kept);
+        links.swap(left);
+    }
+    opt.object.lists_settled = true;
+    opt.object.normal_window = NormalWindow();
+    // The face normals of the lists left are computed on request, each time
+    // it is asked for; a cache of every face's pays once the entries left
+    // are more than a few per face.
+    opt.object.face_normals_pending = kept > opt.object.tri_records.size() / settled_cache_share;
+}
 
 void build_neighbour_lists() {
     const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
@@ -441,6 +539,7 @@ void free_neighbour_lists() {
     release_pool(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = false;
+    opt.object.lists_settled = false;
 }
 
 void prepare_concurrent_normals() {

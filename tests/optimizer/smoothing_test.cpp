@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -163,20 +164,25 @@ TEST_P(CornerNormals, FollowTheAngleRule) {
     const NormalCase &c = GetParam();
     store(c.mesh);
     opt.run.smooth_angle = c.angle;
-    build_neighbour_lists();
-    Vec3 normals[3];
-    vertex_normals(opt.object.tri_records[static_cast<size_t>(c.query)], normals);
-    for (int k = 0; k < 3; ++k) {
-        const Vec3 &got = normals[k];
-        const Vec3 &want = c.expected[k];
-        if (c.tolerance == 0.0f) {
-            EXPECT_TRUE(vec_equal(got, want))
-                << "corner " << k << ": " << got.x << " " << got.y << " " << got.z;
-        } else {
-            EXPECT_NEAR(got.x, want.x, c.tolerance) << "corner " << k;
-            EXPECT_NEAR(got.y, want.y, c.tolerance) << "corner " << k;
-            EXPECT_NEAR(got.z, want.z, c.tolerance) << "corner " << k;
+    // From the whole lists, and from the lists settled.
+    for (const bool settled : {false, true}) {
+        build_neighbour_lists();
+        if (settled) settle_vertex_normals();
+        Vec3 normals[3];
+        vertex_normals(opt.object.tri_records[static_cast<size_t>(c.query)], normals);
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 &got = normals[k];
+            const Vec3 &want = c.expected[k];
+            if (c.tolerance == 0.0f) {
+                EXPECT_TRUE(vec_equal(got, want)) << "corner " << k << " settled " << settled
+                                                  << ": " << got.x << " " << got.y << " " << got.z;
+            } else {
+                EXPECT_NEAR(got.x, want.x, c.tolerance) << "corner " << k << " settled " << settled;
+                EXPECT_NEAR(got.y, want.y, c.tolerance) << "corner " << k << " settled " << settled;
+                EXPECT_NEAR(got.z, want.z, c.tolerance) << "corner " << k << " settled " << settled;
+            }
         }
+        free_neighbour_lists();
     }
 }
 
@@ -290,6 +296,94 @@ TEST_F(Smoothing, NoVertexBuildsNothing) {
     build_neighbour_lists();
     EXPECT_TRUE(opt.object.neighbour_lists.empty());
     EXPECT_TRUE(opt.object.neighbour_links.empty());
+    settle_vertex_normals();
+    EXPECT_TRUE(opt.object.neighbour_lists.empty());
+    EXPECT_TRUE(opt.object.neighbour_links.empty());
 }
+
+// Settling keeps the lists of the vertices where two faces of the list lie
+// at the angle or beyond, in their order, and drops the others; every
+// corner normal stays what the whole lists give.
+struct SettleCase {
+    const char *name;
+    std::vector<Triangle> mesh;
+    float angle;
+    std::vector<std::vector<uint32_t>> kept; // by vertex, after settling
+};
+
+void PrintTo(const SettleCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::vector<SettleCase> settle_cases() {
+    // Vertices of t1 and t2, in the order stored: (0,0,0) (1,0,0) (0,1,0) (0,0,1).
+    const Triangle flat = {{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}; // beside t1, in its plane
+    return {
+        {"right_angle_keeps_the_shared_edge", {t1, t2}, 60, {{1, 0}, {1, 0}, {}, {}}},
+        {"right_angle_within_100_settles_all", {t1, t2}, 100, {{}, {}, {}, {}}},
+        {"exactly_at_the_angle_keeps_the_edge", {t1, t2}, 90, {{1, 0}, {1, 0}, {}, {}}},
+        {"coplanar_pair_settles", {t1, flat}, 60, {{}, {}, {}, {}}},
+        // Three faces, the first two coplanar, the third folded up along
+        // the edge from (0,0,0) to (1,0,0).
+        {"fold_keeps_only_its_edge",
+         {t1, flat, t2},
+         60,
+         {{2, 0}, {2, 1, 0}, {}, {}, {}}},
+        {"opposite_winding_keeps_both", {t1, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}}, 180,
+         {{}, {1, 0}, {1, 0}, {}}},
+    };
+}
+
+class SettledLists : public Smoothing, public testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettledLists, KeepOnlyTheListsAnAngleSplits) {
+    const SettleCase &c = GetParam();
+    store(c.mesh);
+    opt.run.smooth_angle = c.angle;
+    build_neighbour_lists();
+    std::vector<std::array<Vec3, 3>> whole(opt.object.tri_records.size());
+    for (size_t t = 0; t < whole.size(); ++t)
+        vertex_normals(opt.object.tri_records[t], whole[t].data());
+    build_neighbour_lists();
+    settle_vertex_normals();
+    ASSERT_EQ(opt.object.neighbour_lists.size(), c.kept.size() + 1);
+    for (uint32_t v = 0; v < c.kept.size(); ++v)
+        EXPECT_EQ(list_of(v), c.kept[v]) << "vertex " << v;
+    for (size_t t = 0; t < whole.size(); ++t) {
+        Vec3 normals[3];
+        vertex_normals(opt.object.tri_records[t], normals);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
+    }
+    free_neighbour_lists();
+    EXPECT_TRUE(opt.object.neighbour_links.empty());
+    EXPECT_TRUE(opt.object.vertex_sums.empty());
+}
+
+// A large flat strip with one fold at its end: the two lists left are
+// walked with face normals computed on request, no cache of every face's.
+TEST_F(Smoothing, FewListsLeftAreWalkedWithoutACache) {
+    for (int x = 0; x < 20; ++x)
+        add_square(static_cast<float>(x));
+    store({t2});
+    opt.run.smooth_angle = 60;
+    build_neighbour_lists();
+    std::vector<std::array<Vec3, 3>> whole(opt.object.tri_records.size());
+    for (size_t t = 0; t < whole.size(); ++t)
+        vertex_normals(opt.object.tri_records[t], whole[t].data());
+    build_neighbour_lists();
+    settle_vertex_normals();
+    EXPECT_EQ(opt.object.neighbour_links.size(), 6u); // (0,0,0): 2 faces, (1,0,0): 4
+    for (size_t t = 0; t < whole.size(); ++t) {
+        Vec3 normals[3];
+        vertex_normals(opt.object.tri_records[t], normals);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
+    }
+    EXPECT_TRUE(opt.object.face_normals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettledLists, testing::ValuesIn(settle_cases()),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
