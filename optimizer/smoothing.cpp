@@ -71,6 +71,17 @@ inline Vec3 unit_or_zero(Vec3 v) {
     return {k * v.x, k * v.y, k * v.z};
 }
 
+// face_normal in line: vec_sub's and vec_cross's operations, in their order.
+inline Vec3 face_normal_of(const TriRecord &t) {
+    const Vec3 &p0 = vertex_of(t, 0);
+    const Vec3 &p1 = vertex_of(t, 1);
+    const Vec3 &p2 = vertex_of(t, 2);
+    const Vec3 e1 = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+    const Vec3 e2 = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+    return unit_or_zero(
+        {e2.y * e1.z - e2.z * e1.y, e2.z * e1.x - e2.x * e1.z, e2.x * e1.y - e2.y * e1.x});
+}
+
 // AngleTest::below with the dot product in line.
 inline bool within_angle(const AngleTest &test, const FaceNormal &a, const FaceNormal &b) {
     const float l = a.length * b.length;
@@ -91,7 +102,7 @@ void cache_face_normals() {
     }
     parallel_for(opt.object.tri_records.size(), normal_grain, [](size_t begin, size_t end) {
         for (size_t tri = begin; tri < end; ++tri) {
-            const Vec3 n = face_normal(opt.object.tri_records[tri]);
+            const Vec3 n = face_normal_of(opt.object.tri_records[tri]);
             opt.object.face_normals[tri] = {n, length_of(n)};
         }
     });
@@ -119,7 +130,7 @@ void cache_face_normals() {
 
 FaceNormal neighbour_normal(uint32_t tri) {
     if (tri < opt.object.face_normals.size()) return opt.object.face_normals[tri];
-    const Vec3 n = face_normal(opt.object.tri_records[tri]);
+    const Vec3 n = face_normal_of(opt.object.tri_records[tri]);
     return {n, length_of(n)};
 }
 
@@ -145,7 +156,7 @@ uint32_t record_index(const TriRecord &t) {
 FaceNormal own_normal(const TriRecord &t) {
     const uint32_t tri = record_index(t);
     if (!opt.object.face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
-    const Vec3 n = face_normal(t);
+    const Vec3 n = face_normal_of(t);
     return {n, length_of(n)};
 }
 
@@ -297,13 +308,7 @@ bool AngleTest::exact_below(float c) const {
 }
 
 Vec3 face_normal(const TriRecord &t) {
-    Vec3 e1;
-    Vec3 e2;
-    vec_sub(e1, vertex_of(t, 1), vertex_of(t, 0));
-    vec_sub(e2, vertex_of(t, 2), vertex_of(t, 0));
-    Vec3 n;
-    vec_cross(n, e2, e1);
-    return unit_or_zero(n);
+    return face_normal_of(t);
 }
 
 namespace {
@@ -421,7 +426,7 @@ bool settle_vertex(const AngleTest &test, uint32_t v, std::vector<FaceNormal> &f
     faces.clear();
     Vec3 sum = {0.0f, 0.0f, 0.0f};
     for (uint32_t link = first; link < last; ++link) {
-        const Vec3 n = face_normal(opt.object.tri_records[opt.object.neighbour_links[link].tri_ref]);
+        const Vec3 n = face_normal_of(opt.object.tri_records[opt.object.neighbour_links[link].tri_ref]);
         faces.emplace_back(n, length_of(n));
         add_to(sum, n);
     }
