@@ -47,6 +47,9 @@ class NormalTable {
         while (capacity < 2 * expected)
             capacity *= 2;
         slots_.assign(capacity, Slot{no_ref, 0});
+        // Most objects have about as many normals as vertices: no copy of
+        // the list as it grows, and no room left over from doubling it.
+        normals_.reserve(expected);
         recent_.fill(no_ref);
     }
 
@@ -121,8 +124,9 @@ class UvTable {
     std::unordered_map<uint64_t, uint32_t> index_;
 };
 
-// The object's triangles in tree order (leaves left to right).
-void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
+// The object's triangles in tree order (leaves left to right), as positions
+// in tri_records: half the room of pointers.
+void collect_faces(uint32_t node, std::vector<uint32_t> &faces) {
     const BoundNode &g = opt.object.bound_nodes[node];
     if (g.first_child != no_ref) {
         for (uint32_t child = g.first_child; child != no_ref;
@@ -133,7 +137,7 @@ void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
     const uint32_t sentinel = g.axis_lists[0];
     for (uint32_t link = list_first(sentinel); link != sentinel;
          link = opt.object.tri_links[link].next_link)
-        faces.push_back(&opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
+        faces.push_back(opt.object.tri_links[link].tri_ref);
 }
 
 void write_count(OutputFile &file, std::string_view section, std::size_t count) {
@@ -164,7 +168,7 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     write_object_head(file);
     file.write("mesh2 {\n");
 
-    std::vector<const TriRecord *> faces;
+    std::vector<uint32_t> faces;
     faces.reserve(opt.object.bound_nodes[root].tri_count);
     collect_faces(root, faces);
 
@@ -175,12 +179,13 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     bool any_smooth = false;
     if (opt.run.smooth_angle > 0.0f) {
         normal_index.reserve(faces.size() * 3);
-        for (const TriRecord *t : faces) {
+        for (const uint32_t face : faces) {
+            const TriRecord &t = opt.object.tri_records[face];
             Vec3 normals[3];
-            if (triangle_is_smooth(*t, normals))
+            if (triangle_is_smooth(t, normals))
                 any_smooth = true;
             else
-                normals[0] = normals[1] = normals[2] = face_normal(*t);
+                normals[0] = normals[1] = normals[2] = face_normal(t);
             for (const Vec3 &n : normals)
                 normal_index.push_back(table.add(n));
         }
@@ -212,8 +217,8 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     std::vector<uint32_t> uv_index;
     if (writes_uv_meshes()) {
         uv_index.reserve(faces.size() * 3);
-        for (const TriRecord *t : faces) {
-            const CornerUvs &uvs = opt.object.corner_uvs[triangle_index(*t)];
+        for (const uint32_t face : faces) {
+            const CornerUvs &uvs = opt.object.corner_uvs[face];
             for (int k = 0; k < 3; ++k)
                 uv_index.push_back(uv_table.add(uvs[2 * k], uvs[2 * k + 1]));
         }
@@ -247,7 +252,7 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
 
     write_count(file, "face_indices", faces.size());
     write_entries(file, faces.size(), [&](OutputFile &out, std::size_t i) {
-        const TriRecord &t = *faces[i];
+        const TriRecord &t = opt.object.tri_records[faces[i]];
         write_index_triple(out, t.vtx);
         if (textures > 0) {
             out.write(", ");
