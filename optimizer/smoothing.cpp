@@ -16,6 +16,9 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "optimizer.h"
 #include "parallel.h"
 
@@ -475,8 +478,16 @@ void settle_vertex_normals() {
     if (kept == 0) {
         release_pool(links);
     } else {
-        std::vector<NeighbourLink> left(links.begin(), links.begin() + kept);
-        links.swap(left);
+        // The pool keeps its storage (a copy would need room for both, and
+        // a freed block in the heap of a single thread stays in memory), and
+        // gives the pages past its entries back to the system.
+        links.resize(kept);
+        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto used = reinterpret_cast<uintptr_t>(links.data() + kept);
+        const auto end = reinterpret_cast<uintptr_t>(links.data() + links.capacity());
+        const uintptr_t first = (used + page - 1) & ~(page - 1);
+        const uintptr_t last = end & ~(page - 1);
+        if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
     }
     opt.object.lists_settled = true;
     opt.object.normal_window = NormalWindow();
