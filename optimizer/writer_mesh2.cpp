@@ -3,6 +3,7 @@
 // writer's flat-or-smooth rule, so the picture equals that of the triangle
 // form; they are gathered (and made distinct, by exact value) before
 // anything is written, because mesh2 states every count ahead of its list.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "optimizer.h"
 #include "output_file.h"
+#include "parallel.h"
 #include "smoothing.h"
 #include "writer.h"
 #include "writer_parts.h"
@@ -171,23 +173,38 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     std::vector<uint32_t> faces;
     faces.reserve(opt.object.bound_nodes[root].tri_count);
     collect_faces(root, faces);
+    // The faces keep the order of the lists, and nothing after them reads
+    // the lists (the object is released once written): they go before the
+    // normals and their table are made.
+    std::vector<TriLink>().swap(opt.object.tri_links);
 
     // A flat triangle takes its face normal at every corner; an object
-    // without any smooth triangle needs no normals at all.
+    // without any smooth triangle needs no normals at all. The corners of a
+    // window of faces are computed at once, then numbered in face order.
     NormalTable table(opt.object.vertex_array.size());
     std::vector<uint32_t> normal_index;
     bool any_smooth = false;
     if (opt.run.smooth_angle > 0.0f) {
         normal_index.reserve(faces.size() * 3);
-        for (const uint32_t face : faces) {
-            const TriRecord &t = opt.object.tri_records[face];
-            Vec3 normals[3];
-            if (triangle_is_smooth(t, normals))
-                any_smooth = true;
-            else
-                normals[0] = normals[1] = normals[2] = face_normal(t);
-            for (const Vec3 &n : normals)
-                normal_index.push_back(table.add(n));
+        prepare_concurrent_normals();
+        constexpr std::size_t window_faces = 16384;
+        std::vector<std::array<Vec3, 3>> corners(std::min(window_faces, faces.size()));
+        std::vector<uint8_t> smooth(corners.size());
+        for (std::size_t from = 0; from < faces.size(); from += window_faces) {
+            const std::size_t count = std::min(window_faces, faces.size() - from);
+            parallel_for(count, 1024, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const TriRecord &t = opt.object.tri_records[faces[from + k]];
+                    Vec3 *normals = corners[k].data();
+                    smooth[k] = triangle_is_smooth(t, normals) ? 1 : 0;
+                    if (smooth[k] == 0) normals[0] = normals[1] = normals[2] = face_normal(t);
+                }
+            });
+            for (std::size_t k = 0; k < count; ++k) {
+                if (smooth[k] != 0) any_smooth = true;
+                for (const Vec3 &n : corners[k])
+                    normal_index.push_back(table.add(n));
+            }
         }
     }
 
