@@ -318,6 +318,10 @@ namespace {
 
 // Triangles (and vertices) per piece of parallel work on the lists.
 constexpr size_t list_grain = 16384;
+// The lists built settled are built a band of vertices at a time, each band
+// of about this share of the entries: only one band's entries are held
+// whole.
+constexpr size_t settle_bands = 4;
 // Settled lists keep the face normal cache when more list entries than one
 // per this many triangles are left: a corner of a vertex with a list
 // computes the normals of its whole list, some six faces.
@@ -423,21 +427,38 @@ template <typename ForEach> void build_lists(ForEach for_each, bool in_records, 
 // face normals are computed into `faces`. The angle test gives the same
 // answer both ways round (its dot product and its length product are), so
 // each pair is tested once.
-bool settle_vertex(const AngleTest &test, uint32_t v, std::vector<FaceNormal> &faces) {
-    const uint32_t first = opt.object.neighbour_lists[v];
-    const uint32_t last = opt.object.neighbour_lists[v + 1];
+bool settle_block(const AngleTest &test, const NeighbourLink *first, const NeighbourLink *last,
+                  VertexSum &whole, std::vector<FaceNormal> &faces) {
     faces.clear();
     Vec3 sum = {0.0f, 0.0f, 0.0f};
-    for (uint32_t link = first; link < last; ++link) {
-        const Vec3 n = face_normal_of(opt.object.tri_records[opt.object.neighbour_links[link].tri_ref]);
+    for (const NeighbourLink *link = first; link < last; ++link) {
+        const Vec3 n = face_normal_of(opt.object.tri_records[link->tri_ref]);
         faces.emplace_back(n, length_of(n));
         add_to(sum, n);
     }
-    opt.object.vertex_sums[v].n = unit_or_zero(sum);
+    whole.n = unit_or_zero(sum);
     for (size_t i = 0; i < faces.size(); ++i)
         for (size_t j = i; j < faces.size(); ++j)
             if (!within_angle(test, faces[i], faces[j])) return false;
     return true;
+}
+
+bool settle_vertex(const AngleTest &test, uint32_t v, std::vector<FaceNormal> &faces) {
+    const NeighbourLink *links = opt.object.neighbour_links.data();
+    return settle_block(test, links + opt.object.neighbour_lists[v],
+                        links + opt.object.neighbour_lists[v + 1], opt.object.vertex_sums[v], faces);
+}
+
+// Gives the pages of the pool's storage past its entries back to the system
+// (the storage stays the pool's): a copy would need room for both, and a
+// freed block in the heap of a single thread stays in memory.
+void release_unused_pages(std::vector<NeighbourLink> &pool) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto used = reinterpret_cast<uintptr_t>(pool.data() + pool.size());
+    const auto end = reinterpret_cast<uintptr_t>(pool.data() + pool.capacity());
+    const uintptr_t first = (used + page - 1) & ~(page - 1);
+    const uintptr_t last = end & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 
 } // namespace
@@ -478,16 +499,8 @@ void settle_vertex_normals() {
     if (kept == 0) {
         release_pool(links);
     } else {
-        // The pool keeps its storage (a copy would need room for both, and
-        // a freed block in the heap of a single thread stays in memory), and
-        // gives the pages past its entries back to the system.
         links.resize(kept);
-        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-        const auto used = reinterpret_cast<uintptr_t>(links.data() + kept);
-        const auto end = reinterpret_cast<uintptr_t>(links.data() + links.capacity());
-        const uintptr_t first = (used + page - 1) & ~(page - 1);
-        const uintptr_t last = end & ~(page - 1);
-        if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+        release_unused_pages(links);
     }
     opt.object.lists_settled = true;
     opt.object.normal_window = NormalWindow();
@@ -574,4 +587,151 @@ void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
         if (tri != no_ref && from_window(tri, normals)) return;
     }
     compute_vertex_normals(t, normals);
+}
+
+void build_settled_lists(const StoredOrder &order, size_t band_entries) {
+    ObjectState &object = opt.object;
+    std::vector<uint32_t> &lists = object.neighbour_lists;
+    object.lists_settled = false;
+    release_pool(object.face_normals);
+    release_pool(object.vertex_sums);
+    release_pool(object.neighbour_links);
+    object.normal_window = NormalWindow();
+    object.face_normals_pending = false;
+    if (object.vertex_array.empty()) return;
+    const auto vertex_count = static_cast<uint32_t>(object.vertex_array.size());
+    try {
+        lists.assign(size_t{vertex_count} + 1, 0);
+        object.vertex_sums.resize(vertex_count);
+    } catch (const std::bad_alloc &) {
+        release_pool(object.vertex_sums);
+        build_neighbour_lists(order); // whole lists, without the sums
+        return;
+    }
+    const bool in_records = order.in_records;
+    const uint32_t count = order.count;
+    const auto for_each = [&order](auto &&visit) {
+        if (order.in_records) {
+            for (uint32_t tri = 0; tri < order.count; ++tri)
+                visit(tri);
+        } else {
+            for (const uint32_t tri : order.tris)
+                visit(tri);
+        }
+    };
+    // Triangles stored in record order are placed on several threads, as
+    // build_lists_of_records does, and each block sorted newest first.
+    const bool shared = in_records && thread_count() > 1 && count >= 2 * list_grain;
+    if (shared) {
+        parallel_for(count, list_grain, [&lists](size_t begin, size_t end) {
+            for (size_t tri = begin; tri < end; ++tri)
+                for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                    std::atomic_ref<uint32_t>(lists[v]).fetch_add(1, std::memory_order_relaxed);
+        });
+    } else {
+        for_each([&lists](uint32_t tri) {
+            for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                ++lists[v];
+        });
+    }
+    // The block ends, in the numbering of the whole lists.
+    uint32_t total = 0;
+    for (uint32_t v = 0; v < vertex_count; ++v) {
+        total += lists[v];
+        lists[v] = total;
+    }
+    lists[vertex_count] = total;
+    const size_t limit = band_entries > 0 ? band_entries
+                                          : std::max<size_t>(total / settle_bands, list_grain);
+    std::vector<NeighbourLink> band;
+    std::vector<NeighbourLink> kept;
+    std::vector<uint8_t> settled;
+    try {
+        kept.reserve(total); // pages are touched only as entries are kept
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.", 1);
+    }
+    release_unused_pages(kept);
+    const AngleTest &test = angle_test();
+    uint32_t base = 0; // the first entry of the band, in the whole numbering
+    for (uint32_t first_vertex = 0; first_vertex < vertex_count;) {
+        uint32_t end_vertex = first_vertex + 1;
+        while (end_vertex < vertex_count && lists[end_vertex] - base <= limit)
+            ++end_vertex;
+        const uint32_t entries = lists[end_vertex - 1] - base;
+        const uint32_t band_end = base + entries;
+        try {
+            band.resize(entries);
+            settled.resize(end_vertex - first_vertex);
+        } catch (const std::bad_alloc &) {
+            fatal_error("Insufficient memory for smooth triangles.", 1);
+        }
+        const auto in_band = [first_vertex, end_vertex](uint32_t v) {
+            return v >= first_vertex && v < end_vertex;
+        };
+        // Each block's end comes down to its start as the band fills; a
+        // block ends where the next one starts, the last at the band's end.
+        const auto block_end = [&lists, end_vertex, band_end](uint32_t v) {
+            return v + 1 < end_vertex ? lists[v + 1] : band_end;
+        };
+        if (shared) {
+            parallel_for(count, list_grain, [&](size_t begin, size_t end) {
+                for (size_t tri = begin; tri < end; ++tri)
+                    for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                        if (in_band(v)) {
+                            const uint32_t slot = std::atomic_ref<uint32_t>(lists[v]).fetch_sub(
+                                                      1, std::memory_order_relaxed) -
+                                                  1;
+                            band[slot - base].tri_ref = static_cast<uint32_t>(tri);
+                        }
+            });
+            parallel_for(end_vertex - first_vertex, list_grain, [&](size_t begin, size_t end) {
+                for (size_t k = begin; k < end; ++k) {
+                    const auto v = static_cast<uint32_t>(first_vertex + k);
+                    NeighbourLink *block = band.data() + (lists[v] - base);
+                    std::sort(block, band.data() + (block_end(v) - base),
+                              [](const NeighbourLink &a, const NeighbourLink &b) {
+                                  return a.tri_ref > b.tri_ref;
+                              });
+                }
+            });
+        } else {
+            for_each([&](uint32_t tri) {
+                for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                    if (in_band(v)) band[--lists[v] - base].tri_ref = tri;
+            });
+        }
+        parallel_for(end_vertex - first_vertex, list_grain, [&](size_t begin, size_t end) {
+            std::vector<FaceNormal> faces;
+            for (size_t k = begin; k < end; ++k) {
+                const auto v = static_cast<uint32_t>(first_vertex + k);
+                settled[k] = settle_block(test, band.data() + (lists[v] - base),
+                                          band.data() + (block_end(v) - base),
+                                          opt.object.vertex_sums[v], faces)
+                                 ? 1
+                                 : 0;
+            }
+        });
+        // The blocks left go after those of the bands before; a settled
+        // vertex's block becomes empty.
+        for (uint32_t v = first_vertex; v < end_vertex; ++v) {
+            const uint32_t start = lists[v];
+            const uint32_t stop = block_end(v);
+            lists[v] = static_cast<uint32_t>(kept.size());
+            if (settled[v - first_vertex] == 0)
+                kept.insert(kept.end(), band.begin() + (start - base), band.begin() + (stop - base));
+        }
+        base = band_end;
+        first_vertex = end_vertex;
+    }
+    lists[vertex_count] = static_cast<uint32_t>(kept.size());
+    release_pool(band);
+    if (kept.empty())
+        release_pool(kept);
+    else
+        release_unused_pages(kept);
+    object.neighbour_links.swap(kept);
+    object.lists_settled = true;
+    object.face_normals_pending =
+        object.neighbour_links.size() > object.tri_records.size() / settled_cache_share;
 }
