@@ -623,13 +623,13 @@ void build_settled_lists(const StoredOrder &order, size_t band_entries) {
     // build_lists_of_records does, and each block sorted newest first.
     const bool shared = in_records && thread_count() > 1 && count >= 2 * list_grain;
     if (shared) {
-        parallel_for(count, list_grain, [&lists](size_t begin, size_t end) {
+        parallel_for(count, list_grain, [&](size_t begin, size_t end) {
             for (size_t tri = begin; tri < end; ++tri)
                 for (const uint32_t v : opt.object.tri_records[tri].vtx)
                     std::atomic_ref<uint32_t>(lists[v]).fetch_add(1, std::memory_order_relaxed);
         });
     } else {
-        for_each([&lists](uint32_t tri) {
+        for_each([&](uint32_t tri) {
             for (const uint32_t v : opt.object.tri_records[tri].vtx)
                 ++lists[v];
         });
@@ -671,7 +671,7 @@ void build_settled_lists(const StoredOrder &order, size_t band_entries) {
         };
         // Each block's end comes down to its start as the band fills; a
         // block ends where the next one starts, the last at the band's end.
-        const auto block_end = [&lists, end_vertex, band_end](uint32_t v) {
+        const auto block_end = [&, end_vertex, band_end](uint32_t v) {
             return v + 1 < end_vertex ? lists[v + 1] : band_end;
         };
         if (shared) {
