@@ -269,6 +269,11 @@ struct ObjectState {
     // With the face normals: per vertex, the unit sum of its whole list.
     std::vector<VertexSum> vertex_sums;
     bool face_normals_pending = false;
+    // Set by settle_vertex_normals: vertex_sums are filled, and a vertex
+    // whose faces all lie within the angle of each other has an empty block
+    // (every corner of it takes its whole sum); only the other vertices keep
+    // their lists.
+    bool lists_settled = false;
     NormalWindow normal_window;
 
     // Set when the object is finished, for the writer.

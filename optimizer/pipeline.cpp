@@ -50,7 +50,9 @@ void opt_end_object(const std::string &name) {
     if (build_tree) subdivide(opt.object.root_node, LeafLists::x_only);
     opt.object.cost_after = tree_cost(opt.object.root_node);
     if (smoothing) {
-        build_neighbour_lists(stored_order);
+        // The writer asks only for the records' corners, most of which
+        // need no list.
+        build_settled_lists(stored_order);
         stored_order = StoredOrder();
     }
 

@@ -16,6 +16,9 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "optimizer.h"
 #include "parallel.h"
 
@@ -71,6 +74,17 @@ inline Vec3 unit_or_zero(Vec3 v) {
     return {k * v.x, k * v.y, k * v.z};
 }
 
+// face_normal in line: vec_sub's and vec_cross's operations, in their order.
+inline Vec3 face_normal_of(const TriRecord &t) {
+    const Vec3 &p0 = vertex_of(t, 0);
+    const Vec3 &p1 = vertex_of(t, 1);
+    const Vec3 &p2 = vertex_of(t, 2);
+    const Vec3 e1 = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+    const Vec3 e2 = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+    return unit_or_zero(
+        {e2.y * e1.z - e2.z * e1.y, e2.z * e1.x - e2.x * e1.z, e2.x * e1.y - e2.y * e1.x});
+}
+
 // AngleTest::below with the dot product in line.
 inline bool within_angle(const AngleTest &test, const FaceNormal &a, const FaceNormal &b) {
     const float l = a.length * b.length;
@@ -91,12 +105,14 @@ void cache_face_normals() {
     }
     parallel_for(opt.object.tri_records.size(), normal_grain, [](size_t begin, size_t end) {
         for (size_t tri = begin; tri < end; ++tri) {
-            const Vec3 n = face_normal(opt.object.tri_records[tri]);
+            const Vec3 n = face_normal_of(opt.object.tri_records[tri]);
             opt.object.face_normals[tri] = {n, length_of(n)};
         }
     });
     // Each vertex's whole sum, once: most corners of a smooth mesh take every
-    // face of their list, and a vertex has several corners.
+    // face of their list, and a vertex has several corners. Settled lists
+    // have theirs already.
+    if (opt.object.lists_settled) return;
     try {
         const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
         opt.object.vertex_sums.resize(lists.empty() ? 0 : lists.size() - 1);
@@ -117,7 +133,7 @@ void cache_face_normals() {
 
 FaceNormal neighbour_normal(uint32_t tri) {
     if (tri < opt.object.face_normals.size()) return opt.object.face_normals[tri];
-    const Vec3 n = face_normal(opt.object.tri_records[tri]);
+    const Vec3 n = face_normal_of(opt.object.tri_records[tri]);
     return {n, length_of(n)};
 }
 
@@ -143,7 +159,7 @@ uint32_t record_index(const TriRecord &t) {
 FaceNormal own_normal(const TriRecord &t) {
     const uint32_t tri = record_index(t);
     if (!opt.object.face_normals.empty() && tri != no_ref) return neighbour_normal(tri);
-    const Vec3 n = face_normal(t);
+    const Vec3 n = face_normal_of(t);
     return {n, length_of(n)};
 }
 
@@ -172,9 +188,31 @@ bool all_within(const AngleTest &test, const FaceNormal &face, uint32_t first, u
 // The corner normals of one triangle, as a request computes them.
 void compute_vertex_normals(const TriRecord &t, Vec3 normals[3]) {
     const AngleTest &test = angle_test();
+    const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
+    if (opt.object.lists_settled) {
+        // A settled vertex's corners all take its whole sum; the face's own
+        // normal is needed only at a vertex that kept its list.
+        bool face_known = false;
+        FaceNormal face;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = t.vtx[k];
+            const bool listed = size_t{v} + 1 < lists.size();
+            const uint32_t first = listed ? lists[v] : 0;
+            const uint32_t last = listed ? lists[v + 1] : 0;
+            if (listed && first == last) {
+                normals[k] = opt.object.vertex_sums[v].n;
+                continue;
+            }
+            if (!face_known) {
+                face = own_normal(t);
+                face_known = true;
+            }
+            normals[k] = corner_normal(test, face, first, last);
+        }
+        return;
+    }
     const FaceNormal face = own_normal(t);
     const bool sums = !opt.object.vertex_sums.empty();
-    const std::vector<uint32_t> &lists = opt.object.neighbour_lists;
     for (int k = 0; k < 3; ++k) {
         const uint32_t v = t.vtx[k];
         const bool listed = size_t{v} + 1 < lists.size();
@@ -273,19 +311,21 @@ bool AngleTest::exact_below(float c) const {
 }
 
 Vec3 face_normal(const TriRecord &t) {
-    Vec3 e1;
-    Vec3 e2;
-    vec_sub(e1, vertex_of(t, 1), vertex_of(t, 0));
-    vec_sub(e2, vertex_of(t, 2), vertex_of(t, 0));
-    Vec3 n;
-    vec_cross(n, e2, e1);
-    return unit_or_zero(n);
+    return face_normal_of(t);
 }
 
 namespace {
 
 // Triangles (and vertices) per piece of parallel work on the lists.
 constexpr size_t list_grain = 16384;
+// The lists built settled are built a band of vertices at a time, each band
+// of about this share of the entries: only one band's entries are held
+// whole.
+constexpr size_t settle_bands = 4;
+// Settled lists keep the face normal cache when more list entries than one
+// per this many triangles are left: a corner of a vertex with a list
+// computes the normals of its whole list, some six faces.
+constexpr size_t settled_cache_share = 6;
 
 // The pool of list entries, made unset: every entry is written once.
 void allocate_links(size_t corners) {
@@ -362,6 +402,7 @@ void build_lists_of_records(uint32_t count, size_t corners) {
 }
 
 template <typename ForEach> void build_lists(ForEach for_each, bool in_records, uint32_t count) {
+    opt.object.lists_settled = false;
     if (opt.object.vertex_array.empty()) return;
     const uint32_t vertex_count = static_cast<uint32_t>(opt.object.vertex_array.size());
     try {
@@ -381,7 +422,93 @@ template <typename ForEach> void build_lists(ForEach for_each, bool in_records, 
     opt.object.face_normals_pending = true;
 }
 
+// Whether every two faces of vertex v's list (each with itself too) lie
+// within the angle, and the unit sum of the whole list, in list order; the
+// face normals are computed into `faces`. The angle test gives the same
+// answer both ways round (its dot product and its length product are), so
+// each pair is tested once.
+bool settle_block(const AngleTest &test, const NeighbourLink *first, const NeighbourLink *last,
+                  VertexSum &whole, std::vector<FaceNormal> &faces) {
+    faces.clear();
+    Vec3 sum = {0.0f, 0.0f, 0.0f};
+    for (const NeighbourLink *link = first; link < last; ++link) {
+        const Vec3 n = face_normal_of(opt.object.tri_records[link->tri_ref]);
+        faces.emplace_back(n, length_of(n));
+        add_to(sum, n);
+    }
+    whole.n = unit_or_zero(sum);
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t j = i; j < faces.size(); ++j)
+            if (!within_angle(test, faces[i], faces[j])) return false;
+    return true;
+}
+
+bool settle_vertex(const AngleTest &test, uint32_t v, std::vector<FaceNormal> &faces) {
+    const NeighbourLink *links = opt.object.neighbour_links.data();
+    return settle_block(test, links + opt.object.neighbour_lists[v],
+                        links + opt.object.neighbour_lists[v + 1], opt.object.vertex_sums[v], faces);
+}
+
+// Gives the pages of the pool's storage past its entries back to the system
+// (the storage stays the pool's): a copy would need room for both, and a
+// freed block in the heap of a single thread stays in memory.
+void release_unused_pages(std::vector<NeighbourLink> &pool) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto used = reinterpret_cast<uintptr_t>(pool.data() + pool.size());
+    const auto end = reinterpret_cast<uintptr_t>(pool.data() + pool.capacity());
+    const uintptr_t first = (used + page - 1) & ~(page - 1);
+    const uintptr_t last = end & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
 } // namespace
+
+void settle_vertex_normals() {
+    std::vector<uint32_t> &lists = opt.object.neighbour_lists;
+    std::vector<NeighbourLink> &links = opt.object.neighbour_links;
+    if (lists.empty() || opt.object.lists_settled) return;
+    const size_t vertex_count = lists.size() - 1;
+    std::vector<uint8_t> settled;
+    try {
+        release_pool(opt.object.face_normals);
+        opt.object.vertex_sums.resize(vertex_count);
+        settled.resize(vertex_count);
+    } catch (const std::bad_alloc &) {
+        release_pool(opt.object.vertex_sums); // the lists stay whole, as built
+        return;
+    }
+    const AngleTest &test = angle_test();
+    parallel_for(vertex_count, list_grain, [&](size_t begin, size_t end) {
+        std::vector<FaceNormal> faces;
+        for (size_t v = begin; v < end; ++v)
+            settled[v] = settle_vertex(test, static_cast<uint32_t>(v), faces) ? 1 : 0;
+    });
+    // The blocks left move down in place, each to where the ones before it
+    // end; a settled vertex's block becomes empty.
+    uint32_t kept = 0;
+    uint32_t old_first = lists[0];
+    for (size_t v = 0; v < vertex_count; ++v) {
+        const uint32_t old_last = lists[v + 1];
+        lists[v] = kept;
+        if (settled[v] == 0)
+            for (uint32_t link = old_first; link < old_last; ++link)
+                links[kept++] = links[link];
+        old_first = old_last;
+    }
+    lists[vertex_count] = kept;
+    if (kept == 0) {
+        release_pool(links);
+    } else {
+        links.resize(kept);
+        release_unused_pages(links);
+    }
+    opt.object.lists_settled = true;
+    opt.object.normal_window = NormalWindow();
+    // The face normals of the lists left are computed on request, each time
+    // it is asked for; a cache of every face's pays once the entries left
+    // are more than a few per face.
+    opt.object.face_normals_pending = kept > opt.object.tri_records.size() / settled_cache_share;
+}
 
 void build_neighbour_lists() {
     const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
@@ -441,6 +568,7 @@ void free_neighbour_lists() {
     release_pool(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = false;
+    opt.object.lists_settled = false;
 }
 
 void prepare_concurrent_normals() {
@@ -459,4 +587,151 @@ void vertex_normals(const TriRecord &t, Vec3 normals[3]) {
         if (tri != no_ref && from_window(tri, normals)) return;
     }
     compute_vertex_normals(t, normals);
+}
+
+void build_settled_lists(const StoredOrder &order, size_t band_entries) {
+    ObjectState &object = opt.object;
+    std::vector<uint32_t> &lists = object.neighbour_lists;
+    object.lists_settled = false;
+    release_pool(object.face_normals);
+    release_pool(object.vertex_sums);
+    release_pool(object.neighbour_links);
+    object.normal_window = NormalWindow();
+    object.face_normals_pending = false;
+    if (object.vertex_array.empty()) return;
+    const auto vertex_count = static_cast<uint32_t>(object.vertex_array.size());
+    try {
+        lists.assign(size_t{vertex_count} + 1, 0);
+        object.vertex_sums.resize(vertex_count);
+    } catch (const std::bad_alloc &) {
+        release_pool(object.vertex_sums);
+        build_neighbour_lists(order); // whole lists, without the sums
+        return;
+    }
+    const bool in_records = order.in_records;
+    const uint32_t count = order.count;
+    const auto for_each = [&order](auto &&visit) {
+        if (order.in_records) {
+            for (uint32_t tri = 0; tri < order.count; ++tri)
+                visit(tri);
+        } else {
+            for (const uint32_t tri : order.tris)
+                visit(tri);
+        }
+    };
+    // Triangles stored in record order are placed on several threads, as
+    // build_lists_of_records does, and each block sorted newest first.
+    const bool shared = in_records && thread_count() > 1 && count >= 2 * list_grain;
+    if (shared) {
+        parallel_for(count, list_grain, [&](size_t begin, size_t end) {
+            for (size_t tri = begin; tri < end; ++tri)
+                for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                    std::atomic_ref<uint32_t>(lists[v]).fetch_add(1, std::memory_order_relaxed);
+        });
+    } else {
+        for_each([&](uint32_t tri) {
+            for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                ++lists[v];
+        });
+    }
+    // The block ends, in the numbering of the whole lists.
+    uint32_t total = 0;
+    for (uint32_t v = 0; v < vertex_count; ++v) {
+        total += lists[v];
+        lists[v] = total;
+    }
+    lists[vertex_count] = total;
+    const size_t limit = band_entries > 0 ? band_entries
+                                          : std::max<size_t>(total / settle_bands, list_grain);
+    std::vector<NeighbourLink> band;
+    std::vector<NeighbourLink> kept;
+    std::vector<uint8_t> settled;
+    try {
+        kept.reserve(total); // pages are touched only as entries are kept
+    } catch (const std::bad_alloc &) {
+        fatal_error("Insufficient memory for smooth triangles.", 1);
+    }
+    release_unused_pages(kept);
+    const AngleTest &test = angle_test();
+    uint32_t base = 0; // the first entry of the band, in the whole numbering
+    for (uint32_t first_vertex = 0; first_vertex < vertex_count;) {
+        uint32_t end_vertex = first_vertex + 1;
+        while (end_vertex < vertex_count && lists[end_vertex] - base <= limit)
+            ++end_vertex;
+        const uint32_t entries = lists[end_vertex - 1] - base;
+        const uint32_t band_end = base + entries;
+        try {
+            band.resize(entries);
+            settled.resize(end_vertex - first_vertex);
+        } catch (const std::bad_alloc &) {
+            fatal_error("Insufficient memory for smooth triangles.", 1);
+        }
+        const auto in_band = [first_vertex, end_vertex](uint32_t v) {
+            return v >= first_vertex && v < end_vertex;
+        };
+        // Each block's end comes down to its start as the band fills; a
+        // block ends where the next one starts, the last at the band's end.
+        const auto block_end = [&, end_vertex, band_end](uint32_t v) {
+            return v + 1 < end_vertex ? lists[v + 1] : band_end;
+        };
+        if (shared) {
+            parallel_for(count, list_grain, [&](size_t begin, size_t end) {
+                for (size_t tri = begin; tri < end; ++tri)
+                    for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                        if (in_band(v)) {
+                            const uint32_t slot = std::atomic_ref<uint32_t>(lists[v]).fetch_sub(
+                                                      1, std::memory_order_relaxed) -
+                                                  1;
+                            band[slot - base].tri_ref = static_cast<uint32_t>(tri);
+                        }
+            });
+            parallel_for(end_vertex - first_vertex, list_grain, [&](size_t begin, size_t end) {
+                for (size_t k = begin; k < end; ++k) {
+                    const auto v = static_cast<uint32_t>(first_vertex + k);
+                    NeighbourLink *block = band.data() + (lists[v] - base);
+                    std::sort(block, band.data() + (block_end(v) - base),
+                              [](const NeighbourLink &a, const NeighbourLink &b) {
+                                  return a.tri_ref > b.tri_ref;
+                              });
+                }
+            });
+        } else {
+            for_each([&](uint32_t tri) {
+                for (const uint32_t v : opt.object.tri_records[tri].vtx)
+                    if (in_band(v)) band[--lists[v] - base].tri_ref = tri;
+            });
+        }
+        parallel_for(end_vertex - first_vertex, list_grain, [&](size_t begin, size_t end) {
+            std::vector<FaceNormal> faces;
+            for (size_t k = begin; k < end; ++k) {
+                const auto v = static_cast<uint32_t>(first_vertex + k);
+                settled[k] = settle_block(test, band.data() + (lists[v] - base),
+                                          band.data() + (block_end(v) - base),
+                                          opt.object.vertex_sums[v], faces)
+                                 ? 1
+                                 : 0;
+            }
+        });
+        // The blocks left go after those of the bands before; a settled
+        // vertex's block becomes empty.
+        for (uint32_t v = first_vertex; v < end_vertex; ++v) {
+            const uint32_t start = lists[v];
+            const uint32_t stop = block_end(v);
+            lists[v] = static_cast<uint32_t>(kept.size());
+            if (settled[v - first_vertex] == 0)
+                kept.insert(kept.end(), band.begin() + (start - base), band.begin() + (stop - base));
+        }
+        base = band_end;
+        first_vertex = end_vertex;
+    }
+    lists[vertex_count] = static_cast<uint32_t>(kept.size());
+    release_pool(band);
+    if (kept.empty())
+        release_pool(kept);
+    else
+        release_unused_pages(kept);
+    object.neighbour_links.swap(kept);
+    object.lists_settled = true;
+    object.face_normals_pending =
+        object.neighbour_links.size() > object.tri_records.size() / settled_cache_share;
 }

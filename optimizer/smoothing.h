@@ -19,6 +19,16 @@ struct StoredOrder {
 };
 StoredOrder note_stored_order();
 void build_neighbour_lists(const StoredOrder &order);
+// Once the lists are built: each vertex's unit sum of its whole list, and
+// the lists of the vertices whose faces all lie within the angle of each
+// other dropped (their corners all take that sum). The corner normals stay
+// those of the whole lists, for the records of tri_records and copies of
+// them; a settled vertex no longer weighs another triangle's face.
+void settle_vertex_normals();
+// build_neighbour_lists(order) and settle_vertex_normals() in one, with the
+// entries of only one band of vertices held whole at a time (a band of about
+// `band_entries` entries; 0: a share of them all).
+void build_settled_lists(const StoredOrder &order, size_t band_entries = 0);
 void free_neighbour_lists();
 // Unit face normal of the triangle ((P2 - P0) x (P1 - P0), scaled), or zero.
 Vec3 face_normal(const TriRecord &t);

@@ -54,8 +54,8 @@ void format_batch(std::size_t first, std::size_t count, TextBuffer *texts,
 } // namespace
 
 // Room of a task's buffer to begin with: the text of a task of the tree
-// (512 triangles) or of a run of mesh2 entries mostly fits.
-constexpr std::size_t task_text_room = 192 * 1024;
+// (256 triangles) or of a run of mesh2 entries mostly fits.
+constexpr std::size_t task_text_room = 96 * 1024;
 
 void write_tasks(OutputFile &file, std::size_t count, std::size_t batch_tasks,
                  const std::function<void(OutputFile &, std::size_t)> &format_task) {
@@ -99,7 +99,7 @@ void write_entries(OutputFile &file, std::size_t count,
                    const std::function<void(OutputFile &, std::size_t)> &write_entry) {
     // Entries of one task, and tasks of one batch: enough work to share
     // out, little text held.
-    constexpr std::size_t run_entries = 4096;
+    constexpr std::size_t run_entries = 2048;
     constexpr std::size_t batch_runs = 32;
     if (thread_count() == 1 || count < 2 * run_entries) {
         for (std::size_t i = 0; i < count; ++i)
@@ -343,7 +343,7 @@ namespace {
 constexpr uint32_t piece_triangles = 256;
 // Triangles of one task, and tasks of one batch: enough work to share out,
 // little text held (two batches are in flight).
-constexpr uint32_t task_triangles = 512;
+constexpr uint32_t task_triangles = 256;
 constexpr std::size_t batch_tasks = 32;
 
 enum class StepKind : uint8_t { open_group, close_group, subtree, open_leaf, leaf_run, close_leaf };

@@ -3,6 +3,7 @@
 // writer's flat-or-smooth rule, so the picture equals that of the triangle
 // form; they are gathered (and made distinct, by exact value) before
 // anything is written, because mesh2 states every count ahead of its list.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "optimizer.h"
 #include "output_file.h"
+#include "parallel.h"
 #include "smoothing.h"
 #include "writer.h"
 #include "writer_parts.h"
@@ -47,6 +49,9 @@ class NormalTable {
         while (capacity < 2 * expected)
             capacity *= 2;
         slots_.assign(capacity, Slot{no_ref, 0});
+        // Most objects have about as many normals as vertices: no copy of
+        // the list as it grows, and no room left over from doubling it.
+        normals_.reserve(expected);
         recent_.fill(no_ref);
     }
 
@@ -121,8 +126,9 @@ class UvTable {
     std::unordered_map<uint64_t, uint32_t> index_;
 };
 
-// The object's triangles in tree order (leaves left to right).
-void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
+// The object's triangles in tree order (leaves left to right), as positions
+// in tri_records: half the room of pointers.
+void collect_faces(uint32_t node, std::vector<uint32_t> &faces) {
     const BoundNode &g = opt.object.bound_nodes[node];
     if (g.first_child != no_ref) {
         for (uint32_t child = g.first_child; child != no_ref;
@@ -133,7 +139,7 @@ void collect_faces(uint32_t node, std::vector<const TriRecord *> &faces) {
     const uint32_t sentinel = g.axis_lists[0];
     for (uint32_t link = list_first(sentinel); link != sentinel;
          link = opt.object.tri_links[link].next_link)
-        faces.push_back(&opt.object.tri_records[opt.object.tri_links[link].tri_ref]);
+        faces.push_back(opt.object.tri_links[link].tri_ref);
 }
 
 void write_count(OutputFile &file, std::string_view section, std::size_t count) {
@@ -164,25 +170,41 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     write_object_head(file);
     file.write("mesh2 {\n");
 
-    std::vector<const TriRecord *> faces;
+    std::vector<uint32_t> faces;
     faces.reserve(opt.object.bound_nodes[root].tri_count);
     collect_faces(root, faces);
+    // The faces keep the order of the lists, and nothing after them reads
+    // the lists (the object is released once written): they go before the
+    // normals and their table are made.
+    std::vector<TriLink>().swap(opt.object.tri_links);
 
     // A flat triangle takes its face normal at every corner; an object
-    // without any smooth triangle needs no normals at all.
+    // without any smooth triangle needs no normals at all. The corners of a
+    // window of faces are computed at once, then numbered in face order.
     NormalTable table(opt.object.vertex_array.size());
     std::vector<uint32_t> normal_index;
     bool any_smooth = false;
     if (opt.run.smooth_angle > 0.0f) {
         normal_index.reserve(faces.size() * 3);
-        for (const TriRecord *t : faces) {
-            Vec3 normals[3];
-            if (triangle_is_smooth(*t, normals))
-                any_smooth = true;
-            else
-                normals[0] = normals[1] = normals[2] = face_normal(*t);
-            for (const Vec3 &n : normals)
-                normal_index.push_back(table.add(n));
+        prepare_concurrent_normals();
+        constexpr std::size_t window_faces = 16384;
+        std::vector<std::array<Vec3, 3>> corners(std::min(window_faces, faces.size()));
+        std::vector<uint8_t> smooth(corners.size());
+        for (std::size_t from = 0; from < faces.size(); from += window_faces) {
+            const std::size_t count = std::min(window_faces, faces.size() - from);
+            parallel_for(count, 1024, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const TriRecord &t = opt.object.tri_records[faces[from + k]];
+                    Vec3 *normals = corners[k].data();
+                    smooth[k] = triangle_is_smooth(t, normals) ? 1 : 0;
+                    if (smooth[k] == 0) normals[0] = normals[1] = normals[2] = face_normal(t);
+                }
+            });
+            for (std::size_t k = 0; k < count; ++k) {
+                if (smooth[k] != 0) any_smooth = true;
+                for (const Vec3 &n : corners[k])
+                    normal_index.push_back(table.add(n));
+            }
         }
     }
 
@@ -212,8 +234,8 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     std::vector<uint32_t> uv_index;
     if (writes_uv_meshes()) {
         uv_index.reserve(faces.size() * 3);
-        for (const TriRecord *t : faces) {
-            const CornerUvs &uvs = opt.object.corner_uvs[triangle_index(*t)];
+        for (const uint32_t face : faces) {
+            const CornerUvs &uvs = opt.object.corner_uvs[face];
             for (int k = 0; k < 3; ++k)
                 uv_index.push_back(uv_table.add(uvs[2 * k], uvs[2 * k + 1]));
         }
@@ -247,7 +269,7 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
 
     write_count(file, "face_indices", faces.size());
     write_entries(file, faces.size(), [&](OutputFile &out, std::size_t i) {
-        const TriRecord &t = *faces[i];
+        const TriRecord &t = opt.object.tri_records[faces[i]];
         write_index_triple(out, t.vtx);
         if (textures > 0) {
             out.write(", ");

@@ -207,23 +207,30 @@ TEST(Differential, CornerNormalsAreThePlainListWalk) {
         random_mesh(rng, 5 + round % 60);
         opt.run.smooth_angle = angles[round % std::size(angles)];
         const auto expected = plain_normals();
-        build_neighbour_lists();
-        for (uint32_t t = 0; t < opt.object.tri_records.size(); ++t) {
-            Vec3 got[3];
-            vertex_normals(opt.object.tri_records[t], got);
-            for (int k = 0; k < 3; ++k) {
-                ASSERT_EQ(bits(got[k].x), bits(expected[t][k].x)) << round << " " << t;
-                ASSERT_EQ(bits(got[k].y), bits(expected[t][k].y)) << round << " " << t;
-                ASSERT_EQ(bits(got[k].z), bits(expected[t][k].z)) << round << " " << t;
+        // The whole lists, and the lists settled as the pipeline leaves them.
+        for (const bool settled : {false, true}) {
+            build_neighbour_lists();
+            if (settled) settle_vertex_normals();
+            for (uint32_t t = 0; t < opt.object.tri_records.size(); ++t) {
+                Vec3 got[3];
+                vertex_normals(opt.object.tri_records[t], got);
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_EQ(bits(got[k].x), bits(expected[t][k].x))
+                        << round << " " << t << " " << settled;
+                    ASSERT_EQ(bits(got[k].y), bits(expected[t][k].y))
+                        << round << " " << t << " " << settled;
+                    ASSERT_EQ(bits(got[k].z), bits(expected[t][k].z))
+                        << round << " " << t << " " << settled;
+                }
+                // A copy of the record, outside the table, gives the same.
+                const TriRecord copy = opt.object.tri_records[t];
+                Vec3 again[3];
+                vertex_normals(copy, again);
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_TRUE(vec_equal(again[k], got[k]) || std::isnan(got[k].x));
             }
-            // A copy of the record, outside the table, gives the same.
-            const TriRecord copy = opt.object.tri_records[t];
-            Vec3 again[3];
-            vertex_normals(copy, again);
-            for (int k = 0; k < 3; ++k)
-                ASSERT_TRUE(vec_equal(again[k], got[k]) || std::isnan(got[k].x));
+            free_neighbour_lists();
         }
-        free_neighbour_lists();
     }
 }
 

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "mesh_fixture.h"
+#include "parallel.h"
 
 namespace {
 
@@ -163,20 +166,25 @@ TEST_P(CornerNormals, FollowTheAngleRule) {
     const NormalCase &c = GetParam();
     store(c.mesh);
     opt.run.smooth_angle = c.angle;
-    build_neighbour_lists();
-    Vec3 normals[3];
-    vertex_normals(opt.object.tri_records[static_cast<size_t>(c.query)], normals);
-    for (int k = 0; k < 3; ++k) {
-        const Vec3 &got = normals[k];
-        const Vec3 &want = c.expected[k];
-        if (c.tolerance == 0.0f) {
-            EXPECT_TRUE(vec_equal(got, want))
-                << "corner " << k << ": " << got.x << " " << got.y << " " << got.z;
-        } else {
-            EXPECT_NEAR(got.x, want.x, c.tolerance) << "corner " << k;
-            EXPECT_NEAR(got.y, want.y, c.tolerance) << "corner " << k;
-            EXPECT_NEAR(got.z, want.z, c.tolerance) << "corner " << k;
+    // From the whole lists, and from the lists settled.
+    for (const bool settled : {false, true}) {
+        build_neighbour_lists();
+        if (settled) settle_vertex_normals();
+        Vec3 normals[3];
+        vertex_normals(opt.object.tri_records[static_cast<size_t>(c.query)], normals);
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 &got = normals[k];
+            const Vec3 &want = c.expected[k];
+            if (c.tolerance == 0.0f) {
+                EXPECT_TRUE(vec_equal(got, want)) << "corner " << k << " settled " << settled
+                                                  << ": " << got.x << " " << got.y << " " << got.z;
+            } else {
+                EXPECT_NEAR(got.x, want.x, c.tolerance) << "corner " << k << " settled " << settled;
+                EXPECT_NEAR(got.y, want.y, c.tolerance) << "corner " << k << " settled " << settled;
+                EXPECT_NEAR(got.z, want.z, c.tolerance) << "corner " << k << " settled " << settled;
+            }
         }
+        free_neighbour_lists();
     }
 }
 
@@ -290,6 +298,184 @@ TEST_F(Smoothing, NoVertexBuildsNothing) {
     build_neighbour_lists();
     EXPECT_TRUE(opt.object.neighbour_lists.empty());
     EXPECT_TRUE(opt.object.neighbour_links.empty());
+    settle_vertex_normals();
+    EXPECT_TRUE(opt.object.neighbour_lists.empty());
+    EXPECT_TRUE(opt.object.neighbour_links.empty());
 }
+
+// Settling keeps the lists of the vertices where two faces of the list lie
+// at the angle or beyond, in their order, and drops the others; every
+// corner normal stays what the whole lists give.
+struct SettleCase {
+    const char *name;
+    std::vector<Triangle> mesh;
+    float angle;
+    std::vector<std::vector<uint32_t>> kept; // by vertex, after settling
+};
+
+void PrintTo(const SettleCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::vector<SettleCase> settle_cases() {
+    // Vertices of t1 and t2, in the order stored: (0,0,0) (1,0,0) (0,1,0) (0,0,1).
+    const Triangle flat = {{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}; // beside t1, in its plane
+    return {
+        {"right_angle_keeps_the_shared_edge", {t1, t2}, 60, {{1, 0}, {1, 0}, {}, {}}},
+        {"right_angle_within_100_settles_all", {t1, t2}, 100, {{}, {}, {}, {}}},
+        {"exactly_at_the_angle_keeps_the_edge", {t1, t2}, 90, {{1, 0}, {1, 0}, {}, {}}},
+        {"coplanar_pair_settles", {t1, flat}, 60, {{}, {}, {}, {}}},
+        // Three faces, the first two coplanar, the third folded up along
+        // the edge from (0,0,0) to (1,0,0).
+        {"fold_keeps_only_its_edge",
+         {t1, flat, t2},
+         60,
+         {{2, 0}, {2, 1, 0}, {}, {}, {}}},
+        {"opposite_winding_keeps_both", {t1, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}}, 180,
+         {{}, {1, 0}, {1, 0}, {}}},
+    };
+}
+
+class SettledLists : public Smoothing, public testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettledLists, KeepOnlyTheListsAnAngleSplits) {
+    const SettleCase &c = GetParam();
+    store(c.mesh);
+    opt.run.smooth_angle = c.angle;
+    build_neighbour_lists();
+    std::vector<std::array<Vec3, 3>> whole(opt.object.tri_records.size());
+    for (size_t t = 0; t < whole.size(); ++t)
+        vertex_normals(opt.object.tri_records[t], whole[t].data());
+    build_neighbour_lists();
+    settle_vertex_normals();
+    ASSERT_EQ(opt.object.neighbour_lists.size(), c.kept.size() + 1);
+    for (uint32_t v = 0; v < c.kept.size(); ++v)
+        EXPECT_EQ(list_of(v), c.kept[v]) << "vertex " << v;
+    for (size_t t = 0; t < whole.size(); ++t) {
+        Vec3 normals[3];
+        vertex_normals(opt.object.tri_records[t], normals);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
+    }
+    free_neighbour_lists();
+    EXPECT_TRUE(opt.object.neighbour_links.empty());
+    EXPECT_TRUE(opt.object.vertex_sums.empty());
+}
+
+// A large flat strip with one fold at its end: the two lists left are
+// walked with face normals computed on request, no cache of every face's.
+TEST_F(Smoothing, FewListsLeftAreWalkedWithoutACache) {
+    for (int x = 0; x < 20; ++x)
+        add_square(static_cast<float>(x));
+    store({t2});
+    opt.run.smooth_angle = 60;
+    build_neighbour_lists();
+    std::vector<std::array<Vec3, 3>> whole(opt.object.tri_records.size());
+    for (size_t t = 0; t < whole.size(); ++t)
+        vertex_normals(opt.object.tri_records[t], whole[t].data());
+    build_neighbour_lists();
+    settle_vertex_normals();
+    EXPECT_EQ(opt.object.neighbour_links.size(), 6u); // (0,0,0): 2 faces, (1,0,0): 4
+    for (size_t t = 0; t < whole.size(); ++t) {
+        Vec3 normals[3];
+        vertex_normals(opt.object.tri_records[t], normals);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
+    }
+    EXPECT_TRUE(opt.object.face_normals.empty());
+}
+
+// A grid of n by n cells, two triangles each, on a surface with folds,
+// written straight into the tables (add_triangle's vertex search is too slow
+// for tens of thousands of triangles).
+void store_folded_grid(uint32_t n) {
+    const auto height = [](uint32_t x, uint32_t y) {
+        const uint32_t h = (x * 7919u + y * 104729u) % 13u;
+        return h < 3 ? static_cast<float>(h) : 0.25f * static_cast<float>(x % 5);
+    };
+    for (uint32_t y = 0; y <= n; ++y)
+        for (uint32_t x = 0; x <= n; ++x)
+            opt.object.vertex_array.push_back(
+                {static_cast<float>(x), static_cast<float>(y), height(x, y)});
+    const auto at = [n](uint32_t x, uint32_t y) { return y * (n + 1) + x; };
+    const auto put = [](uint32_t a, uint32_t b, uint32_t c) {
+        const auto tri = static_cast<uint32_t>(opt.object.tri_records.size());
+        opt.object.tri_records.push_back({{a, b, c}, 0, 0, 0});
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto link = static_cast<uint32_t>(opt.object.tri_links.size());
+            opt.object.tri_links.push_back({tri, link, link});
+            list_append(opt.object.bound_nodes[opt.object.root_node].axis_lists[axis], link);
+        }
+        ++opt.object.bound_nodes[opt.object.root_node].tri_count;
+    };
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x) {
+            put(at(x, y), at(x + 1, y), at(x, y + 1));
+            put(at(x + 1, y), at(x + 1, y + 1), at(x, y + 1));
+        }
+}
+
+// The lists built settled, a band of vertices at a time, are those that
+// settling the whole lists leaves: the same blocks, entries, sums and cache
+// choice, whatever the band, for the stored order and another, on one
+// thread and on several (where stored triangles are placed at once).
+TEST_F(Smoothing, ListsBuiltSettledAreTheWholeListsSettled) {
+    struct Run {
+        uint32_t grid;
+        unsigned threads;
+        size_t band; // 0: the default share
+        bool reordered;
+    };
+    const Run runs[] = {{3, 1, 1, false},    {3, 1, 5, true},      {6, 1, 0, false},
+                        {6, 4, 7, false},    {6, 4, 40, true},     {130, 4, 0, false},
+                        {130, 4, 9000, false}, {130, 1, 30000, true}, {130, 2, 5000, false}};
+    const unsigned before = thread_count();
+    for (const Run &run : runs) {
+        for (const float angle : {60.0f, 10.0f, 0.0001f, 180.0f}) {
+            reset_mesh();
+            set_thread_count(run.threads);
+            store_folded_grid(run.grid);
+            opt.run.smooth_angle = angle;
+            const uint32_t sentinel = opt.object.bound_nodes[opt.object.root_node].axis_lists[0];
+            if (run.reordered)
+                std::swap(opt.object.tri_links[list_first(sentinel)].tri_ref,
+                          opt.object.tri_links[list_last(sentinel)].tri_ref);
+            const StoredOrder order = note_stored_order();
+            const std::string what = "grid " + std::to_string(run.grid) + " threads " +
+                                     std::to_string(run.threads) + " band " +
+                                     std::to_string(run.band) + " angle " + std::to_string(angle);
+            build_neighbour_lists(order);
+            settle_vertex_normals();
+            const std::vector<uint32_t> lists = opt.object.neighbour_lists;
+            std::vector<uint32_t> links;
+            for (const NeighbourLink &l : opt.object.neighbour_links)
+                links.push_back(l.tri_ref);
+            std::vector<std::array<float, 3>> sums;
+            for (const VertexSum &s : opt.object.vertex_sums)
+                sums.push_back({s.n.x, s.n.y, s.n.z});
+            const bool pending = opt.object.face_normals_pending;
+            free_neighbour_lists();
+
+            build_settled_lists(order, run.band);
+            EXPECT_TRUE(opt.object.lists_settled) << what;
+            EXPECT_EQ(opt.object.neighbour_lists, lists) << what;
+            std::vector<uint32_t> banded;
+            for (const NeighbourLink &l : opt.object.neighbour_links)
+                banded.push_back(l.tri_ref);
+            EXPECT_EQ(banded, links) << what;
+            ASSERT_EQ(opt.object.vertex_sums.size(), sums.size()) << what;
+            for (size_t v = 0; v < sums.size(); ++v) {
+                const Vec3 &n = opt.object.vertex_sums[v].n;
+                ASSERT_TRUE(std::memcmp(&n, sums[v].data(), sizeof n) == 0) << what << " vertex " << v;
+            }
+            EXPECT_EQ(opt.object.face_normals_pending, pending) << what;
+            free_neighbour_lists();
+        }
+    }
+    set_thread_count(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettledLists, testing::ValuesIn(settle_cases()),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
