@@ -1016,6 +1016,17 @@ void TreeBuild::subdivide(uint32_t group, LeafLists lists) {
     if (lists == LeafLists::x_only) {
         release_vector(axis_[1]);
         release_vector(axis_[2]);
+        // Of the X array, finish() reads only the triangles: a third of it.
+        try {
+            x_triangles_.resize(axis_[0].size());
+        } catch (const std::bad_alloc &) {
+            fatal_error("Insufficient memory for tree.", 1);
+        }
+        parallel_for(x_triangles_.size(), size_t{1} << 16, [this](size_t first, size_t last) {
+            for (size_t k = first; k < last; ++k)
+                x_triangles_[k] = axis_[0][k].tri;
+        });
+        release_vector(axis_[0]);
     }
     play_back(w, done);
 }
@@ -1080,11 +1091,14 @@ void TreeBuild::finish(LeafLists lists) {
         parallel_for(n, size_t{1} << 16, [&](size_t from, size_t to) {
             for (size_t k = from; k < to; ++k) {
                 const auto node = static_cast<uint32_t>(first_node + k);
-                links[node] = {axis_[a][k].tri, node - 1, node + 1};
+                const uint32_t tri = a == 0 && !x_triangles_.empty() ? x_triangles_[k]
+                                                                      : axis_[a][k].tri;
+                links[node] = {tri, node - 1, node + 1};
             }
         });
         release_vector(axis_[a]);
     }
+    release_vector(x_triangles_);
     parallel_for(leaves.size(), size_t{1} << 12, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const Leaf &leaf = leaves[i];

@@ -177,6 +177,7 @@ class TreeBuild {
     uint32_t root_;
     uint32_t count_ = 0; // triangles of the build
     std::vector<Entry> axis_[3];
+    std::vector<uint32_t> x_triangles_; // the X array's triangles, kept alone for finish()
     std::vector<int8_t> sides_;        // division marks by triangle, written back by finish()
     std::unique_ptr<Entry[]> scratch_; // the smaller parts of splits (scratch_of)
     std::unique_ptr<WorkNode[]> work_;
