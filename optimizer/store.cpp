@@ -205,13 +205,14 @@ void store_init() {
     });
     // The expected vertices are an upper estimate: as many slots keep the
     // probes short. Expected triangles give a closer one: a closed mesh has
-    // a vertex for two of them, so a slot for seven in eight of them keeps
-    // the table at most some 57% full (the count is rounded up to a power of
-    // two), also when the estimate, which errs a little on the large side,
-    // is near one; a mesh with more vertices grows the table.
+    // a vertex for two of them, so a slot for three in four of them keeps
+    // the table at most two thirds full (the count is rounded up to a power
+    // of two). The estimate, from the first records, errs large by up to a
+    // fifth where those have the shortest numbers, which must not double
+    // the table; a mesh with more vertices grows it.
     const size_t expected_triangles = opt.run.expected_triangles;
     const size_t table_vertices = expected_triangles != 0
-                                      ? expected_triangles - expected_triangles / 8
+                                      ? expected_triangles - expected_triangles / 4
                                       : opt.run.expected_vertices;
     opt.run.vertex_table.open(std::max<size_t>(2 * size_t{capacity}, table_vertices), 0);
     const size_t vertices = std::max<size_t>(capacity, opt.run.expected_vertices);

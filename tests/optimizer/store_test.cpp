@@ -164,7 +164,7 @@ TEST_F(Store, AResetForgetsTheExpectedInputSizeAndTheVertexTable) {
 }
 
 // The triangles a reader expects size the table closer than the input's
-// length: a slot for seven in eight of them (a closed mesh has a vertex for
+// length: a slot for three in four of them (a closed mesh has a vertex for
 // two), rounded up to a power of two. Only the first object after the
 // estimate takes it.
 TEST_F(Store, ExpectedTrianglesSizeTheVertexTable) {
@@ -176,7 +176,8 @@ TEST_F(Store, ExpectedTrianglesSizeTheVertexTable) {
     const Case cases[] = {
         {uint64_t{48} * 1'500'000, 0, size_t{1} << 21},         // from the length alone
         {uint64_t{48} * 1'500'000, 1'000'000, size_t{1} << 20}, // the triangles decide
-        {uint64_t{48} * 1'500'000, 1'300'000, size_t{1} << 21}, // 1,137,500 slots wanted
+        {uint64_t{48} * 1'500'000, 1'300'000, size_t{1} << 20}, // 975,000 slots wanted
+        {uint64_t{48} * 1'500'000, 1'500'000, size_t{1} << 21}, // 1,125,000 wanted
         {0, 100'000, size_t{1} << 17},
     };
     for (const Case &c : cases) {
