@@ -89,6 +89,9 @@ namespace {
 constexpr size_t stored_stride = 3;
 // Nodes one piece of the gathering and writing back works on.
 constexpr size_t list_grain = size_t{1} << 14;
+// Lists at least this long give their nodes' pages back while they are
+// sorted (2.4 MB of nodes).
+constexpr size_t release_count = size_t{1} << 16;
 
 // The references of the three lists and their keys, for the sort.
 struct SortLists {
@@ -238,7 +241,9 @@ void sort_axis_lists(uint32_t group) {
         sentinel[a] = object.bound_nodes[group].axis_lists[a];
         first[a] = list_first(sentinel[a]);
     }
-    const bool release_nodes = lists_fill_their_nodes(first);
+    // A small object's nodes are not worth the system calls and the page
+    // faults of handing them back.
+    const bool release_nodes = count >= release_count && lists_fill_their_nodes(first);
     SortLists lists;
     if (gather_stored_lists(sentinel, count, first, release_nodes, lists)) {
         const auto sort_list = [&lists, count](int a) {

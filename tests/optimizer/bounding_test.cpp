@@ -159,7 +159,8 @@ TEST_F(Bounding, SortGivesTheSameOrderWhereverTheListNodesLie) {
     set_thread_count(before);
 }
 
-// A mesh of several pieces of the sort's work, its lists as the store laid
+// A mesh of several pieces of the sort's work, large enough for its nodes'
+// pages to be handed back while it is sorted, its lists as the store laid
 // them out or with two neighbouring nodes of one list exchanged, early or
 // late: each list comes out as the procedure sorts the references in its
 // order, and every node keeps its place and its links, whichever way the
@@ -194,7 +195,7 @@ TEST_F(Bounding, SortedListsKeepTheirNodesAndLinksWhereverTheLayoutBreaks) {
             };
             // Stored as the store stores them (add_triangle finds vertices
             // one by one).
-            for (int t = 0; t < 3 * 16384 + 100; ++t) {
+            for (int t = 0; t < 4 * 16384 + 100; ++t) {
                 const Vec3 p{next(), next(), next()};
                 ASSERT_EQ(opt_put_triangle(p.x, p.y, p.z, p.x + 1, p.y, p.z, p.x, p.y + 1,
                                            p.z + 0.5f),
