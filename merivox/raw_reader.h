@@ -31,7 +31,7 @@ class RawReader {
     // The bytes read at a time. The file is split into pieces of this size,
     // tokenized and converted on other threads a few pieces ahead while the
     // records of the piece before are handed out.
-    static constexpr size_t default_chunk_bytes = size_t{1} << 19;
+    static constexpr size_t default_chunk_bytes = size_t{1} << 20;
 
     // Reads from an open file (not owned). format: 0 plain, 1 colour, 2
     // texture. chunk_bytes (at least 1) changes only the pieces of work,
