@@ -41,6 +41,14 @@ constexpr size_t token_limit = 127; // characters of a token that are kept
 constexpr size_t max_chunk_bytes = size_t{1} << 30;
 // The chunk of an input that may wait for its next bytes (a pipe).
 constexpr size_t waiting_chunk_bytes = size_t{1} << 16;
+// Chunks tokenized ahead of the one being handed out, at most. Tokenizing
+// a chunk takes about as long as storing its records, so two threads keep
+// the storing thread fed (more were measured no faster); each chunk ahead
+// holds its bytes and its values (four bytes a token) while the object's
+// store grows beside them.
+constexpr unsigned chunks_ahead = 2;
+// The bytes before a chunk's end searched for a line feed to end it at.
+constexpr size_t line_search = 4096;
 
 constexpr bool is_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -354,13 +362,12 @@ struct RawReader::Tokens {
         // has come is converted first, a block at a time, none read ahead.
         struct stat opened;
         const int fd = fileno(file);
-        const bool may_wait = fd >= 0 && fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode);
+        const bool known = fd >= 0 && fstat(fd, &opened) == 0;
+        const bool may_wait = known && !S_ISREG(opened.st_mode);
         if (may_wait) chunk_bytes_ = std::min(chunk_bytes_, waiting_chunk_bytes);
-        const unsigned ahead =
-            work_.has_threads() && !may_wait ? std::min(thread_count() - 1, 6u) : 0u;
-        ring_.resize(ahead + 1);
-        for (auto &slot : ring_)
-            slot = std::make_unique<Chunk>();
+        may_wait_ = may_wait;
+        if (known && S_ISREG(opened.st_mode) && opened.st_size > 0)
+            file_bytes_ = static_cast<uint64_t>(opened.st_size);
         gathered_.reserve(token_limit);
     }
 
@@ -457,6 +464,7 @@ struct RawReader::Tokens {
             std::vector<char>().swap(slot->bytes);
             std::vector<float>().swap(slot->values);
             std::vector<TokenSpan>().swap(slot->spans);
+            std::vector<TestedRecord>().swap(slot->tested);
             slot->size = 0;
         }
         std::vector<char>().swap(carry_);
@@ -476,6 +484,14 @@ struct RawReader::Tokens {
     Chunk &current() {
         if (!started_) {
             started_ = true;
+            // The ring is made when reading starts, for the thread count
+            // then in force (it is set after the reader is made).
+            const unsigned ahead = work_.has_threads() && !may_wait_
+                                       ? std::min(thread_count() - 1, chunks_ahead)
+                                       : 0u;
+            ring_.resize(ahead + 1);
+            for (auto &slot : ring_)
+                slot = std::make_unique<Chunk>();
             for (size_t k = 0; k < ring_.size() && !input_done_; ++k)
                 fill(k);
         }
@@ -493,8 +509,21 @@ struct RawReader::Tokens {
             if (c.failure) std::rethrow_exception(c.failure);
             state_ = c.end;
             ready_ = true;
+            if (chunk_ == 0) expect_triangles(c);
         }
         return c;
+    }
+
+    // The store's vertex table is sized from the triangles that the file is
+    // expected to hold: its length at the first chunk's tokens per byte.
+    void expect_triangles(const Chunk &c) const {
+        if (format_ == 2 || c.size == 0 || c.values.empty() || (!c.last && file_bytes_ == 0))
+            return;
+        const uint64_t fields = format_ == 0 ? 9 : 12;
+        const uint64_t bytes = c.last ? c.size : std::max<uint64_t>(file_bytes_, c.size);
+        const double tokens = static_cast<double>(c.values.size()) *
+                              (static_cast<double>(bytes) / static_cast<double>(c.size));
+        store_expect_triangles(static_cast<uint64_t>(tokens / static_cast<double>(fields)) + 1);
     }
 
     void next_chunk() {
@@ -515,6 +544,9 @@ struct RawReader::Tokens {
         c.exchange_yz = exchange_yz_;
         c.places = degenerate_test_places();
         // The bytes after the last blank of the chunk before come first.
+        // A little room beyond keeps the next carry from moving the bytes.
+        if (c.bytes.capacity() < carry_.size() + chunk_bytes_)
+            c.bytes.reserve(carry_.size() + chunk_bytes_ + line_search);
         c.bytes.resize(carry_.size() + chunk_bytes_);
         std::copy(carry_.begin(), carry_.end(), c.bytes.begin());
         size_t size = carry_.size();
@@ -536,6 +568,14 @@ struct RawReader::Tokens {
             size_t cut = size;
             while (cut > carry_.size() && !is_blank(c.bytes[cut - 1]))
                 --cut;
+            // Where a line ends shortly before, the chunk ends there: a file
+            // of a record a line then starts each chunk with a record, whose
+            // degenerate tests are then made ahead.
+            if (cut > 0 && c.bytes[cut - 1] != '\n') {
+                const size_t from = cut - std::min(cut, line_search);
+                if (const void *feed = memrchr(c.bytes.data() + from, '\n', cut - from))
+                    cut = static_cast<size_t>(static_cast<const char *>(feed) - c.bytes.data()) + 1;
+            }
             if (cut > 0 && is_blank(c.bytes[cut - 1])) {
                 carry_.assign(c.bytes.begin() + static_cast<std::ptrdiff_t>(cut),
                               c.bytes.begin() + static_cast<std::ptrdiff_t>(size));
@@ -545,7 +585,10 @@ struct RawReader::Tokens {
             }
         }
         c.size = size;
-        c.values.reserve(size / 2 + 1);
+        // At most a token every two bytes; the room beyond what the chunk
+        // asks keeps the next chunks, a few bytes longer, from moving it.
+        const size_t tokens = size / 2 + 1;
+        if (c.values.capacity() < tokens) c.values.reserve(tokens + line_search / 2);
         c.start = guess;
         c.status.store(chunk_queued, std::memory_order_release);
         if (k != chunk_) {
@@ -569,6 +612,8 @@ struct RawReader::Tokens {
     std::vector<char> carry_;
     bool input_done_ = false;
     bool started_ = false;
+    bool may_wait_ = false;   // a pipe or a terminal: no chunk read ahead
+    uint64_t file_bytes_ = 0; // a regular file's length, else 0
 
     size_t chunk_ = 0;     // the chunk of the stream, in ring_[chunk_ % size]
     bool ready_ = false;   // it is tokenized from the right state

@@ -89,6 +89,9 @@ namespace {
 constexpr size_t stored_stride = 3;
 // Nodes one piece of the gathering and writing back works on.
 constexpr size_t list_grain = size_t{1} << 14;
+// Lists at least this long give their nodes' pages back while they are
+// sorted (2.4 MB of nodes).
+constexpr size_t release_count = size_t{1} << 16;
 
 // The references of the three lists and their keys, for the sort.
 struct SortLists {
@@ -96,14 +99,49 @@ struct SortLists {
     std::unique_ptr<int32_t[]> keys[3];
 };
 
+// Whether the three lists, laid out as the store lays them, fill the nodes
+// first, first + 1, ... of tri_links between them and no other list has a
+// node there: then every node's links follow from where it is, and the
+// nodes' memory need not be kept while the lists are sorted.
+bool lists_fill_their_nodes(const size_t first[3]) {
+    const size_t lowest = std::min({first[0], first[1], first[2]});
+    bool seen[3] = {false, false, false};
+    for (int a = 0; a < 3; ++a) {
+        if (first[a] - lowest >= 3 || seen[first[a] - lowest]) return false;
+        seen[first[a] - lowest] = true;
+    }
+    return true;
+}
+
+// Writes the nodes of triangles begin..end-1 of the three lists, laid out as
+// the store lays them, whole: the references given, and the links that
+// follow from where each node is.
+void write_stored_nodes(const uint32_t sentinel[3], size_t count, const size_t first[3],
+                        const SortLists &lists, size_t begin, size_t end) {
+    ObjectState &object = opt.object;
+    for (size_t k = begin; k < end; ++k)
+        for (int a = 0; a < 3; ++a) {
+            TriLink &node = object.tri_links[first[a] + stored_stride * k];
+            node.tri_ref = lists.refs[a][k];
+            node.prev_link =
+                static_cast<uint32_t>(k > 0 ? first[a] + stored_stride * (k - 1) : sentinel[a]);
+            node.next_link = static_cast<uint32_t>(
+                k + 1 < count ? first[a] + stored_stride * (k + 1) : sentinel[a]);
+        }
+}
+
 // Gathers the three lists when each runs through the nodes first, first + 3,
 // ... in that order (first being its first node), as the store lays them
 // out; false, with nothing to use, when any does not. Every node's
 // successor is checked, so the walk from the sentinel meets exactly these
 // nodes. The lists are read in one pass over the triangles, in pieces at
-// the same time.
+// the same time. Where the lists fill their nodes, each piece found as
+// laid out hands the pages of the nodes it has read back to the system,
+// and the sort's arrays take the place of the nodes rather than come on
+// top of them; should another piece not be laid out, the nodes handed back
+// are written again as they were.
 bool gather_stored_lists(const uint32_t sentinel[3], size_t count, const size_t first[3],
-                         SortLists &lists) {
+                         bool release_nodes, SortLists &lists) {
     const ObjectState &object = opt.object;
     for (int a = 0; a < 3; ++a)
         if (count == 0 || first[a] == sentinel[a] ||
@@ -113,22 +151,71 @@ bool gather_stored_lists(const uint32_t sentinel[3], size_t count, const size_t 
         lists.refs[a] = std::make_unique_for_overwrite<uint32_t[]>(count);
         lists.keys[a] = std::make_unique_for_overwrite<int32_t[]>(count);
     }
+    const size_t lowest = std::min({first[0], first[1], first[2]});
+    const size_t pieces = (count + list_grain - 1) / list_grain;
+    std::vector<char> released(pieces, 0);
     std::atomic<bool> laid_out{true};
-    parallel_for(count, list_grain, [&](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k)
-            for (int a = 0; a < 3; ++a) {
-                const TriLink &node = object.tri_links[first[a] + stored_stride * k];
-                const size_t next =
-                    k + 1 < count ? first[a] + stored_stride * (k + 1) : sentinel[a];
-                if (node.next_link != next || node.tri_ref >= object.tri_records.size()) {
-                    laid_out.store(false, std::memory_order_relaxed);
-                    return;
+    parallel_for(pieces, 1, [&](size_t p0, size_t p1) {
+        for (size_t p = p0; p < p1; ++p) {
+            const size_t begin = p * list_grain;
+            const size_t end = std::min(count, begin + list_grain);
+            for (size_t k = begin; k < end; ++k)
+                for (int a = 0; a < 3; ++a) {
+                    const TriLink &node = object.tri_links[first[a] + stored_stride * k];
+                    const size_t next =
+                        k + 1 < count ? first[a] + stored_stride * (k + 1) : sentinel[a];
+                    if (node.next_link != next || node.tri_ref >= object.tri_records.size()) {
+                        laid_out.store(false, std::memory_order_relaxed);
+                        return;
+                    }
+                    lists.refs[a][k] = node.tri_ref;
+                    lists.keys[a][k] = sort_key(tri_centre(object.tri_records[node.tri_ref], a));
                 }
-                lists.refs[a][k] = node.tri_ref;
-                lists.keys[a][k] = sort_key(tri_centre(object.tri_records[node.tri_ref], a));
+            if (release_nodes) {
+                release_pages(&object.tri_links[lowest + stored_stride * begin],
+                              object.tri_links.data() + lowest + stored_stride * end);
+                released[p] = 1;
             }
+        }
     });
-    return laid_out;
+    if (!laid_out) {
+        parallel_for(pieces, 1, [&](size_t p0, size_t p1) {
+            for (size_t p = p0; p < p1; ++p)
+                if (released[p])
+                    write_stored_nodes(sentinel, count, first, lists, p * list_grain,
+                                       std::min(count, (p + 1) * list_grain));
+        });
+        return false;
+    }
+    // The pages that two pieces shared.
+    if (release_nodes)
+        release_pages(&object.tri_links[lowest],
+                      object.tri_links.data() + lowest + stored_stride * count);
+    return true;
+}
+
+// Puts the sorted references back into the lists' nodes, and where the
+// nodes were handed back, the nodes' links too, as they were; each piece
+// then hands back the pages of the references it has put.
+void put_back_stored_lists(const uint32_t sentinel[3], size_t count, const size_t first[3],
+                           bool nodes_released, SortLists &lists) {
+    ObjectState &object = opt.object;
+    const size_t pieces = (count + list_grain - 1) / list_grain;
+    parallel_for(pieces, 1, [&](size_t p0, size_t p1) {
+        for (size_t p = p0; p < p1; ++p) {
+            const size_t begin = p * list_grain;
+            const size_t end = std::min(count, begin + list_grain);
+            if (!nodes_released) {
+                for (int a = 0; a < 3; ++a)
+                    for (size_t k = begin; k < end; ++k)
+                        object.tri_links[first[a] + stored_stride * k].tri_ref = lists.refs[a][k];
+                continue;
+            }
+            write_stored_nodes(sentinel, count, first, lists, begin, end);
+            for (int a = 0; a < 3; ++a)
+                release_pages(lists.refs[a].get() + begin, lists.refs[a].get() + end);
+        }
+    });
 }
 
 // Runs sort(0), sort(1) and sort(2), at the same time for a list long
@@ -154,21 +241,26 @@ void sort_axis_lists(uint32_t group) {
         sentinel[a] = object.bound_nodes[group].axis_lists[a];
         first[a] = list_first(sentinel[a]);
     }
+    // A small object's nodes are not worth the system calls and the page
+    // faults of handing them back.
+    const bool release_nodes = count >= release_count && lists_fill_their_nodes(first);
     SortLists lists;
-    if (gather_stored_lists(sentinel, count, first, lists)) {
+    if (gather_stored_lists(sentinel, count, first, release_nodes, lists)) {
         const auto sort_list = [&lists, count](int a) {
             partition_sort_keyed({lists.refs[a].get(), count}, {lists.keys[a].get(), count});
         };
         // The three lists share no node, so they are sorted at the same time
         // (a small object's in turn: waking the threads would cost more).
         sort_each_axis(count, sort_list);
-        parallel_for(count, list_grain, [&](size_t begin, size_t end) {
-            for (int a = 0; a < 3; ++a)
-                for (size_t k = begin; k < end; ++k)
-                    object.tri_links[first[a] + stored_stride * k].tri_ref = lists.refs[a][k];
-        });
+        // The keys are done with before the nodes come back.
+        for (auto &keys : lists.keys) {
+            release_pages(keys.get(), keys.get() + count);
+            keys.reset();
+        }
+        put_back_stored_lists(sentinel, count, first, release_nodes, lists);
         return;
     }
+    lists = SortLists();
     // Lists laid out otherwise are walked.
     const auto sort_list = [&, count](int axis) {
         std::vector<uint32_t> refs;

@@ -174,6 +174,9 @@ struct RunState {
     // The vertices that the input is expected to hold, from its length
     // (store_expect_input_bytes); 0 when unknown.
     size_t expected_vertices = 0;
+    // The triangles that the input is expected to hold, from its reader
+    // (store_expect_triangles); 0 when unknown.
+    size_t expected_triangles = 0;
     // The store's table of the object's vertices (store.cpp), kept from one
     // object to the next so that the next finds its pages already there.
     VertexTable vertex_table;

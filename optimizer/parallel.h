@@ -59,5 +59,10 @@ class BackgroundWork {
     std::shared_ptr<Pending> pending_;
 };
 
+// Hands the whole pages of memory inside [begin, end) back to the system:
+// they stay allocated, and read as zero until written again. For the parts
+// of large working arrays that are done with while the rest is in use.
+void release_pages(const void *begin, const void *end);
+
 // The name of the task library the build uses: "oneTBB" or "std::thread".
 const char *task_library();

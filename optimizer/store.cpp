@@ -204,14 +204,24 @@ void store_init() {
         opt.object.vertex_array.reserve(std::max<size_t>(capacity, opt.run.expected_vertices));
     });
     // The expected vertices are an upper estimate: as many slots keep the
-    // probes short.
-    opt.run.vertex_table.open(std::max<size_t>(2 * size_t{capacity}, opt.run.expected_vertices), 0);
+    // probes short. Expected triangles give a closer one: a closed mesh has
+    // a vertex for two of them, so a slot for three in four of them keeps
+    // the table at most two thirds full (the count is rounded up to a power
+    // of two). The estimate, from the first records, errs large by up to a
+    // fifth where those have the shortest numbers, which must not double
+    // the table; a mesh with more vertices grows it.
+    const size_t expected_triangles = opt.run.expected_triangles;
+    const size_t table_vertices = expected_triangles != 0
+                                      ? expected_triangles - expected_triangles / 4
+                                      : opt.run.expected_vertices;
+    opt.run.vertex_table.open(std::max<size_t>(2 * size_t{capacity}, table_vertices), 0);
     const size_t vertices = std::max<size_t>(capacity, opt.run.expected_vertices);
     // The input's length sizes its first object's store only: the objects
     // after it start small and grow as they need, so that an input of many
     // small objects does not reserve, and touch, the room of the whole input
     // for each of them (1,000 objects: some 3 GB of pages zeroed).
     opt.run.expected_vertices = 0;
+    opt.run.expected_triangles = 0;
 
     // The triangle pools start at about two triangles per vertex, the usual
     // ratio of a closed mesh, and grow geometrically beyond. For the first
@@ -535,6 +545,10 @@ int store_put_triangle(const float c[9], int degenerate) {
     }
     ++opt.object.bound_nodes[opt.object.root_node].tri_count;
     return 0;
+}
+
+void store_expect_triangles(uint64_t triangles) {
+    opt.run.expected_triangles = static_cast<size_t>(triangles);
 }
 
 void store_expect_input_bytes(uint64_t bytes) {

@@ -11,6 +11,10 @@ void store_init();
 // Sizes the vertex hash and table of the objects to come for an input of
 // `bytes` bytes (0: unknown), so that they do not grow while it is read.
 void store_expect_input_bytes(uint64_t bytes);
+// Sizes the vertex table of the next object for an input expected to hold
+// `triangles` triangles (0: unknown, the input's length decides), as its
+// reader estimates them from its first records.
+void store_expect_triangles(uint64_t triangles);
 // Releases the vertex hash (the vertex table stays); vertices no longer merge.
 void release_vertex_hash();
 // Releases every table and pool of the object and closes the store.

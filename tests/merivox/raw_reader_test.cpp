@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh.h"
 #include "optimizer.h"
 #include "parallel.h"
 #include "raw_reader.h"
@@ -884,6 +885,61 @@ TEST(RawReader, AReadErrorAfterSomeRecordsEndsAfterThem) {
             }
         }
     }
+}
+
+// The reader tells the store how many triangles a file holds, from its
+// first chunk's tokens per byte and the file's length, so that the vertex
+// table is sized for the mesh rather than for the length alone; a texture
+// file (its names take any length) and a file whose length is not known
+// leave the estimate unmade.
+TEST(RawReader, TheFirstChunkEstimatesTheTrianglesOfARegularFile) {
+    const support::TempDir temp("raw-reader-estimate");
+    struct Case {
+        const char *what;
+        int format;
+        size_t triangles;
+        size_t chunk;
+        bool regular;  // a file on disk, not one in memory
+        bool estimated;
+    };
+    const Case cases[] = {
+        {"a file within one chunk", 0, 100, RawReader::default_chunk_bytes, true, true},
+        {"a file of many chunks", 0, 5000, 4096, true, true},
+        {"colour triangles", 1, 5000, 4096, true, true},
+        {"texture triangles", 2, 5000, 4096, true, false},
+        {"a file in memory", 0, 5000, 4096, false, false},
+    };
+    for (const unsigned threads : {1u, 4u})
+        for (const Case &c : cases) {
+            const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads";
+            std::string text;
+            for (size_t t = 0; t < c.triangles; ++t) {
+                if (c.format == 1) text += "0.25 0.5 0.75 ";
+                text += std::to_string(t % 100) + ".125 1.5 2 3 4.25 5 6 7 8.5";
+                text += c.format == 2 ? " stone\n" : "\n";
+            }
+            const std::filesystem::path path = temp / "mesh.raw";
+            {
+                FilePtr out(std::fopen(path.string().c_str(), "wb"), &std::fclose);
+                ASSERT_NE(out, nullptr);
+                ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), out.get()), text.size());
+            }
+            opt_reset();
+            const Threads use(threads);
+            FilePtr file = c.regular ? FilePtr(std::fopen(path.string().c_str(), "rb"), &std::fclose)
+                                     : memory_file(text);
+            ASSERT_NE(file, nullptr) << what;
+            RawReader reader(file.get(), c.format, false, c.chunk);
+            RawRecord record;
+            ASSERT_NE(reader.read_record(record), raw_end) << what;
+            if (c.estimated) {
+                EXPECT_GE(opt.run.expected_triangles, c.triangles - c.triangles / 20) << what;
+                EXPECT_LE(opt.run.expected_triangles, c.triangles + c.triangles / 20) << what;
+            } else {
+                EXPECT_EQ(opt.run.expected_triangles, 0u) << what;
+            }
+        }
+    opt_reset();
 }
 
 TEST(RawReader, AReadErrorIsNoEndOfInput) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "axis_sort.h"
@@ -155,6 +156,87 @@ TEST_F(Bounding, SortGivesTheSameOrderWhereverTheListNodesLie) {
             EXPECT_EQ(as_stored[static_cast<size_t>(a)], expected) << "axis " << a;
         }
     }
+    set_thread_count(before);
+}
+
+// A mesh of several pieces of the sort's work, large enough for its nodes'
+// pages to be handed back while it is sorted, its lists as the store laid
+// them out or with two neighbouring nodes of one list exchanged, early or
+// late: each list comes out as the procedure sorts the references in its
+// order, and every node keeps its place and its links, whichever way the
+// lists were read.
+TEST_F(Bounding, SortedListsKeepTheirNodesAndLinksWhereverTheLayoutBreaks) {
+    struct Case {
+        const char *what;
+        int axis;        // the list whose nodes are exchanged; -1 none
+        bool late;       // the last two nodes, else the first two
+    };
+    const Case cases[] = {
+        {"as stored", -1, false},
+        {"X list out of order at its end", 0, true},
+        {"Y list out of order at its start", 1, false},
+        {"Z list out of order at its end", 2, true},
+    };
+    const auto nodes_of = [](uint32_t sentinel) {
+        std::vector<uint32_t> nodes;
+        for (uint32_t l = list_first(sentinel); l != sentinel; l = opt.object.tri_links[l].next_link)
+            nodes.push_back(l);
+        return nodes;
+    };
+    const unsigned before = thread_count();
+    for (const unsigned threads : {1u, 8u})
+        for (const Case &c : cases) {
+            set_thread_count(threads);
+            reset_mesh();
+            uint32_t seed = 12345;
+            const auto next = [&seed] {
+                seed = seed * 1664525u + 1013904223u;
+                return static_cast<float>(seed >> 8) / 65536.0f;
+            };
+            // Stored as the store stores them (add_triangle finds vertices
+            // one by one).
+            for (int t = 0; t < 4 * 16384 + 100; ++t) {
+                const Vec3 p{next(), next(), next()};
+                ASSERT_EQ(opt_put_triangle(p.x, p.y, p.z, p.x + 1, p.y, p.z, p.x, p.y + 1,
+                                           p.z + 0.5f),
+                          0);
+            }
+            const BoundNode &root = opt.object.bound_nodes[opt.object.root_node];
+            if (c.axis >= 0) {
+                const uint32_t s = root.axis_lists[c.axis];
+                std::vector<uint32_t> nodes = nodes_of(s);
+                const size_t k = c.late ? nodes.size() - 2 : 0;
+                std::swap(nodes[k], nodes[k + 1]);
+                opt.object.tri_links[s].prev_link = opt.object.tri_links[s].next_link = s;
+                for (const uint32_t node : nodes)
+                    list_append(s, node);
+            }
+            std::vector<uint32_t> nodes[3];
+            std::vector<uint32_t> expected[3];
+            for (int a = 0; a < 3; ++a) {
+                nodes[a] = nodes_of(root.axis_lists[a]);
+                expected[a] = list_refs(root.axis_lists[a]);
+                std::vector<float> keys;
+                for (const uint32_t t : expected[a])
+                    keys.push_back(tri_centre(opt.object.tri_records[t], a));
+                partition_sort(expected[a], keys);
+            }
+            std::vector<std::pair<uint32_t, uint32_t>> links;
+            for (const TriLink &l : opt.object.tri_links)
+                links.emplace_back(l.prev_link, l.next_link);
+
+            sort_axis_lists(opt.object.root_node);
+            const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads";
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_EQ(nodes_of(root.axis_lists[a]), nodes[a]) << what << ", axis " << a;
+                EXPECT_EQ(list_refs(root.axis_lists[a]), expected[a]) << what << ", axis " << a;
+            }
+            ASSERT_EQ(opt.object.tri_links.size(), links.size()) << what;
+            for (size_t l = 0; l < links.size(); ++l) {
+                ASSERT_EQ(opt.object.tri_links[l].prev_link, links[l].first) << what << ", node " << l;
+                ASSERT_EQ(opt.object.tri_links[l].next_link, links[l].second) << what << ", node " << l;
+            }
+        }
     set_thread_count(before);
 }
 

@@ -163,6 +163,36 @@ TEST_F(Store, AResetForgetsTheExpectedInputSizeAndTheVertexTable) {
     EXPECT_LT(opt.run.vertex_table.slot_count(), expected);
 }
 
+// The triangles a reader expects size the table closer than the input's
+// length: a slot for three in four of them (a closed mesh has a vertex for
+// two), rounded up to a power of two. Only the first object after the
+// estimate takes it.
+TEST_F(Store, ExpectedTrianglesSizeTheVertexTable) {
+    struct Case {
+        uint64_t bytes;
+        uint64_t triangles;
+        size_t slots;
+    };
+    const Case cases[] = {
+        {uint64_t{48} * 1'500'000, 0, size_t{1} << 21},         // from the length alone
+        {uint64_t{48} * 1'500'000, 1'000'000, size_t{1} << 20}, // the triangles decide
+        {uint64_t{48} * 1'500'000, 1'300'000, size_t{1} << 20}, // 975,000 slots wanted
+        {uint64_t{48} * 1'500'000, 1'500'000, size_t{1} << 21}, // 1,125,000 wanted
+        {0, 100'000, size_t{1} << 17},
+    };
+    for (const Case &c : cases) {
+        opt_reset();
+        store_expect_input_bytes(c.bytes);
+        store_expect_triangles(c.triangles);
+        ASSERT_EQ(put({0, 0, 0, 1, 0, 0, 0, 1, 0}), 0);
+        EXPECT_EQ(opt.run.vertex_table.slot_count(), c.slots)
+            << c.bytes << " bytes, " << c.triangles << " triangles";
+        EXPECT_EQ(opt.run.expected_triangles, 0u) << "the next object starts small";
+        release_store();
+    }
+    opt_reset();
+}
+
 TEST_F(Store, StoredVerticesKeepTheirCoordinatesUnrounded) {
     ASSERT_EQ(put({0.123456789f, 0, -0.0f, 1, 0, 0, 0, 1, 0}), 0);
     EXPECT_EQ(opt.object.vertex_array[0].x, 0.123456789f);
