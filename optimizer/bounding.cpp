@@ -4,12 +4,9 @@
 // is single precision except where noted.
 #include "bounding.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -966,11 +963,7 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
 // once its divisions are over, so the rooms of the finished subtrees are not
 // held while the working records of the others grow.
 void TreeBuild::release_room(uint32_t begin, uint32_t end) const {
-    constexpr std::uintptr_t page = 4096;
-    const auto first = (reinterpret_cast<std::uintptr_t>(scratch_.get() + begin) + page - 1) &
-                       ~(page - 1);
-    const auto last = reinterpret_cast<std::uintptr_t>(scratch_.get() + end) & ~(page - 1);
-    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+    release_pages(scratch_.get() + begin, scratch_.get() + end);
 }
 
 void TreeBuild::divide_all(uint32_t w) {
