@@ -49,10 +49,10 @@ struct Affine {
     // this * local: the local transform applies first.
     Affine then_local(const Affine &local) const {
         Affine r;
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 4; ++col) {
+        for (size_t row = 0; row < 3; ++row) {
+            for (size_t col = 0; col < 4; ++col) {
                 double sum = col == 3 ? m[row * 4 + 3] : 0.0;
-                for (int k = 0; k < 3; ++k)
+                for (size_t k = 0; k < 3; ++k)
                     sum += m[row * 4 + k] * local.m[k * 4 + col];
                 r.m[row * 4 + col] = sum;
             }
@@ -441,8 +441,10 @@ bool looks_like_raw_text(const std::string &path) {
     std::string head(64 * 1024, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
-    for (unsigned char c : head)
+    for (const char ch : head) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 32 && !is_blank(c)) return false; // binary
+    }
     // Object names, then a record of at least nine numbers, by the RAW
     // reader's token rules ({comments} nest; a number starts with a digit
     // or a sign).

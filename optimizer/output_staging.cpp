@@ -124,7 +124,7 @@ StagedOutputs::StagedOutputs() {
     struct sigaction action {};
     action.sa_handler = remove_staged_and_end;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigaction(SIGINT, &action, &old_int);
     sigaction(SIGTERM, &action, &old_term);
 }

@@ -445,7 +445,7 @@ void opt_use_image_map(const std::string &type, const std::string &file, float t
 
 void opt_use_corner_colours(const float rgb[9]) {
     if (!opt.object.store_open) store_init();
-    for (int k = 0; k < 3; ++k)
+    for (size_t k = 0; k < 3; ++k)
         opt.object.selection.pending_shades[k] =
             palette_lookup(rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2]);
     opt.object.selection.shades_pending = true;

@@ -155,9 +155,10 @@ void write_image_map_name(OutputFile &file, uint32_t index) {
 }
 
 void write_uv(OutputFile &file, const CornerUvs &uvs, int k) {
-    file.write_fixed(uvs[2 * k], uv_decimals);
+    const auto u = static_cast<size_t>(2 * k);
+    file.write_fixed(uvs[u], uv_decimals);
     file.write(", ");
-    file.write_fixed(uvs[2 * k + 1], uv_decimals);
+    file.write_fixed(uvs[u + 1], uv_decimals);
 }
 
 void write_extents_lines(OutputFile &file, std::string_view indent) {

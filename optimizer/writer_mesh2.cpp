@@ -236,7 +236,7 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
         uv_index.reserve(faces.size() * 3);
         for (const uint32_t face : faces) {
             const CornerUvs &uvs = opt.object.corner_uvs[face];
-            for (int k = 0; k < 3; ++k)
+            for (size_t k = 0; k < 3; ++k)
                 uv_index.push_back(uv_table.add(uvs[2 * k], uvs[2 * k + 1]));
         }
         const auto &uvs = uv_table.uvs();

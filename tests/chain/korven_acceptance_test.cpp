@@ -1536,7 +1536,7 @@ TEST_P(KorvenLongRun, RateLinesAppearAsListed) {
     EXPECT_EQ(banner + questions + closing("SCENE000.POV"), r.out);
     EXPECT_EQ(0, r.status);
     Files files = read_tree(dir.path());
-    EXPECT_EQ(inputs.size() + (run.last - run.first + 1) + 3, files.size());
+    EXPECT_EQ(inputs.size() + static_cast<size_t>(run.last - run.first + 1) + 3, files.size());
     EXPECT_EQ(anim_bat, files["Anim.bat"]);
     EXPECT_EQ(povray_def, files["povray.def"]);
     EXPECT_EQ(crlf(mesh_head), files["Mesh.tex"]);
@@ -1546,7 +1546,8 @@ TEST_P(KorvenLongRun, RateLinesAppearAsListed) {
         ASSERT_EQ(1u, files.count("Long" + t + ".POV")) << t;
         Lines lines = split_crlf(files["Long" + t + ".POV"]);
         ASSERT_EQ(18u, lines.size()) << t;
-        EXPECT_EQ(l.text, lines[l.line - 1]) << "frame " << f << " line " << l.line;
+        EXPECT_EQ(l.text, lines[static_cast<size_t>(l.line - 1)])
+            << "frame " << f << " line " << l.line;
     }
 }
 

@@ -896,14 +896,14 @@ std::vector<Case> reader_cases() {
         const std::vector<std::string> names{"\"Chair\"", "\"3D-Box\"", "\"Big Chair\"", ".5",
                                              "Big.Chair"};
         for (int i = 0; i < 5; ++i)
-            raw += names[i] + "\n" + strip_raw(i) + "\n";
+            raw += names[static_cast<size_t>(i)] + "\n" + strip_raw(i) + "\n";
         const std::vector<std::string> objects{"Chair", "N3D_Box", "Chair", "_5", "Big_Chair"};
         std::string main, include;
         for (int i = 0; i < 5; ++i) {
-            main += white(objects[i]);
-            include +=
-                object_head(objects[i]) +
-                composite(uniform_leaf({strip_flat(i)}, "texture { " + objects[i] + "_C1 }"), "");
+            const std::string &object = objects[static_cast<size_t>(i)];
+            main += white(object);
+            include += object_head(object) +
+                       composite(uniform_leaf({strip_flat(i)}, "texture { " + object + "_C1 }"), "");
         }
         main += wrapper("names.inc", {"0.0000", "9.0000", "0.0000", "1.0000", "0.0000", "0.0000"},
                         true);

@@ -701,7 +701,7 @@ std::string ppm_pixels(const std::string &name, int &width, int &height) {
     width = std::atoi(ppm_token(in).c_str());
     height = std::atoi(ppm_token(in).c_str());
     if (width <= 0 || height <= 0 || ppm_token(in) != "255") return {};
-    std::string pixels(static_cast<std::size_t>(width) * height * 3, '\0');
+    std::string pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, '\0');
     if (!in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()))) return {};
     return pixels;
 }
@@ -788,7 +788,8 @@ TEST_F(KorvenFiles, Pov37FramesRenderWithPovray) {
     EXPECT_NE(pixels.find_first_not_of('\0'), std::string::npos);
     // Both sides of the picture hold an object.
     const auto lit = [&](int x, int y) {
-        const std::size_t at = (static_cast<std::size_t>(y) * 64 + x) * 3;
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 3;
         return pixels[at] != 0 || pixels[at + 1] != 0 || pixels[at + 2] != 0;
     };
     int left = 0, right = 0;

@@ -644,7 +644,7 @@ TEST(RawReader, NumbersReadAsStrtodThenFloat) {
         std::string t = next(3) == 0 ? "-" : next(2) ? "" : "+";
         const auto length = static_cast<int>(1 + next(20));
         // A digit first (".5" would be a name); length + 1: no point.
-        const auto point = static_cast<int>(1 + next(length + 1));
+        const auto point = static_cast<int>(1 + next(static_cast<uint64_t>(length) + 1));
         for (int k = 0; k < length; ++k) {
             if (k == point) t += '.';
             t += static_cast<char>('0' + next(10));
@@ -653,7 +653,7 @@ TEST(RawReader, NumbersReadAsStrtodThenFloat) {
         if (next(2)) {
             t += next(2) ? 'e' : 'E';
             t += next(3) == 0 ? "-" : next(2) ? "" : "+";
-            t += std::to_string(next(36 - length));
+            t += std::to_string(next(static_cast<uint64_t>(36 - length)));
         }
         tokens.push_back(t);
     }
@@ -715,7 +715,7 @@ TEST(RawReader, TokensAcrossBlockBoundariesReadWhole) {
     for (int i = 0; text.size() < 300000; ++i) {
         if (i % 97 == 0) {
             const std::string name =
-                std::string("obj").append(std::to_string(i)).append(i % 150, 'n');
+                std::string("obj").append(std::to_string(i)).append(static_cast<size_t>(i % 150), 'n');
             text += name + (i % 2 ? "\n" : " { a comment } ");
             expected.push_back(obj(name.substr(0, 127)));
         }
@@ -752,7 +752,7 @@ TEST(RawReader, BinaryGarbageEndsNormallyOrWithAnInputError) {
     // of its two messages; it never reads outside its buffer.
     uint32_t state = 12345;
     for (int round = 0; round < 40; ++round) {
-        std::string text(70000 + round * 997, '\0');
+        std::string text(static_cast<size_t>(70000 + round * 997), '\0');
         for (char &c : text) {
             state = state * 1664525u + 1013904223u;
             c = static_cast<char>(state >> 24);
@@ -816,7 +816,7 @@ TEST(RawReader, GeneratedTextsReadInChunksAsInOnePass) {
         }
         for (const unsigned threads : {1u, 3u}) {
             const Threads use(threads);
-            for (const size_t chunk : {1, 2, 3, 5, 8, 13, 31, 64, 200}) {
+            for (const size_t chunk : {1u, 2u, 3u, 5u, 8u, 13u, 31u, 64u, 200u}) {
                 const std::string what = "round " + std::to_string(round) + ", chunks of " +
                                          std::to_string(chunk) + ", " + std::to_string(threads) +
                                          " threads";

@@ -168,7 +168,8 @@ Picture read_ppm(const fs::path &path) {
     const int height = std::atoi(next_token().c_str());
     const int maxval = std::atoi(next_token().c_str());
     ++pos; // the single blank before the pixels
-    const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+    const std::size_t size =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     if (maxval != 255 || width <= 0 || height <= 0 || data.size() < pos + size) return picture;
     picture.width = width;
     picture.height = height;
@@ -301,7 +302,7 @@ const fs::path assimp_models = "/usr/share/assimp/models";
 std::string channels_at(const Picture &p, int x, int y) {
     std::string bits;
     for (int c = 0; c < 3; ++c) {
-        const int v = p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c];
+        const int v = p.rgb[static_cast<std::size_t>((y * p.width + x) * 3 + c)];
         bits += v > 100 ? '1' : (v < 50 ? '0' : '?');
     }
     return bits;
@@ -708,7 +709,9 @@ TEST(VertexColours, BlendAcrossFacesInMesh2AndTakeTheMeanPerTriangleInPov37) {
     // The triangle form: one colour per triangle, the mean of its corners,
     // (2/3, 2/3, 1/3) above the diagonal and (2/3, 1/3, 2/3) below it.
     const Picture &t = pictures["-3"];
-    auto at = [&](int x, int y, int c) { return int{t.rgb[(y * 32 + x) * 3 + c]}; };
+    auto at = [&](int x, int y, int c) {
+        return int{t.rgb[static_cast<std::size_t>((y * 32 + x) * 3 + c)]};
+    };
     EXPECT_EQ(at(30, 1, 0), at(1, 1, 0));
     EXPECT_EQ(at(30, 1, 1), at(1, 1, 1));
     EXPECT_GT(at(20, 4, 1), at(20, 4, 2) + 30);

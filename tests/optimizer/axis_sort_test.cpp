@@ -118,7 +118,7 @@ std::vector<SortCase> sort_cases() {
         {"wall_then_small", {5, 5, 5, 5, 5, 5, 5, 5, 0}},
         {"infinities", {INFINITY, 1, -INFINITY, INFINITY, 1, -INFINITY, 0}},
     };
-    for (const size_t n : {40, 100, 1000, 3000}) {
+    for (const size_t n : {size_t{40}, size_t{100}, size_t{1000}, size_t{3000}}) {
         const std::string size = std::to_string(n);
         cases.push_back({"ascending_distinct_" + size, ascending(n, 1)});
         cases.push_back({"ascending_pairs_" + size, ascending(n, 2)});

@@ -504,7 +504,7 @@ class TreeShape : public Bounding, public testing::WithParamInterface<TreeMesh> 
                 EXPECT_LE(tri_centre(opt.object.tri_records[refs[k - 1]], axis),
                           tri_centre(opt.object.tri_records[refs[k]], axis));
             for (const uint32_t t : refs)
-                ++seen[t * 3 + axis];
+                ++seen[t * 3 + static_cast<uint32_t>(axis)];
         }
         return 1;
     }

@@ -186,7 +186,7 @@ std::vector<std::array<Vec3, 3>> plain_normals() {
     for (const TriRecord &t : opt.object.tri_records) {
         const Vec3 face = plain_face_normal(t);
         std::array<Vec3, 3> corner;
-        for (int k = 0; k < 3; ++k) {
+        for (size_t k = 0; k < 3; ++k) {
             Vec3 sum = {0.0f, 0.0f, 0.0f};
             for (const uint32_t n : around[t.vtx[k]]) {
                 const Vec3 m = plain_face_normal(opt.object.tri_records[n]);
@@ -205,7 +205,7 @@ TEST(Differential, CornerNormalsAreThePlainListWalk) {
     for (int round = 0; round < 140; ++round) {
         reset_mesh();
         random_mesh(rng, 5 + round % 60);
-        opt.run.smooth_angle = angles[round % std::size(angles)];
+        opt.run.smooth_angle = angles[static_cast<size_t>(round) % std::size(angles)];
         const auto expected = plain_normals();
         // The whole lists, and the lists settled as the pipeline leaves them.
         for (const bool settled : {false, true}) {
@@ -214,7 +214,7 @@ TEST(Differential, CornerNormalsAreThePlainListWalk) {
             for (uint32_t t = 0; t < opt.object.tri_records.size(); ++t) {
                 Vec3 got[3];
                 vertex_normals(opt.object.tri_records[t], got);
-                for (int k = 0; k < 3; ++k) {
+                for (size_t k = 0; k < 3; ++k) {
                     ASSERT_EQ(bits(got[k].x), bits(expected[t][k].x))
                         << round << " " << t << " " << settled;
                     ASSERT_EQ(bits(got[k].y), bits(expected[t][k].y))

@@ -354,7 +354,7 @@ TEST_P(SettledLists, KeepOnlyTheListsAnAngleSplits) {
     for (size_t t = 0; t < whole.size(); ++t) {
         Vec3 normals[3];
         vertex_normals(opt.object.tri_records[t], normals);
-        for (int k = 0; k < 3; ++k)
+        for (size_t k = 0; k < 3; ++k)
             EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
     }
     free_neighbour_lists();
@@ -379,7 +379,7 @@ TEST_F(Smoothing, FewListsLeftAreWalkedWithoutACache) {
     for (size_t t = 0; t < whole.size(); ++t) {
         Vec3 normals[3];
         vertex_normals(opt.object.tri_records[t], normals);
-        for (int k = 0; k < 3; ++k)
+        for (size_t k = 0; k < 3; ++k)
             EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
     }
     EXPECT_TRUE(opt.object.face_normals.empty());

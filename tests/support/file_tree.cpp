@@ -74,7 +74,8 @@ Files read_tree(const fs::path &dir, bool recursive) {
 
 std::string visible(const std::string &text) {
     std::string out;
-    for (const unsigned char ch : text) {
+    for (const char c : text) {
+        const auto ch = static_cast<unsigned char>(c);
         if (ch == '\n')
             out += "\\n\n";
         else if (ch == '\r')
