@@ -215,15 +215,15 @@ void put_back_stored_lists(const uint32_t sentinel[3], size_t count, const size_
     });
 }
 
-// Runs sort(0), sort(1) and sort(2), at the same time for a list long
-// enough to pay for waking the threads.
-template <class Sort> void sort_each_axis(size_t count, const Sort &sort) {
-    if (count >= list_grain) {
-        parallel_invoke([&] { sort(0); }, [&] { sort(1); }, [&] { sort(2); });
+// Runs work(0), work(1) and work(2): at the same time when `at_once`, else
+// in turn (for work too small to pay for waking the threads).
+template <class Work> void for_each_axis(bool at_once, const Work &work) {
+    if (at_once) {
+        parallel_invoke([&] { work(0); }, [&] { work(1); }, [&] { work(2); });
         return;
     }
     for (int a = 0; a < 3; ++a)
-        sort(a);
+        work(a);
 }
 
 } // namespace
@@ -248,12 +248,10 @@ void sort_axis_lists(uint32_t group) {
         };
         // The three lists share no node, so they are sorted at the same time
         // (a small object's in turn: waking the threads would cost more).
-        sort_each_axis(count, sort_list);
+        for_each_axis(count >= list_grain, sort_list);
         // The keys are done with before the nodes come back.
-        for (auto &keys : lists.keys) {
-            release_pages(keys.get(), keys.get() + count);
+        for (auto &keys : lists.keys)
             keys.reset();
-        }
         put_back_stored_lists(sentinel, count, first, release_nodes, lists);
         return;
     }
@@ -276,7 +274,7 @@ void sort_axis_lists(uint32_t group) {
              link = next_of(link))
             object.tri_links[link].tri_ref = refs[k++];
     };
-    sort_each_axis(count, sort_list);
+    for_each_axis(count >= list_grain, sort_list);
 }
 
 namespace {
@@ -472,10 +470,6 @@ namespace {
 // finish().
 constexpr uint32_t lists_to_link = no_ref - 1;
 
-template <class T> void release_vector(std::vector<T> &v) {
-    std::vector<T>().swap(v);
-}
-
 } // namespace
 
 TreeBuild::TreeBuild(uint32_t group, GroupLists lists) : root_(group) {
@@ -516,16 +510,9 @@ TreeBuild::TreeBuild(uint32_t group, GroupLists lists) : root_(group) {
             release_vector(orders[a]);
         };
         const bool at_once = runs_at_once(length);
-        const auto each_axis = [at_once](const auto &work) {
-            if (at_once)
-                parallel_invoke([&] { work(0); }, [&] { work(1); }, [&] { work(2); });
-            else
-                for (int a = 0; a < 3; ++a)
-                    work(a);
-        };
-        each_axis(gather);
+        for_each_axis(at_once, gather);
         if (own_links_ && lists == GroupLists::taken) release_vector(o.tri_links);
-        each_axis(measure);
+        for_each_axis(at_once, measure);
         count_ = static_cast<uint32_t>(axis_[0].size());
         // At most one division per triangle, each adding at most two
         // records: room reserved once costs address space only.
@@ -717,13 +704,8 @@ bool TreeBuild::choose_division(uint32_t w, int &axis, uint32_t &cut) const {
     float deltas[3];
     uint32_t cuts[3];
     const WorkNode &g = work_[w];
-    if (runs_at_once(4 * (g.end - g.begin)))
-        parallel_invoke([&] { deltas[0] = best_cut(w, 0, cuts[0]); },
-                        [&] { deltas[1] = best_cut(w, 1, cuts[1]); },
-                        [&] { deltas[2] = best_cut(w, 2, cuts[2]); });
-    else
-        for (int a = 0; a < 3; ++a)
-            deltas[a] = best_cut(w, a, cuts[a]);
+    for_each_axis(runs_at_once(4 * (g.end - g.begin)),
+                  [&](int a) { deltas[a] = best_cut(w, a, cuts[a]); });
     float best = 0.0f;
     axis = -1;
     for (int a = 0; a < 3; ++a)
@@ -956,8 +938,6 @@ void TreeBuild::divide_work(uint32_t w, int axis, uint32_t cut, uint32_t &first,
     g.divisions[g.division_count++] = d;
 }
 
-// Divides the group and its parts while a division pays off. The order of
-// the divisions here is free: the play-back puts them in order.
 // Gives back the pages of the scratch room of begin..end, whose splits are
 // all made: they are zero again when next touched. A subtree's room is dead
 // once its divisions are over, so the rooms of the finished subtrees are not
@@ -966,6 +946,8 @@ void TreeBuild::release_room(uint32_t begin, uint32_t end) const {
     release_pages(scratch_.get() + begin, scratch_.get() + end);
 }
 
+// Divides the group and its parts while a division pays off. The order of
+// the divisions here is free: the play-back puts them in order.
 void TreeBuild::divide_all(uint32_t w) {
     const uint32_t begin = work_[w].begin;
     const uint32_t end = work_[w].end;

@@ -19,6 +19,11 @@
 
 constexpr uint32_t no_ref = 0xFFFFFFFFu;
 
+// Empties a pool and gives its storage back (clear() would keep it).
+template <class T> void release_vector(std::vector<T> &v) {
+    std::vector<T>().swap(v);
+}
+
 struct Vec3 {
     float x, y, z;
 };

@@ -16,9 +16,6 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "optimizer.h"
 #include "parallel.h"
 
@@ -44,10 +41,6 @@ constexpr size_t normal_grain = 4096;
 // Triangles of one window of corner normals computed ahead: small enough to
 // stay in cache, large enough to share out among the threads.
 constexpr size_t window_size = 32768;
-
-template <typename T> void release_pool(std::vector<T> &pool) {
-    std::vector<T>().swap(pool);
-}
 
 const Vec3 &vertex_of(const TriRecord &t, int k) {
     return opt.object.vertex_array[t.vtx[k]];
@@ -416,8 +409,8 @@ template <typename ForEach> void build_lists(ForEach for_each, bool in_records, 
         build_lists_of_records(count, size_t{3} * count);
     else
         build_lists_in_order(for_each);
-    release_pool(opt.object.face_normals);
-    release_pool(opt.object.vertex_sums);
+    release_vector(opt.object.face_normals);
+    release_vector(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = true;
 }
@@ -453,12 +446,7 @@ bool settle_vertex(const AngleTest &test, uint32_t v, std::vector<FaceNormal> &f
 // (the storage stays the pool's): a copy would need room for both, and a
 // freed block in the heap of a single thread stays in memory.
 void release_unused_pages(std::vector<NeighbourLink> &pool) {
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto used = reinterpret_cast<uintptr_t>(pool.data() + pool.size());
-    const auto end = reinterpret_cast<uintptr_t>(pool.data() + pool.capacity());
-    const uintptr_t first = (used + page - 1) & ~(page - 1);
-    const uintptr_t last = end & ~(page - 1);
-    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+    release_pages(pool.data() + pool.size(), pool.data() + pool.capacity());
 }
 
 } // namespace
@@ -470,11 +458,11 @@ void settle_vertex_normals() {
     const size_t vertex_count = lists.size() - 1;
     std::vector<uint8_t> settled;
     try {
-        release_pool(opt.object.face_normals);
+        release_vector(opt.object.face_normals);
         opt.object.vertex_sums.resize(vertex_count);
         settled.resize(vertex_count);
     } catch (const std::bad_alloc &) {
-        release_pool(opt.object.vertex_sums); // the lists stay whole, as built
+        release_vector(opt.object.vertex_sums); // the lists stay whole, as built
         return;
     }
     const AngleTest &test = angle_test();
@@ -497,7 +485,7 @@ void settle_vertex_normals() {
     }
     lists[vertex_count] = kept;
     if (kept == 0) {
-        release_pool(links);
+        release_vector(links);
     } else {
         links.resize(kept);
         release_unused_pages(links);
@@ -562,10 +550,10 @@ void build_neighbour_lists(const StoredOrder &order) {
 }
 
 void free_neighbour_lists() {
-    release_pool(opt.object.neighbour_links);
-    release_pool(opt.object.neighbour_lists);
-    release_pool(opt.object.face_normals);
-    release_pool(opt.object.vertex_sums);
+    release_vector(opt.object.neighbour_links);
+    release_vector(opt.object.neighbour_lists);
+    release_vector(opt.object.face_normals);
+    release_vector(opt.object.vertex_sums);
     opt.object.normal_window = NormalWindow();
     opt.object.face_normals_pending = false;
     opt.object.lists_settled = false;
@@ -593,9 +581,9 @@ void build_settled_lists(const StoredOrder &order, size_t band_entries) {
     ObjectState &object = opt.object;
     std::vector<uint32_t> &lists = object.neighbour_lists;
     object.lists_settled = false;
-    release_pool(object.face_normals);
-    release_pool(object.vertex_sums);
-    release_pool(object.neighbour_links);
+    release_vector(object.face_normals);
+    release_vector(object.vertex_sums);
+    release_vector(object.neighbour_links);
     object.normal_window = NormalWindow();
     object.face_normals_pending = false;
     if (object.vertex_array.empty()) return;
@@ -604,7 +592,7 @@ void build_settled_lists(const StoredOrder &order, size_t band_entries) {
         lists.assign(size_t{vertex_count} + 1, 0);
         object.vertex_sums.resize(vertex_count);
     } catch (const std::bad_alloc &) {
-        release_pool(object.vertex_sums);
+        release_vector(object.vertex_sums);
         build_neighbour_lists(order); // whole lists, without the sums
         return;
     }
@@ -725,9 +713,9 @@ void build_settled_lists(const StoredOrder &order, size_t band_entries) {
         first_vertex = end_vertex;
     }
     lists[vertex_count] = static_cast<uint32_t>(kept.size());
-    release_pool(band);
+    release_vector(band);
     if (kept.empty())
-        release_pool(kept);
+        release_vector(kept);
     else
         release_unused_pages(kept);
     object.neighbour_links.swap(kept);

@@ -167,10 +167,6 @@ template <class T> void make_room(std::vector<T> &v, size_t count) {
     if (v.capacity() - v.size() < count) v.reserve(std::max<size_t>(4 * v.capacity(), 64));
 }
 
-template <class T> void release(std::vector<T> &v) {
-    std::vector<T>().swap(v);
-}
-
 void select(int8_t kind, uint32_t index) {
     opt.object.selection.made = true;
     opt.object.selection.kind = kind;
@@ -248,18 +244,18 @@ void release_vertex_hash() {
 
 void release_store() {
     release_vertex_hash();
-    release(opt.object.vertex_array);
-    release(opt.object.colour_array);
-    release(opt.object.texture_names);
-    release(opt.object.image_maps);
-    release(opt.object.colour_transmit);
-    release(opt.object.corner_uvs);
-    release(opt.object.corner_shades);
-    release(opt.object.tri_records);
-    release(opt.object.tri_links);
-    release(opt.object.bound_nodes);
-    release(opt.object.neighbour_lists);
-    release(opt.object.neighbour_links);
+    release_vector(opt.object.vertex_array);
+    release_vector(opt.object.colour_array);
+    release_vector(opt.object.texture_names);
+    release_vector(opt.object.image_maps);
+    release_vector(opt.object.colour_transmit);
+    release_vector(opt.object.corner_uvs);
+    release_vector(opt.object.corner_shades);
+    release_vector(opt.object.tri_records);
+    release_vector(opt.object.tri_links);
+    release_vector(opt.object.bound_nodes);
+    release_vector(opt.object.neighbour_lists);
+    release_vector(opt.object.neighbour_links);
     opt.object.root_node = no_ref;
     opt.object.store_open = false;
 }

@@ -176,7 +176,7 @@ void write_mesh2_object(OutputFile &file, uint32_t root) {
     // The faces keep the order of the lists, and nothing after them reads
     // the lists (the object is released once written): they go before the
     // normals and their table are made.
-    std::vector<TriLink>().swap(opt.object.tri_links);
+    release_vector(opt.object.tri_links);
 
     // A flat triangle takes its face normal at every corner; an object
     // without any smooth triangle needs no normals at all. The corners of a
