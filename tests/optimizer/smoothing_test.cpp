@@ -336,27 +336,39 @@ std::vector<SettleCase> settle_cases() {
     };
 }
 
-class SettledLists : public Smoothing, public testing::WithParamInterface<SettleCase> {};
-
-TEST_P(SettledLists, KeepOnlyTheListsAnAngleSplits) {
-    const SettleCase &c = GetParam();
-    store(c.mesh);
-    opt.run.smooth_angle = c.angle;
+// Every triangle's corner normals from the whole lists; then the lists are
+// built again and settled.
+std::vector<std::array<Vec3, 3>> settle_after_whole_lists() {
     build_neighbour_lists();
     std::vector<std::array<Vec3, 3>> whole(opt.object.tri_records.size());
     for (size_t t = 0; t < whole.size(); ++t)
         vertex_normals(opt.object.tri_records[t], whole[t].data());
     build_neighbour_lists();
     settle_vertex_normals();
-    ASSERT_EQ(opt.object.neighbour_lists.size(), c.kept.size() + 1);
-    for (uint32_t v = 0; v < c.kept.size(); ++v)
-        EXPECT_EQ(list_of(v), c.kept[v]) << "vertex " << v;
+    return whole;
+}
+
+// The corner normals of every triangle are those of `whole`.
+void expect_corner_normals(const std::vector<std::array<Vec3, 3>> &whole) {
     for (size_t t = 0; t < whole.size(); ++t) {
         Vec3 normals[3];
         vertex_normals(opt.object.tri_records[t], normals);
         for (size_t k = 0; k < 3; ++k)
             EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
     }
+}
+
+class SettledLists : public Smoothing, public testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettledLists, KeepOnlyTheListsAnAngleSplits) {
+    const SettleCase &c = GetParam();
+    store(c.mesh);
+    opt.run.smooth_angle = c.angle;
+    const auto whole = settle_after_whole_lists();
+    ASSERT_EQ(opt.object.neighbour_lists.size(), c.kept.size() + 1);
+    for (uint32_t v = 0; v < c.kept.size(); ++v)
+        EXPECT_EQ(list_of(v), c.kept[v]) << "vertex " << v;
+    expect_corner_normals(whole);
     free_neighbour_lists();
     EXPECT_TRUE(opt.object.neighbour_links.empty());
     EXPECT_TRUE(opt.object.vertex_sums.empty());
@@ -369,19 +381,9 @@ TEST_F(Smoothing, FewListsLeftAreWalkedWithoutACache) {
         add_square(static_cast<float>(x));
     store({t2});
     opt.run.smooth_angle = 60;
-    build_neighbour_lists();
-    std::vector<std::array<Vec3, 3>> whole(opt.object.tri_records.size());
-    for (size_t t = 0; t < whole.size(); ++t)
-        vertex_normals(opt.object.tri_records[t], whole[t].data());
-    build_neighbour_lists();
-    settle_vertex_normals();
+    const auto whole = settle_after_whole_lists();
     EXPECT_EQ(opt.object.neighbour_links.size(), 6u); // (0,0,0): 2 faces, (1,0,0): 4
-    for (size_t t = 0; t < whole.size(); ++t) {
-        Vec3 normals[3];
-        vertex_normals(opt.object.tri_records[t], normals);
-        for (size_t k = 0; k < 3; ++k)
-            EXPECT_TRUE(vec_equal(normals[k], whole[t][k])) << "triangle " << t << " corner " << k;
-    }
+    expect_corner_normals(whole);
     EXPECT_TRUE(opt.object.face_normals.empty());
 }
 
